@@ -28,7 +28,7 @@ except ImportError:
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_SOURCE = os.path.join(HERE, "pixel8.txt")
-DEFAULT_OUTPUT = os.path.join(HERE, "..", "..", "assets", "pxe", "fonts", "pixel8.ttf")
+DEFAULT_OUTPUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "pxe", "fonts", "pixel8.ttf"))
 
 FAMILY = "Pixel Eight"
 PIXEL = 128  # font units per pixel: 8 pixels make the em, so size 8 and 16 land every edge on the pixel grid
