@@ -88,8 +88,8 @@ std::vector<std::string> CSV::getCells(std::string row) {
         int error = 0;
         PCRE2_SIZE offset = 0;
         auto pattern = std::make_unique<Pattern>();
-        pattern->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), PCRE2_MULTILINE,
-                                      &error, &offset, nullptr);
+        pattern->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
+                                      PCRE2_MULTILINE, &error, &offset, nullptr);
         if (!pattern->code) throw std::runtime_error("CSV: bad delimiter pattern: " + pcreMessage(error));
         pattern->match = pcre2_match_data_create_from_pattern(pattern->code, nullptr);
         _rgx = std::move(pattern);

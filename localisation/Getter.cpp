@@ -20,7 +20,8 @@ std::string slashes(std::string s) {
 
 }  // namespace
 
-Getter::Getter(Framework framework, CheckFile checkFile, GetText getText, GetDirectoryContents getDirectoryContents)
+Getter::Getter(Framework framework, CheckFile checkFile, GetText getText,
+               GetDirectoryContents getDirectoryContents)
     : framework(framework),
       checkFile_Custom(std::move(checkFile)),
       getText_Custom(std::move(getText)),
@@ -29,11 +30,16 @@ Getter::Getter(Framework framework, CheckFile checkFile, GetText getText, GetDir
 bool Getter::checkFile(const std::string& path) const {
     if (checkFile_Custom) return checkFile_Custom(path);
     switch (framework) {
-        case Framework::VanillaSys: return checkFile_VanillaSys(path);
-        case Framework::Kit: return checkFile_Kit(path);
-        case Framework::KitNative: return checkFile_KitNative(path);
-        case Framework::KitLegacy: return checkFile_KitLegacy(path);
-        case Framework::Custom: return false;
+        case Framework::VanillaSys:
+            return checkFile_VanillaSys(path);
+        case Framework::Kit:
+            return checkFile_Kit(path);
+        case Framework::KitNative:
+            return checkFile_KitNative(path);
+        case Framework::KitLegacy:
+            return checkFile_KitLegacy(path);
+        case Framework::Custom:
+            return false;
     }
     return false;
 }
@@ -41,11 +47,16 @@ bool Getter::checkFile(const std::string& path) const {
 std::optional<std::string> Getter::getText(const std::string& path) const {
     if (getText_Custom) return getText_Custom(path);
     switch (framework) {
-        case Framework::VanillaSys: return getText_VanillaSys(path);
-        case Framework::Kit: return getText_Kit(path);
-        case Framework::KitNative: return getText_KitNative(path);
-        case Framework::KitLegacy: return getText_KitLegacy(path);
-        case Framework::Custom: return std::nullopt;
+        case Framework::VanillaSys:
+            return getText_VanillaSys(path);
+        case Framework::Kit:
+            return getText_Kit(path);
+        case Framework::KitNative:
+            return getText_KitNative(path);
+        case Framework::KitLegacy:
+            return getText_KitLegacy(path);
+        case Framework::Custom:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -53,11 +64,16 @@ std::optional<std::string> Getter::getText(const std::string& path) const {
 std::optional<std::vector<std::string>> Getter::getDirectoryContents(const std::string& path) const {
     if (getDirectoryContents_Custom) return getDirectoryContents_Custom(path);
     switch (framework) {
-        case Framework::VanillaSys: return getDirectoryContents_VanillaSys(path);
-        case Framework::Kit: return getDirectoryContents_Kit(path);
-        case Framework::KitNative: return getDirectoryContents_KitNative(path);
-        case Framework::KitLegacy: return getDirectoryContents_KitLegacy(path);
-        case Framework::Custom: return std::vector<std::string>{};
+        case Framework::VanillaSys:
+            return getDirectoryContents_VanillaSys(path);
+        case Framework::Kit:
+            return getDirectoryContents_Kit(path);
+        case Framework::KitNative:
+            return getDirectoryContents_KitNative(path);
+        case Framework::KitLegacy:
+            return getDirectoryContents_KitLegacy(path);
+        case Framework::Custom:
+            return std::vector<std::string>{};
     }
     return std::nullopt;
 }
@@ -92,7 +108,9 @@ std::optional<std::vector<std::string>> Getter::getDirectoryContents_VanillaSys(
     return names;
 }
 
-bool Getter::checkFile_Kit(const std::string& path) { return kit::Assets::exists(path); }
+bool Getter::checkFile_Kit(const std::string& path) {
+    return kit::Assets::exists(path);
+}
 
 std::optional<std::string> Getter::getText_Kit(const std::string& path) {
     if (!kit::Assets::exists(path, kit::AssetType::Text)) return std::nullopt;
@@ -103,13 +121,21 @@ std::optional<std::vector<std::string>> Getter::getDirectoryContents_Kit(const s
     return limitPath(kit::Assets::list(kit::AssetType::Text), path);
 }
 
-bool Getter::checkFile_KitNative(const std::string&) { return false; }
-std::optional<std::string> Getter::getText_KitNative(const std::string&) { return std::nullopt; }
+bool Getter::checkFile_KitNative(const std::string&) {
+    return false;
+}
+std::optional<std::string> Getter::getText_KitNative(const std::string&) {
+    return std::nullopt;
+}
 std::optional<std::vector<std::string>> Getter::getDirectoryContents_KitNative(const std::string&) {
     return std::nullopt;
 }
-bool Getter::checkFile_KitLegacy(const std::string&) { return false; }
-std::optional<std::string> Getter::getText_KitLegacy(const std::string&) { return std::nullopt; }
+bool Getter::checkFile_KitLegacy(const std::string&) {
+    return false;
+}
+std::optional<std::string> Getter::getText_KitLegacy(const std::string&) {
+    return std::nullopt;
+}
 std::optional<std::vector<std::string>> Getter::getDirectoryContents_KitLegacy(const std::string&) {
     return std::nullopt;
 }

@@ -15,7 +15,8 @@ class Getter {
 public:
     using CheckFile = std::function<bool(const std::string& path)>;
     using GetText = std::function<std::optional<std::string>(const std::string& path)>;
-    using GetDirectoryContents = std::function<std::optional<std::vector<std::string>>(const std::string& path)>;
+    using GetDirectoryContents =
+        std::function<std::optional<std::vector<std::string>>(const std::string& path)>;
 
     Framework framework;
     // A callback given here replaces the framework's own access for that operation.

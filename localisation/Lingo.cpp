@@ -1,11 +1,10 @@
 // The localisation object: locale index, data loading, and lookups with redirects and escape tokens.
 #include "localisation/Lingo.hpp"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <pugixml.hpp>
 #include <set>
 #include <stdexcept>
 
@@ -42,9 +41,13 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool startsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+bool startsWith(const std::string& s, const std::string& head) {
+    return s.compare(0, head.size(), head) == 0;
+}
 
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+bool contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
 
 std::vector<std::string> split(const std::string& s, const std::string& sep) {
     std::vector<std::string> parts;
@@ -67,7 +70,9 @@ std::string replaceAll(const std::string& s, const std::string& from, const std:
     return out;
 }
 
-std::string removeAll(const std::string& s, const std::string& part) { return replaceAll(s, part, ""); }
+std::string removeAll(const std::string& s, const std::string& part) {
+    return replaceAll(s, part, "");
+}
 
 // A copy of one element in a document of its own, independent of the document it came from.
 std::shared_ptr<pugi::xml_document> copyFast(const pugi::xml_node& node) {
@@ -76,7 +81,9 @@ std::shared_ptr<pugi::xml_document> copyFast(const pugi::xml_node& node) {
     return copy;
 }
 
-pugi::xml_node root(const std::shared_ptr<pugi::xml_document>& copy) { return copy->first_child(); }
+pugi::xml_node root(const std::shared_ptr<pugi::xml_document>& copy) {
+    return copy->first_child();
+}
 
 // Parses an XML text or throws a message naming the file and the fault.
 void parseXml(pugi::xml_document& document, const std::string& text, const std::string& name) {
@@ -92,7 +99,11 @@ std::size_t invalidUtf8At(const std::string& text) {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         unsigned c = b[i];
-        std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t len = c < 0x80             ? 1
+                          : (c & 0xE0) == 0xC0 ? 2
+                          : (c & 0xF0) == 0xE0 ? 3
+                          : (c & 0xF8) == 0xF0 ? 4
+                                               : 0;
         if (len == 0 || i + len > n) return i;
         unsigned code = len == 1 ? c : c & (0x7F >> len);
         for (std::size_t k = 1; k < len; ++k) {
@@ -142,7 +153,9 @@ void Lingo::init(const std::string& newLocale, Callback finished, bool check, bo
     startLoad();
 }
 
-void Lingo::clear(bool hard) { clearData(hard); }
+void Lingo::clear(bool hard) {
+    clearData(hard);
+}
 
 void Lingo::startLoad() {
     if (!listFiles) loadIndex();
@@ -373,8 +386,8 @@ void Lingo::processFonts(const pugi::xml_document& document) {
         (*indexFont)[font.attribute("value").value()] = copyFast(font);
 }
 
-void Lingo::writeIndex(TextMap& map, const std::optional<std::string>& flag, const std::optional<std::string>& text,
-                       const std::string& id, bool check) {
+void Lingo::writeIndex(TextMap& map, const std::optional<std::string>& flag,
+                       const std::optional<std::string>& text, const std::string& id, bool check) {
     if (!flag) return;
     if (check && checkMissing) {
         if (map.count(*flag)) return;
@@ -395,7 +408,9 @@ void Lingo::logMissingFlag(const std::string& id, const std::string& flag) {
     (*missingFlags)[id].push_back(flag);
 }
 
-std::optional<std::string> Lingo::loadText(const std::string& path) const { return getter.getText(directory + path); }
+std::optional<std::string> Lingo::loadText(const std::string& path) const {
+    return getter.getText(directory + path);
+}
 
 bool Lingo::loadImage(const std::string& path) {
     bool found = getter.checkFile(path);
@@ -441,7 +456,8 @@ std::optional<std::string> Lingo::get(const std::string& flag, const std::string
     return lookUp(flag, context, safe);
 }
 
-std::optional<std::string> Lingo::lookUp(const std::string& flag, const std::string& context, bool safe) const {
+std::optional<std::string> Lingo::lookUp(const std::string& flag, const std::string& context,
+                                         bool safe) const {
     const std::string FLAG = upper(flag);
     if (context == "index") return matchIndexString(FLAG);
     auto found = indexData.find(context);
@@ -460,7 +476,8 @@ std::optional<std::string> Lingo::lookUp(const std::string& flag, const std::str
 
         // Inline redirects "<RE>[$FLAG]": the token becomes the named flag's stored text, as stored; a flag
         // that is not stored leaves nothing in its place.
-        for (int expanded = 0; expanded < MAX_INLINE_REDIRECTS && text->size() <= MAX_EXPANDED_LENGTH; ++expanded) {
+        for (int expanded = 0; expanded < MAX_INLINE_REDIRECTS && text->size() <= MAX_EXPANDED_LENGTH;
+             ++expanded) {
             std::size_t s = text->find("<RE>[");
             if (s == std::string::npos) break;
             std::size_t e = text->find(']', s);
@@ -517,7 +534,8 @@ std::string Lingo::getIndexString(const std::string& indexString, const std::str
     if (indexString == "$LANGUAGE_REGION")
         return getIndexString("$LANGUAGE", wanted) + "(" + getIndexString("$REGION", wanted) + ")";
     if (indexString == "$LANGUAGE_REGION_NATIVE")
-        return getIndexString("$LANGUAGE_NATIVE", wanted) + "(" + getIndexString("$REGION_NATIVE", wanted) + ")";
+        return getIndexString("$LANGUAGE_NATIVE", wanted) + "(" + getIndexString("$REGION_NATIVE", wanted) +
+               ")";
     if (indexString == "$UI_LANGUAGE" || indexString == "$UI_REGION") {
         pugi::xml_attribute a =
             element.child("ui").attribute(indexString == "$UI_LANGUAGE" ? "language" : "region");

@@ -54,7 +54,8 @@ public:
     std::vector<std::string> locales() const;
 
     // The text of a flag in a context; a flag that is not stored comes back as passed, a context that was
-    // never loaded gives the flag in upper case. Context "index" answers the index strings ("$LANGUAGE:de-DE").
+    // never loaded gives the flag in upper case. Context "index" answers the index strings
+    // ("$LANGUAGE:de-DE").
     std::string get(const std::string& flag, const std::string& context = "data") const;
     // As above; unsafe (`safe` false) gives nullopt for a flag that is not stored and throws
     // "LocaleData.getText(FLAG,context)" on an internal error.
@@ -92,8 +93,8 @@ private:
     void processPNG(const std::string& path, const std::string& id, bool check);
     void processXML(const pugi::xml_document& document, const std::string& id);
     void processFonts(const pugi::xml_document& document);
-    void writeIndex(TextMap& map, const std::optional<std::string>& flag, const std::optional<std::string>& text,
-                    const std::string& id, bool check);
+    void writeIndex(TextMap& map, const std::optional<std::string>& flag,
+                    const std::optional<std::string>& text, const std::string& id, bool check);
     void logMissingFile(const std::string& name);
     void logMissingFlag(const std::string& id, const std::string& flag);
     std::optional<std::string> loadText(const std::string& path) const;

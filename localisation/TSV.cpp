@@ -3,7 +3,9 @@
 
 namespace lingo {
 
-TSV::TSV(const std::string& text) : CSV("\t", false) { read(text); }
+TSV::TSV(const std::string& text) : CSV("\t", false) {
+    read(text);
+}
 
 std::vector<std::string> TSV::getCells(std::string row) {
     std::vector<std::string> cells;

@@ -43,8 +43,8 @@ TEST(CSV, ReadsHeaderAndRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<lingo::CSV> reader = c.tsv ? std::make_unique<lingo::TSV>(c.text)
-                                                   : std::make_unique<lingo::CSV>(c.text, c.delimeter);
+        std::unique_ptr<lingo::CSV> reader =
+            c.tsv ? std::make_unique<lingo::TSV>(c.text) : std::make_unique<lingo::CSV>(c.text, c.delimeter);
         EXPECT_EQ(reader->fields, c.fields);
         EXPECT_EQ(reader->grid, c.grid);
         reader->destroy();

@@ -30,7 +30,8 @@ TEST(Getter, ReadsFromEachFramework) {
     EXPECT_TRUE(kitGetter.checkFile(asset));
     EXPECT_EQ(kitGetter.getText(asset).value(), "flag\tcontent\n$A\tA");
     EXPECT_FALSE(kitGetter.getText("lingo/none.tsv").has_value());
-    EXPECT_EQ(kitGetter.getDirectoryContents("lingo/missing-index/").value(), std::vector<std::string>{asset});
+    EXPECT_EQ(kitGetter.getDirectoryContents("lingo/missing-index/").value(),
+              std::vector<std::string>{asset});
 
     const std::filesystem::path dir = std::filesystem::path(PIKON_BINARY_DIR) / "lingo-getter";
     std::filesystem::remove_all(dir);
@@ -56,8 +57,9 @@ TEST(Getter, ReadsFromEachFramework) {
     EXPECT_EQ(bare.getDirectoryContents("lingo/"), std::vector<std::string>{});
 
     // Callbacks win over the framework until destroy drops them.
-    Getter custom(Framework::Kit, [](const std::string&) { return false; },
-                  [](const std::string& p) { return std::optional<std::string>("text of " + p); });
+    Getter custom(
+        Framework::Kit, [](const std::string&) { return false; },
+        [](const std::string& p) { return std::optional<std::string>("text of " + p); });
     EXPECT_FALSE(custom.checkFile(asset));
     EXPECT_EQ(custom.getText("x").value(), "text of x");
     custom.destroy();

@@ -43,7 +43,7 @@ TEST_F(LingoTest, LooksUpShippedEnglishTexts) {
     EXPECT_EQ(l.locale, "en-EN");
     EXPECT_EQ(l.get("$MO_QUIT"), "Confirm & Exit");
     EXPECT_EQ(l.get("$mo_quit"), "Confirm & Exit");
-    EXPECT_EQ(l.get("$nope_Flag"), "$nope_Flag");  // exactly as passed
+    EXPECT_EQ(l.get("$nope_Flag"), "$nope_Flag");      // exactly as passed
     EXPECT_EQ(l.get("$mo_quit", "menu"), "$MO_QUIT");  // a context never loaded: upper case
     EXPECT_EQ(l.get("$nope", "data", false), std::nullopt);
     EXPECT_EQ(l.get("$M_ON", "data", false), "On");
@@ -81,18 +81,24 @@ TEST_F(LingoTest, BadLocaleFilesThrowClearMessages) {
     Lingo l;
     EXPECT_EQ(initError(l, "en-EN", "lingo/missing-index/"), "Couldn't load index.xml!");
     EXPECT_EQ(initError(l, "en-EN", "lingo/empty/"), "Couldn't load index.xml!");
-    EXPECT_EQ(initError(l, "en-EN", "lingo/malformed-index/").rfind("Couldn't read lingo/malformed-index/index.xml: ", 0), 0u);
+    EXPECT_EQ(initError(l, "en-EN", "lingo/malformed-index/")
+                  .rfind("Couldn't read lingo/malformed-index/index.xml: ", 0),
+              0u);
 
     MemoryLocales mem;
-    mem.files["index.xml"] = indexWith(R"(<file id="data" value="data.tsv"/><file id="fonts" value="fonts.xml"/>)");
+    mem.files["index.xml"] =
+        indexWith(R"(<file id="data" value="data.tsv"/><file id="fonts" value="fonts.xml"/>)");
     mem.files["en-EN/data.tsv"] = "flag\tcontent\n$A\tA";
     mem.files["en-EN/fonts.xml"] = "<data><font value=\"a\"></data>";
     auto bad = mem.make();
     EXPECT_EQ(initError(*bad, "en-EN", MEM).rfind("Couldn't read mem/en-EN/fonts.xml: ", 0), 0u);
 
     mem.files["en-EN/fonts.xml"] = "<data/>";
-    mem.files["en-EN/data.tsv"] = "flag\tcontent\n$A\tZur\xFC" "ck";  // Latin-1, not UTF-8
-    EXPECT_EQ(initError(*mem.make(), "en-EN", MEM), "Couldn't read mem/en-EN/data.tsv: not UTF-8 text at offset 19");
+    mem.files["en-EN/data.tsv"] =
+        "flag\tcontent\n$A\tZur\xFC"
+        "ck";  // Latin-1, not UTF-8
+    EXPECT_EQ(initError(*mem.make(), "en-EN", MEM),
+              "Couldn't read mem/en-EN/data.tsv: not UTF-8 text at offset 19");
 }
 
 TEST_F(LingoTest, StoresDataByColumnLayout) {
@@ -101,7 +107,8 @@ TEST_F(LingoTest, StoresDataByColumnLayout) {
         indexWith(R"(<file id="two" value="two.tsv"/><file id="three" value="three.tsv"/>)"
                   R"(<file id="one" value="one.tsv"/><file id="csv" value="d.csv" delimeter=";"/>)");
     mem.files["en-EN/two.tsv"] = "flag\tcontent\n$lower\tkept as written\n$EMPTY\t\n$UP\tUp";
-    mem.files["en-EN/three.tsv"] = "flag\tlong\tcomment\tshort\n$a\tLong A\tnote\tShort A\n$b\t\tnote\tShort B";
+    mem.files["en-EN/three.tsv"] =
+        "flag\tlong\tcomment\tshort\n$a\tLong A\tnote\tShort A\n$b\t\tnote\tShort B";
     mem.files["en-EN/one.tsv"] = "flag\n$A";
     mem.files["en-EN/d.csv"] = "\"flag\";\"content\";\n\"$EMPTY\";\"\"\n\"$SEMI\";\"a;b\"";
     auto l = mem.load("en-EN");
@@ -113,14 +120,14 @@ TEST_F(LingoTest, StoresDataByColumnLayout) {
     };
     const Case cases[] = {
         {"$UP", "two", "Up"},
-        {"$lower", "two", "$lower"},       // two columns store the flag as written; lookups upper-case it
-        {"$EMPTY", "two", "$EMPTY"},       // a TSV row loses its trailing tab, so nothing is stored
-        {"$a_long", "three", "Long A"},    // three columns: upper-case flag "_" column name
+        {"$lower", "two", "$lower"},     // two columns store the flag as written; lookups upper-case it
+        {"$EMPTY", "two", "$EMPTY"},     // a TSV row loses its trailing tab, so nothing is stored
+        {"$a_long", "three", "Long A"},  // three columns: upper-case flag "_" column name
         {"$A_SHORT", "three", "Short A"},
         {"$B_LONG", "three", ""},
         {"$A_COMMENT", "three", "$A_COMMENT"},
-        {"$a", "one", "$a"},               // one column stores nothing, but the context exists
-        {"$EMPTY", "csv", ""},             // an empty stored text is the empty text
+        {"$a", "one", "$a"},    // one column stores nothing, but the context exists
+        {"$EMPTY", "csv", ""},  // an empty stored text is the empty text
         {"$SEMI", "csv", "a;b"},
     };
     for (const auto& c : cases) {
@@ -147,7 +154,8 @@ TEST_F(LingoTest, FollowsRedirectsAndTurnsTokensIntoCharacters) {
         "$SELF\tx<RE>[$SELF]\n"
         "$DOUBLE\t<RE>[$DOUBLE]<RE>[$DOUBLE]";
     // A chain of whole-text redirects: $CHAIN_i -> $CHAIN_i+1, ending in a text at 110.
-    for (int i = 0; i < 110; ++i) data += "\n$CHAIN_" + std::to_string(i) + "\t<RE>$CHAIN_" + std::to_string(i + 1);
+    for (int i = 0; i < 110; ++i)
+        data += "\n$CHAIN_" + std::to_string(i) + "\t<RE>$CHAIN_" + std::to_string(i + 1);
     data += "\n$CHAIN_110\tend";
     mem.files["en-EN/data.tsv"] = data;
     auto l = mem.load("en-EN");
@@ -157,16 +165,18 @@ TEST_F(LingoTest, FollowsRedirectsAndTurnsTokensIntoCharacters) {
         std::string expected;
     };
     const Case cases[] = {
-        {"$TOKENS", "one\ntwo\tthree, \"four\" \u201C" "five\u201D"},
+        {"$TOKENS",
+         "one\ntwo\tthree, \"four\" \u201C"
+         "five\u201D"},
         {"$WHOLE", "On"},
         {"$INLINE", "a On b"},
         {"$TWICE", "On/On\n"},
         {"$UNCLOSED", "x <RE>[$M_ON\n"},
         {"$TO_MISSING", "$TO_MISSING"},
         {"$INLINE_MISSING", "a  b"},
-        {"$LOOP_A", "<RE>$LOOP_A"},           // 101 lookups: the last one reads $LOOP_B
-        {"$CHAIN_0", "<RE>$CHAIN_102"},       // stops after exactly 101 lookups
-        {"$CHAIN_10", "end"},                 // 100 lookups reach the end
+        {"$LOOP_A", "<RE>$LOOP_A"},      // 101 lookups: the last one reads $LOOP_B
+        {"$CHAIN_0", "<RE>$CHAIN_102"},  // stops after exactly 101 lookups
+        {"$CHAIN_10", "end"},            // 100 lookups reach the end
         {"$SELF", std::string(102, 'x') + "<RE>[$SELF]"},
     };
     for (const auto& c : cases) {
@@ -181,7 +191,8 @@ TEST_F(LingoTest, FollowsRedirectsAndTurnsTokensIntoCharacters) {
 
 TEST_F(LingoTest, RecordsWhatTheLocaleLacks) {
     MemoryLocales mem;
-    mem.files["index.xml"] = indexWith(R"(<file id="data" value="data.tsv"/><file id="data" value="extra.tsv"/>)");
+    mem.files["index.xml"] =
+        indexWith(R"(<file id="data" value="data.tsv"/><file id="data" value="extra.tsv"/>)");
     mem.files["en-EN/data.tsv"] = "flag\tcontent\n$A\tA\n$B\tB";
     mem.files["de-DE/data.tsv"] = "flag\tcontent\n$A\tÄ";
     const std::vector<std::string> flagImages = {MEM + "_flags/en-EN.png", MEM + "_flags/de-DE.png"};
@@ -190,7 +201,8 @@ TEST_F(LingoTest, RecordsWhatTheLocaleLacks) {
     l->init("de-DE", {}, true, false, false, MEM);
     EXPECT_EQ(l->get("$A"), "Ä");
     EXPECT_EQ(l->get("$B"), "$B");
-    EXPECT_EQ(l->missingFiles, (std::vector<std::string>{flagImages[0], flagImages[1], "extra.tsv", "extra.tsv"}));
+    EXPECT_EQ(l->missingFiles,
+              (std::vector<std::string>{flagImages[0], flagImages[1], "extra.tsv", "extra.tsv"}));
     EXPECT_EQ(l->missingFlags, (std::map<std::string, std::vector<std::string>>{{"data", {"$B"}}}));
 
     l->init("de-DE", {}, true, true, false, MEM);
@@ -205,14 +217,16 @@ TEST_F(LingoTest, RecordsWhatTheLocaleLacks) {
 
 TEST_F(LingoTest, FinishesWhenEveryEntryIsHandled) {
     MemoryLocales mem;
-    mem.files["index.xml"] = indexWith(R"(<file id="data" value="data.tsv"/><file id="data" value="more.tsv"/>)");
+    mem.files["index.xml"] =
+        indexWith(R"(<file id="data" value="data.tsv"/><file id="data" value="more.tsv"/>)");
     for (const char* path : {"en-EN/data.tsv", "de-DE/data.tsv", "en-EN/more.tsv", "de-DE/more.tsv"})
         mem.files[path] = "flag\tcontent\n$A\tA";
 
     // With missing-checking each entry makes two tasks, but completion counts entries: the callback
     // runs after the second task and the remaining two still follow.
     auto l = mem.make();
-    l->init("de-DE", [&] { mem.log.push_back("finished"); }, true, false, false, MEM);
+    l->init(
+        "de-DE", [&] { mem.log.push_back("finished"); }, true, false, false, MEM);
     const std::vector<std::string> tail(mem.log.end() - 5, mem.log.end());
     EXPECT_EQ(tail, (std::vector<std::string>{MEM + "de-DE/data.tsv", MEM + "en-EN/data.tsv", "finished",
                                               MEM + "de-DE/more.tsv", MEM + "en-EN/more.tsv"}));
@@ -225,16 +239,19 @@ TEST_F(LingoTest, FinishesWhenEveryEntryIsHandled) {
     partial.files["index.xml"] = indexWith(R"(<file id="data" value=""/><file id="data" value="data.tsv"/>)");
     bool finished = false;
     auto p = partial.make();
-    p->init("en-EN", [&] { finished = true; }, false, false, false, MEM);
+    p->init(
+        "en-EN", [&] { finished = true; }, false, false, false, MEM);
     EXPECT_FALSE(finished);
     EXPECT_FALSE(p->isLoaded);
     EXPECT_EQ(p->get("$A"), "A");
 
     // A message thrown by the callback is dropped; any other failure reaches the caller.
     auto m = mem.make();
-    EXPECT_NO_THROW(m->init("en-EN", [] { throw std::runtime_error("ignored"); }, false, false, false, MEM));
+    EXPECT_NO_THROW(m->init(
+        "en-EN", [] { throw std::runtime_error("ignored"); }, false, false, false, MEM));
     EXPECT_TRUE(m->isLoaded);
-    EXPECT_THROW(m->init("en-EN", [] { throw std::logic_error("bug"); }, false, false, false, MEM),
+    EXPECT_THROW(m->init(
+                     "en-EN", [] { throw std::logic_error("bug"); }, false, false, false, MEM),
                  std::logic_error);
 }
 

@@ -30,7 +30,8 @@ bool isFlag(const std::string& s) {
 // Every string literal of a source text that is a flag: "\$[A-Z0-9_]+" between double quotes.
 std::vector<std::string> flagLiterals(const std::string& source) {
     std::vector<std::string> found;
-    for (std::size_t open = source.find("\"$"); open != std::string::npos; open = source.find("\"$", open + 1)) {
+    for (std::size_t open = source.find("\"$"); open != std::string::npos;
+         open = source.find("\"$", open + 1)) {
         std::size_t close = source.find('"', open + 1);
         if (close == std::string::npos) break;
         std::string inside = source.substr(open + 1, close - open - 1);

@@ -13,8 +13,11 @@ TEST(Replace, SubstitutesEveryFlagInOrder) {
         std::string expected;
     };
     const Case cases[] = {
-        {"the remapping message gets the action name", "Press a button for <X> or press ESCAPE to cancel",
-         {"<X>"}, {"Jump"}, "Press a button for Jump or press ESCAPE to cancel"},
+        {"the remapping message gets the action name",
+         "Press a button for <X> or press ESCAPE to cancel",
+         {"<X>"},
+         {"Jump"},
+         "Press a button for Jump or press ESCAPE to cancel"},
         {"a text without the flag is unchanged", "Quit", {"<X>"}, {"Jump"}, "Quit"},
         {"every occurrence, and again while the result holds the flag", "<<X>> <X>", {"<X>"}, {"X"}, "X X"},
         {"flags apply in order, a later flag sees earlier results", "$A", {"$A", "$B"}, {"$B!", "b"}, "b!"},
