@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes every PNG under assets/ from its .pxart source under tools/pixelart/art/, or checks them (--check)."""
+"""Writes every PNG under assets/ from its .pxart source under tools/pixelart/art/, or checks them."""
 
 import argparse
 import pathlib

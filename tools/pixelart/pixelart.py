@@ -119,7 +119,8 @@ def parse(text, path="<source>"):
                 fail(n, f"bad frame header '{line}': expected 'frame NAME'")
             name = words[1]
             if not seen_size:
-                fail(n, f"frame '{name}': unknown frame size (give 'size WIDTH HEIGHT' before the first frame)")
+                fail(n, f"frame '{name}': unknown frame size "
+                        "(give 'size WIDTH HEIGHT' before the first frame)")
             if name in names:
                 fail(n, f"frame '{name}' is defined twice")
             names.add(name)
@@ -171,7 +172,8 @@ def _chunk(tag, data):
 
 
 def encode_png(width, height, rgba):
-    """A 32-bit RGBA PNG of just IHDR, IDAT and IEND: no time, gamma or text chunks, so bytes depend on pixels only."""
+    """A 32-bit RGBA PNG of just IHDR, IDAT and IEND: no time, gamma or text chunks, so the bytes
+    depend on the pixels only."""
     stride = width * 4
     raw = b"".join(b"\x00" + rgba[y * stride:(y + 1) * stride] for y in range(height))
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)

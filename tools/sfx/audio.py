@@ -83,7 +83,7 @@ def decode_ogg(data):
         return read_wav(wav.read_bytes())
 
 
-def _fft(values):
+def fft(values):
     # Iterative radix-2 transform; len(values) is a power of two.
     n = len(values)
     a = list(values)
@@ -131,7 +131,7 @@ def band_energies(samples):
     edges = _band_edges()
     frames = []
     for at in range(0, max(1, len(samples)), hop):
-        spectrum = _fft([padded[at + i] * window[i] for i in range(FRAME)])
+        spectrum = fft([padded[at + i] * window[i] for i in range(FRAME)])
         power = [abs(c) ** 2 for c in spectrum[:FRAME // 2]]
         frames.append([10.0 * math.log10(sum(power[lo:hi]) + 1e-9) for lo, hi in edges])
     return frames

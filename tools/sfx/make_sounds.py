@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes every sound under assets/ from its .ini parameters under tools/sfx/sounds/, or checks them (--check)."""
+"""Writes every sound under assets/ from its .ini parameters under tools/sfx/sounds/, or checks them."""
 
 import argparse
 import pathlib
@@ -39,7 +39,8 @@ def check_one(sound, pcm, target):
         except ValueError as error:
             return f"not a WAV this tool writes ({error})"
         if (rate, channels, len(samples)) != (audio.RATE, 1, len(pcm)):
-            return f"{rate} Hz, {channels} channel(s), {len(samples)} samples; the source makes 44100 Hz mono, {len(pcm)}"
+            return (f"{rate} Hz, {channels} channel(s), {len(samples)} samples; "
+                    f"the source makes 44100 Hz mono, {len(pcm)}")
         return f"{sum(1 for a, b in zip(samples, pcm) if a != b)} sample(s) differ from the source"
     if committed == audio.encode_ogg(pcm, sound.quality):
         return None
@@ -85,9 +86,11 @@ def run(sounds_dir, assets_dir, check):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--check", action="store_true", help="compare the committed sounds instead of writing")
+    parser.add_argument("--check", action="store_true",
+                        help="compare the committed sounds instead of writing")
     parser.add_argument("--sounds", type=pathlib.Path, default=HERE / "sounds", help="folder of .ini sources")
-    parser.add_argument("--assets", type=pathlib.Path, default=ROOT / "assets", help="folder the sounds go to")
+    parser.add_argument("--assets", type=pathlib.Path, default=ROOT / "assets",
+                        help="folder the sounds go to")
     args = parser.parse_args(argv)
     errors = run(args.sounds, args.assets, args.check)
     for line in errors:

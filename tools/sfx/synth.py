@@ -162,7 +162,8 @@ def render_voice(voice, out, offset):
         elif voice.wave == "saw":
             value = 2.0 * phase - 1.0 - _blep(phase, dt)
         elif voice.wave == "square":
-            value = (1.0 if phase < voice.duty else -1.0) + _blep(phase, dt) - _blep((phase - voice.duty) % 1.0, dt)
+            value = 1.0 if phase < voice.duty else -1.0
+            value += _blep(phase, dt) - _blep((phase - voice.duty) % 1.0, dt)
         else:
             step = int(phase * NOISE_STEPS)
             if step != noise_step:

@@ -50,7 +50,9 @@ frame three
 ww
 ww
 """
-RED, HALF_GREEN, BLUE, WHITE, CLEAR = (255, 0, 0, 255), (0, 255, 0, 128), (0, 0, 255, 255), (255,) * 4, (0,) * 4
+RED, HALF_GREEN, BLUE = (255, 0, 0, 255), (0, 255, 0, 128), (0, 0, 255, 255)
+WHITE, CLEAR = (255,) * 4, (0,) * 4
+AGAIN = "regenerate with tools/pixelart/make_images.py"
 
 
 def stream_rgba(png_bytes):
@@ -101,6 +103,33 @@ class SheetLayout(unittest.TestCase):
                 self.assertEqual(stream_rgba(png), bytes(expected))
 
 
+class PngReader(unittest.TestCase):
+    def test_reads_every_row_filter_as_imagemagick_does(self):
+        width, height, rgba = pixelart.sheet_rgba(pixelart.parse(SHEET.format(layout="layout grid 2")))
+        stride = width * 4
+
+        def filtered(kind, row, prev):  # the encoder's side of the five PNG row filters
+            out = bytearray()
+            for x in range(stride):
+                left, up = row[x - 4] if x >= 4 else 0, prev[x]
+                corner = prev[x - 4] if x >= 4 else 0
+                guess = [0, left, up, (left + up) // 2, pixelart._paeth(left, up, corner)][kind]
+                out.append((row[x] - guess) & 255)
+            return bytes([kind]) + bytes(out)
+
+        for kind in range(5):
+            with self.subTest(filter=kind):
+                rows, prev = b"", bytes(stride)
+                for y in range(height):
+                    row = rgba[y * stride:(y + 1) * stride]
+                    rows += filtered(kind, row, prev)
+                    prev = row
+                png = (pixelart.PNG_SIGNATURE + pixelart.encode_png(width, height, rgba)[8:33]
+                       + pixelart._chunk(b"IDAT", zlib.compress(rows)) + pixelart._chunk(b"IEND", b""))
+                self.assertEqual(stream_rgba(png), rgba)
+                self.assertEqual(pixelart.decode_png(png)[2], rgba)
+
+
 class CheckMode(unittest.TestCase):
     SOURCE = "size 2 1\npalette\nr FFFF0000\nframe a\nr.\n"
 
@@ -116,7 +145,7 @@ class CheckMode(unittest.TestCase):
         return make_images.run(self.art, self.assets, check=True)
 
     def test_check_passes_only_for_the_pixels_the_source_makes(self):
-        self.assertEqual(self.check(), [f"{self.target}: missing; regenerate with tools/pixelart/make_images.py"])
+        self.assertEqual(self.check(), [f"{self.target}: missing; {AGAIN}"])
         self.assertEqual(make_images.run(self.art, self.assets, check=False), [])
         self.assertEqual(self.check(), [])
         png = self.target.read_bytes()
@@ -124,28 +153,29 @@ class CheckMode(unittest.TestCase):
 
         def plain_png(pixels, level):
             raw = b"".join(b"\x00" + pixels[y * width * 4:(y + 1) * width * 4] for y in range(height))
-            return png[:33] + pixelart._chunk(b"IDAT", zlib.compress(raw, level)) + pixelart._chunk(b"IEND", b"")
+            idat = pixelart._chunk(b"IDAT", zlib.compress(raw, level))
+            return png[:33] + idat + pixelart._chunk(b"IEND", b"")
 
         with_time = png[:33] + pixelart._chunk(b"tIME", bytes(7)) + png[33:]
         # committed bytes, what --check says about them (None: they match)
         cases = [
             ("deflated by another zlib setting", plain_png(rgba, 0), None),
-            ("one pixel changed", plain_png(rgba[:4] + bytes((0, 0, 0, 255)), 9), "1 pixel(s) differ from the source"),
-            ("an extra chunk", with_time, "extra chunks ['IHDR', 'tIME', 'IDAT', 'IEND'], the tool writes only "
-                                          "['IHDR', 'IDAT', 'IEND']"),
+            ("one pixel changed", plain_png(bytes((0, 0, 0, 255)) + rgba[4:], 9),
+             "1 pixel(s) differ from the source"),
+            ("an extra chunk", with_time,
+             "extra chunks ['IHDR', 'tIME', 'IDAT', 'IEND'], the tool writes only ['IHDR', 'IDAT', 'IEND']"),
             ("not a PNG", b"GIF89a", "not an 8-bit RGBA PNG that this tool writes"),
         ]
         for name, committed, problem in cases:
             with self.subTest(name):
                 self.target.write_bytes(committed)
-                expected = [f"{self.target}: {problem}; regenerate with tools/pixelart/make_images.py"] if problem else []
+                expected = [f"{self.target}: {problem}; {AGAIN}"] if problem else []
                 self.assertEqual(self.check(), expected)
 
     def test_check_follows_an_edited_source(self):
         make_images.run(self.art, self.assets, check=False)
         (self.art / "img" / "dot.pxart").write_text(self.SOURCE.replace("r.", "rr"))
-        self.assertEqual(self.check(), [f"{self.target}: 1 pixel(s) differ from the source; "
-                                        "regenerate with tools/pixelart/make_images.py"])
+        self.assertEqual(self.check(), [f"{self.target}: 1 pixel(s) differ from the source; {AGAIN}"])
         (self.art / "img" / "dot.pxart").write_text(self.SOURCE.replace("r.", "rx"))
         self.assertEqual(self.check(), [f"{self.art / 'img' / 'dot.pxart'}:5: unknown palette character 'x' "
                                         "in frame 'a' at row 1, column 2"])

@@ -73,6 +73,22 @@ class Synthesis(unittest.TestCase):
                 self.assertAlmostEqual(rising_crossings(out), 220, delta=1)  # 441 Hz for 0.5 s
                 self.assertAlmostEqual(peak(out), 0.5, delta=0.05)
 
+    def test_square_and_saw_keep_their_aliases_far_below_their_harmonics(self):
+        def alias_db(samples, frequency):  # energy away from the harmonics against energy on them, in dB
+            n = 8192
+            window = [0.5 - 0.5 * math.cos(2.0 * math.pi * i / n) for i in range(n)]
+            spectrum = audio.fft([s * w for s, w in zip(samples[1000:1000 + n], window)])
+            power = [abs(c) ** 2 for c in spectrum[:n // 2]]
+            near = {b for k in range(1, int(RATE / 2 / frequency) + 1)
+                    for b in range(int(k * frequency * n / RATE) - 4, int(k * frequency * n / RATE) + 6)}
+            on = sum(p for b, p in enumerate(power) if b in near)
+            return 10.0 * math.log10((sum(power) - on) / on)
+
+        for wave_name in ("square", "saw"):  # unfiltered steps would alias at about -11 dB
+            with self.subTest(wave_name):
+                out = render(voice(wave_name, frequency=3520, attack=0, hold=0.3, release=0, volume=0.5))
+                self.assertLess(alias_db(out, 3520), -22)
+
     def test_slide_moves_the_pitch_exponentially_from_start_to_end(self):
         out = render(voice(frequency=200, frequency_end=800, attack=0, hold=1.0, release=0, volume=0.5))
         tenth = RATE // 10
@@ -81,7 +97,8 @@ class Synthesis(unittest.TestCase):
         self.assertAlmostEqual(rising_crossings(out[-tenth:]), 74.7, delta=1.5)
 
     def test_envelope_follows_attack_decay_sustain_release(self):
-        out = render(voice(frequency=1000, attack=0.01, decay=0.02, sustain=0.5, hold=0.1, release=0.05, volume=1))
+        out = render(voice(frequency=1000, attack=0.01, decay=0.02, sustain=0.5, hold=0.1, release=0.05,
+                           volume=1))
         self.assertEqual(len(out), round(0.15 * RATE))
 
         def level_at(seconds):  # the peak over the 1 ms period around that time
@@ -111,14 +128,15 @@ class Synthesis(unittest.TestCase):
         self.assertEqual(plain, render(voice("noise", frequency=20000, hold=0.2, volume=0.5)))
         self.assertNotEqual(plain, render(voice("noise", frequency=20000, hold=0.2, volume=0.5, seed=2)))
         self.assertGreater(brightness(plain), 1.5)
-        self.assertLess(brightness(render(voice("noise", frequency=20000, hold=0.2, volume=0.5, lowpass=500))),
-                        0.02)
+        filtered = render(voice("noise", frequency=20000, hold=0.2, volume=0.5, lowpass=500))
+        self.assertLess(brightness(filtered), 0.02)
 
 
 class OggTolerance(unittest.TestCase):
     """The OGG check decodes the committed file: it must accept the codec's own loss and nothing more."""
 
-    SOURCE = ("[sound]\n[voice tone]\nwave = square\nfrequency = 880\nhold = 0.15\ndecay = 0.1\nsustain = 0.5\n"
+    SOURCE = ("[sound]\n[voice tone]\nwave = square\nfrequency = 880\nhold = 0.15\ndecay = 0.1\n"
+              "sustain = 0.5\n"
               "release = 0.05\nvolume = 0.3\nlowpass = 5000\n"
               "[voice hiss]\nwave = noise\nfrequency = 20000\nstart = 0.05\nhold = 0.1\nrelease = 0.1\n"
               "volume = 0.2\nlowpass = 3000\n")
@@ -145,9 +163,11 @@ class OggTolerance(unittest.TestCase):
              "spectrum differs"),
             ("other noise", changed(lambda s: setattr(s.voices[1], "seed", 9)), "spectrum differs"),
             ("a short quiet tone added", changed(lambda s: s.voices.append(
-                synth.Voice("blip", wave="sine", frequency=3000, start=0.1, hold=0.03, release=0.01, volume=0.05))),
+                synth.Voice("blip", wave="sine", frequency=3000, start=0.1, hold=0.03, release=0.01,
+                            volume=0.05))),
              "a loud band differs"),
-            ("one sample short", reference[:-1], f"{len(reference) - 1} samples, the source makes {len(reference)}"),
+            ("one sample short", reference[:-1],
+             f"{len(reference) - 1} samples, the source makes {len(reference)}"),
             ("silence", [0] * len(reference), "one of the two is silent"),
         ]
         for name, samples, complaint in cases:
@@ -215,8 +235,8 @@ class CheckMode(unittest.TestCase):
         target.write_bytes(bytes(data[:-2]))
         # the data chunk's size still counts the missing sample, so the reader sees one sample less
         self.assertEqual(self.check(), self.complaint(
-            target, f"44100 Hz, 1 channel(s), {round(0.12 * RATE) - 1} samples; the source makes 44100 Hz mono, "
-                    f"{round(0.12 * RATE)}"))
+            target, f"44100 Hz, 1 channel(s), {round(0.12 * RATE) - 1} samples; "
+                    f"the source makes 44100 Hz mono, {round(0.12 * RATE)}"))
 
 
 if __name__ == "__main__":
