@@ -1,0 +1,56 @@
+// The engine's default image and sounds: embedded under the ids the engine asks for, in formats it reads.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "kit/Assets.hpp"
+#include "pikon_assets.hpp"
+
+namespace {
+
+std::uint32_t bigEndian32(std::span<const unsigned char> b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
+}
+
+std::uint32_t littleEndian32(std::span<const unsigned char> b, std::size_t at) {
+    return b[at] | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+           (std::uint32_t{b[at + 3]} << 24);
+}
+
+std::string text(std::span<const unsigned char> b, std::size_t at, std::size_t n) {
+    return std::string(reinterpret_cast<const char*>(b.data() + at), n);
+}
+
+TEST(EngineDefaultAssets, DefaultGraphicIsA16By16RgbaPng) {
+    kit::Assets::registerLibrary(pikon_assets_files());
+    const char* id = "pxe/images/logo/default.png";  // what a sprite without a graphic shows
+    ASSERT_TRUE(kit::Assets::exists(id, kit::AssetType::Image));
+    auto png = kit::Assets::getBytes(id);
+    ASSERT_GE(png.size(), 33u);
+    EXPECT_EQ(text(png, 1, 3), "PNG");
+    EXPECT_EQ(text(png, 12, 4), "IHDR");
+    EXPECT_EQ(bigEndian32(png, 16), 16u);  // width
+    EXPECT_EQ(bigEndian32(png, 20), 16u);  // height
+    EXPECT_EQ(png[24], 8);                 // bits per channel
+    EXPECT_EQ(png[25], 6);                 // RGBA
+}
+
+TEST(EngineDefaultAssets, SoundsAreMonoVorbisAt44100Hz) {
+    kit::Assets::registerLibrary(pikon_assets_files());
+    // the volume tray's beep and the engine splash's jingle
+    for (const char* id : {"pxe/sounds/beep.ogg", "pxe/sounds/pxe.ogg"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(kit::Assets::exists(id, kit::AssetType::Sound));
+        auto ogg = kit::Assets::getBytes(id);
+        ASSERT_GE(ogg.size(), 44u);
+        EXPECT_EQ(text(ogg, 0, 4), "OggS");
+        EXPECT_EQ(text(ogg, 28, 7), "\x01vorbis");   // the identification header opens the first page
+        EXPECT_EQ(ogg[39], 1);                       // channels
+        EXPECT_EQ(littleEndian32(ogg, 40), 44100u);  // sample rate
+    }
+}
+
+}  // namespace
