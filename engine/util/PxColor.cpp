@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/math/PxMath.hpp"
+#include "engine/util/PxStringUtil.hpp"
 #include "engine/util/detail/Regex.hpp"
 #include "kit/Int32.hpp"
 
@@ -19,27 +21,9 @@ std::int32_t floatToChannel(double v) {
     return PxColor::boundChannel(kit::roundInt32(v * 255));
 }
 
-double clamp01(double v) {
-    return v < 0 ? 0 : v > 1 ? 1 : v;
-}
-
-// Folds value into min..max by whole ranges (max >= min).
-std::int32_t wrapInt(std::int32_t value, std::int32_t min, std::int32_t max) {
-    std::int32_t range = max - min + 1;
-    if (value < min) value += range * kit::toInt32((min - value) / static_cast<double>(range) + 1);
-    return min + (value - min) % range;
-}
-
-double roundDecimal(double value, std::int32_t precision) {
-    double m = 1;
-    for (std::int32_t i = 0; i < precision; ++i) m *= 10;
-    return kit::floorInt32(value * m + 0.5) / m;
-}
-
-std::string numberText(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15g", v);
-    return buffer;
+// Derived values in getColorInfo: two decimals, written as numbers always are.
+std::string rounded(double v) {
+    return PxStringUtil::toText(math::PxMath::roundDecimal(v, 2));
 }
 
 bool isBlank(char c) {
@@ -322,14 +306,14 @@ PxColor PxColor::getInverted() const {
 }
 
 PxColor PxColor::getDarkened(double factor) const {
-    factor = clamp01(factor);
+    factor = math::PxMath::bound(factor, 0, 1);
     PxColor copy = *this;
     copy.set_lightness(get_lightness() * (1 - factor));
     return copy;
 }
 
 PxColor PxColor::getLightened(double factor) const {
-    factor = clamp01(factor);
+    factor = math::PxMath::bound(factor, 0, 1);
     PxColor copy = *this;
     double lightness = get_lightness();
     copy.set_lightness(lightness + factor * (1 - lightness));
@@ -339,30 +323,30 @@ PxColor PxColor::getLightened(double factor) const {
 // The harmonies below fold hues into 0-350 (351 values); only the triadic one uses 0-359.
 PxColor PxColor::getComplementHarmony() const {
     std::int32_t hue = kit::toInt32(get_hue());
-    return fromHSB(wrapInt(hue + 180, 0, 350), get_saturation(), get_brightness(), get_alphaFloat());
+    return fromHSB(math::PxMath::wrap(hue + 180, 0, 350), get_saturation(), get_brightness(), get_alphaFloat());
 }
 
 PxColorHarmony PxColor::getAnalogousHarmony(std::int32_t threshold) const {
     std::int32_t hue = kit::toInt32(get_hue());
     double s = get_saturation(), b = get_brightness(), a = get_alphaFloat();
-    return {*this, fromHSB(wrapInt(hue - threshold, 0, 350), s, b, a),
-            fromHSB(wrapInt(hue + threshold, 0, 350), s, b, a)};
+    return {*this, fromHSB(math::PxMath::wrap(hue - threshold, 0, 350), s, b, a),
+            fromHSB(math::PxMath::wrap(hue + threshold, 0, 350), s, b, a)};
 }
 
 PxColorHarmony PxColor::getSplitComplementHarmony(std::int32_t threshold) const {
     std::int32_t hue = kit::toInt32(get_hue());
-    std::int32_t opposite = wrapInt(hue + 180, 0, 350);
+    std::int32_t opposite = math::PxMath::wrap(hue + 180, 0, 350);
     double s = get_saturation(), b = get_brightness(), a = get_alphaFloat();
-    return {*this, fromHSB(wrapInt(opposite - threshold, 0, 350), s, b, a),
-            fromHSB(wrapInt(opposite + threshold, 0, 350), s, b, a)};
+    return {*this, fromHSB(math::PxMath::wrap(opposite - threshold, 0, 350), s, b, a),
+            fromHSB(math::PxMath::wrap(opposite + threshold, 0, 350), s, b, a)};
 }
 
 PxTriadicHarmony PxColor::getTriadicHarmony() const {
     std::int32_t hue = kit::toInt32(get_hue());
     double s = get_saturation(), b = get_brightness(), a = get_alphaFloat();
-    PxColor color2 = fromHSB(wrapInt(hue + 120, 0, 359), s, b, a);
+    PxColor color2 = fromHSB(math::PxMath::wrap(hue + 120, 0, 359), s, b, a);
     std::int32_t hue2 = kit::toInt32(color2.get_hue());
-    return {*this, color2, fromHSB(wrapInt(hue2 + 120, 0, 359), s, b, a)};
+    return {*this, color2, fromHSB(math::PxMath::wrap(hue2 + 120, 0, 359), s, b, a)};
 }
 
 std::vector<PxColor> PxColor::getHSBColorWheel(std::int32_t alpha) {
@@ -393,10 +377,10 @@ std::string PxColor::toWebString() const {
 std::string PxColor::getColorInfo() const {
     return toHexString() + "\n" + "Alpha: " + std::to_string(get_alpha()) +
            " Red: " + std::to_string(get_red()) + " Green: " + std::to_string(get_green()) +
-           " Blue: " + std::to_string(get_blue()) + "\n" + "Hue: " + numberText(roundDecimal(get_hue(), 2)) +
-           " Saturation: " + numberText(roundDecimal(get_saturation(), 2)) +
-           " Brightness: " + numberText(roundDecimal(get_brightness(), 2)) +
-           " Lightness: " + numberText(roundDecimal(get_lightness(), 2));
+           " Blue: " + std::to_string(get_blue()) + "\n" + "Hue: " + rounded(get_hue()) +
+           " Saturation: " + rounded(get_saturation()) +
+           " Brightness: " + rounded(get_brightness()) +
+           " Lightness: " + rounded(get_lightness());
 }
 
 }  // namespace pxe::util

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/math/PxMath.hpp"
 #include "engine/util/detail/Regex.hpp"
 #include "kit/Int32.hpp"
 
@@ -39,12 +40,6 @@ int hexValue(char c) {
     c = lower(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-
-double roundDecimal(double value, std::int32_t precision) {
-    double m = 1;
-    for (std::int32_t i = 0; i < precision; ++i) m *= 10;
-    return kit::floorInt32(value * m + 0.5) / m;
 }
 
 std::vector<std::string_view> splitAtCommas(std::string_view s) {
@@ -185,7 +180,7 @@ std::string PxStringUtil::formatBytes(double bytes, std::int32_t precision) {
         bytes /= 1024;
         ++unit;
     }
-    return toText(roundDecimal(bytes, precision)) + BYTE_UNITS[unit];
+    return toText(math::PxMath::roundDecimal(bytes, precision)) + BYTE_UNITS[unit];
 }
 
 std::string PxStringUtil::htmlFormat(std::string_view text, std::int32_t size, std::string_view color,
