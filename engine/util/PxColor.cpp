@@ -323,7 +323,8 @@ PxColor PxColor::getLightened(double factor) const {
 // The harmonies below fold hues into 0-350 (351 values); only the triadic one uses 0-359.
 PxColor PxColor::getComplementHarmony() const {
     std::int32_t hue = kit::toInt32(get_hue());
-    return fromHSB(math::PxMath::wrap(hue + 180, 0, 350), get_saturation(), get_brightness(), get_alphaFloat());
+    return fromHSB(math::PxMath::wrap(hue + 180, 0, 350), get_saturation(), get_brightness(),
+                   get_alphaFloat());
 }
 
 PxColorHarmony PxColor::getAnalogousHarmony(std::int32_t threshold) const {
@@ -378,8 +379,7 @@ std::string PxColor::getColorInfo() const {
     return toHexString() + "\n" + "Alpha: " + std::to_string(get_alpha()) +
            " Red: " + std::to_string(get_red()) + " Green: " + std::to_string(get_green()) +
            " Blue: " + std::to_string(get_blue()) + "\n" + "Hue: " + rounded(get_hue()) +
-           " Saturation: " + rounded(get_saturation()) +
-           " Brightness: " + rounded(get_brightness()) +
+           " Saturation: " + rounded(get_saturation()) + " Brightness: " + rounded(get_brightness()) +
            " Lightness: " + rounded(get_lightness());
 }
 

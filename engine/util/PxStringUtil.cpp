@@ -10,10 +10,15 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <type_traits>
+#include <variant>
 
 #include "engine/math/PxMath.hpp"
 #include "engine/util/detail/Regex.hpp"
+#include "kit/Assets.hpp"
+#include "kit/BitmapData.hpp"
 #include "kit/Int32.hpp"
+#include "kit/Png.hpp"
 
 namespace pxe::util {
 namespace {
@@ -74,6 +79,17 @@ std::string PxStringUtil::toText(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     return buffer;
+}
+
+std::string PxStringUtil::toText(const LabelValuePair::Value& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+                return "null";
+            else
+                return toText(v);
+        },
+        value);
 }
 
 std::optional<std::int32_t> PxStringUtil::parseInt(std::string_view text) {
@@ -202,6 +218,31 @@ std::string PxStringUtil::htmlFormat(std::string_view text, std::int32_t size, s
     return prefix + std::string(text) + suffix;
 }
 
+std::string PxStringUtil::getDebugString(const std::vector<std::shared_ptr<LabelValuePair>>& pairs) {
+    const std::int32_t precision = debugPrecision ? debugPrecision() : 3;
+    double m = 1;
+    for (std::int32_t i = 0; i < precision; ++i) m *= 10;
+
+    std::string text = "(";
+    for (const auto& pair : pairs) {
+        if (!pair) continue;
+        text += pair->label + ": ";
+        if (const double* number = std::get_if<double>(&pair->value))
+            // Rounded in doubles, not through a 32-bit integer, so that large, infinite and NaN values
+            // show as themselves instead of wrapped.
+            text += toText(std::floor(*number * m + 0.5) / m);
+        else
+            text += toText(pair->value);
+        text += " | ";
+        pair->put();
+    }
+    if (text.size() > 1) text.resize(text.size() - 2);
+    std::size_t first = 0, last = text.size();
+    while (first < last && isBlank(text[first])) ++first;
+    while (last > first && isBlank(text[last - 1])) --last;
+    return text.substr(first, last - first) + ")";
+}
+
 std::optional<std::string> PxStringUtil::getClassName(const std::type_info& type, bool simple) {
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(
@@ -265,6 +306,54 @@ std::string PxStringUtil::arrayToCSV(std::span<const std::int32_t> data, std::in
         }
     }
     return csv;
+}
+
+std::string PxStringUtil::bitmapToCSV(const kit::BitmapData& source, bool invert, std::int32_t scale,
+                                      std::vector<std::int32_t>* colorMap) {
+    std::shared_ptr<kit::BitmapData> scaled;
+    const kit::BitmapData* bitmap = &source;
+    if (scale > 1) {
+        scaled = std::make_shared<kit::BitmapData>(source.width() * scale, source.height() * scale);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x) {
+                std::uint32_t rgb = source.getPixel(x, y);
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx) scaled->setPixel(x * scale + dx, y * scale + dy, rgb);
+            }
+        bitmap = scaled.get();
+    }
+    if (colorMap)
+        for (std::int32_t& entry : *colorMap) entry &= 0x00FFFFFF;
+
+    std::string csv;
+    for (int y = 0; y < bitmap->height(); ++y) {
+        for (int x = 0; x < bitmap->width(); ++x) {
+            const auto rgb = static_cast<std::int32_t>(bitmap->getPixel(x, y));
+            std::int32_t value;
+            if (colorMap) {
+                auto it = std::find(colorMap->begin(), colorMap->end(), rgb);
+                value = it == colorMap->end() ? -1 : static_cast<std::int32_t>(it - colorMap->begin());
+            } else if (!invert) {
+                value = rgb == 0 ? 1 : 0;
+            } else {
+                value = rgb > 0 ? 1 : 0;
+            }
+            if (x == 0) {
+                if (y > 0) csv += '\n';
+            } else {
+                csv += ", ";
+            }
+            csv += std::to_string(value);
+        }
+    }
+    return csv;
+}
+
+std::string PxStringUtil::imageToCSV(std::string_view assetId, bool invert, std::int32_t scale,
+                                     std::vector<std::int32_t>* colorMap) {
+    if (!kit::Assets::exists(assetId, kit::AssetType::Image)) return "";
+    auto bitmap = kit::Png::decode(kit::Assets::getBytes(assetId));
+    return bitmap ? bitmapToCSV(*bitmap, invert, scale, colorMap) : std::string();
 }
 
 bool PxStringUtil::contains(std::string_view s, std::string_view part) {

@@ -2,6 +2,7 @@
 // edits.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,6 +10,12 @@
 #include <string_view>
 #include <typeinfo>
 #include <vector>
+
+#include "engine/util/LabelValuePair.hpp"
+
+namespace kit {
+class BitmapData;
+}
 
 namespace pxe::util {
 
@@ -20,7 +27,10 @@ public:
     static std::string toText(bool value) { return value ? "true" : "false"; }
     static std::string toText(std::string_view value) { return std::string(value); }
     static std::string toText(const char* value) { return value ? std::string(value) : "null"; }
+    static std::string toText(const std::string& value) { return value; }
     static std::string toText(std::nullptr_t) { return "null"; }
+    // A value of any type: null, a flag, a number or a text.
+    static std::string toText(const LabelValuePair::Value& value);
 
     // Text to number: "0x"/"0X" then hex, else optional blanks, sign and decimal digits; stops at the first
     // character that does not fit; nullopt without digits. Beyond 32 bits the low 32 bits are kept.
@@ -32,6 +42,10 @@ public:
     static std::string formatTicks(std::int32_t startTicks, std::int32_t endTicks);
     // "m:ss", with showMS "m:ss.hh" (hundredths truncated); minutes are not wrapped into hours.
     static std::string formatTime(double seconds, bool showMS = false);
+    // The entries as text joined with ", "; "" for a null or empty list.
+    template <class T>
+    static std::string formatArray(const std::vector<T>& list);
+    static std::string formatArray(std::nullptr_t) { return ""; }
     // The keys joined with ", ", in the map's own order.
     template <class Map>
     static std::string formatStringMap(const Map& map);
@@ -42,6 +56,13 @@ public:
     static std::string htmlFormat(std::string_view text, std::int32_t size = 12,
                                   std::string_view color = "FFFFFF", bool bold = false, bool italic = false,
                                   bool underlined = false);
+
+    // "(label: value | label: value)", numbers rounded to debugPrecision decimals; every pair goes back to
+    // its pool.
+    static std::string getDebugString(const std::vector<std::shared_ptr<LabelValuePair>>& pairs);
+    // Decimals of the numbers in debug texts: PxG.debugger.precision once the global access point installs
+    // it, 3 while this is unset.
+    static inline std::function<std::int32_t()> debugPrecision;
 
     // Qualified class name with "." between the namespace parts ("pxe.PxSprite"), template arguments
     // dropped; with simple only the last part; nullopt for a null object.
@@ -67,6 +88,19 @@ public:
     static std::string arrayToCSV(std::span<const std::int32_t> data, std::int32_t width,
                                   bool invert = false);
 
+    // One entry per pixel (rows by line feeds): 1 for black and 0 for any other colour (swapped by invert),
+    // or with a colorMap the index of the pixel's colour in it (-1 when missing). scale > 1 enlarges the
+    // image first. The colorMap entries lose their alpha byte in place.
+    static std::string bitmapToCSV(const kit::BitmapData& bitmap, bool invert = false, std::int32_t scale = 1,
+                                   std::vector<std::int32_t>* colorMap = nullptr);
+    // bitmapToCSV of an embedded image asset; "" when no such image exists.
+    static std::string imageToCSV(std::string_view assetId, bool invert = false, std::int32_t scale = 1,
+                                  std::vector<std::int32_t>* colorMap = nullptr);
+    // bitmapToCSV of the bitmapData of a new T (a kit::Bitmap class); "" when it has none.
+    template <class T>
+    static std::string imageToCSV(bool invert = false, std::int32_t scale = 1,
+                                  std::vector<std::int32_t>* colorMap = nullptr);
+
     static bool contains(std::string_view s, std::string_view part);
     static std::string remove(std::string_view s, std::string_view part);
     static std::string insert(std::string_view s, std::int32_t position, std::string_view insertion);
@@ -81,6 +115,20 @@ public:
 
     static const char* const BYTE_UNITS[6];
 };
+
+template <class T>
+std::string PxStringUtil::formatArray(const std::vector<T>& list) {
+    std::string text;
+    for (std::size_t i = 0; i < list.size(); ++i) text += (i > 0 ? ", " : "") + toText(list[i]);
+    return text;
+}
+
+template <class T>
+std::string PxStringUtil::imageToCSV(bool invert, std::int32_t scale, std::vector<std::int32_t>* colorMap) {
+    auto image = std::make_shared<T>();
+    const auto& bitmap = image->bitmapData();
+    return bitmap ? bitmapToCSV(*bitmap, invert, scale, colorMap) : std::string();
+}
 
 template <class Map>
 std::string PxStringUtil::formatStringMap(const Map& map) {

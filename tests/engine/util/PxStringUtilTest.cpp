@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "engine/util/PxStringUtil.hpp"
+#include "kit/Assets.hpp"
+#include "kit/Bitmap.hpp"
+#include "kit/BitmapData.hpp"
+#include "kit/Png.hpp"
 
 namespace pxe::testing_names {
 struct Plain {
@@ -21,7 +25,19 @@ struct Generic {};
 
 namespace {
 
+using pxe::util::LabelValuePair;
 using pxe::util::PxStringUtil;
+
+// A 2 x 1 image: black, then white.
+std::shared_ptr<kit::BitmapData> blackWhite() {
+    auto bitmap = std::make_shared<kit::BitmapData>(2, 1, true, 0xFFFFFFFF);
+    bitmap->setPixel32(0, 0, 0xFF000000);
+    return bitmap;
+}
+
+struct BlackWhiteImage : kit::Bitmap {
+    BlackWhiteImage() : kit::Bitmap(blackWhite()) {}
+};
 
 TEST(PxStringUtil, NumbersBecomeTextAsPercent15g) {
     struct Case {
@@ -95,6 +111,43 @@ TEST(PxStringUtil, FormatMoney) {
     for (const auto& c : cases) EXPECT_EQ(PxStringUtil::formatMoney(c.amount, c.decimals, c.english), c.text);
 }
 
+TEST(PxStringUtil, FormatArrayOfAnyValues) {
+    const std::vector<LabelValuePair::Value> mixed{1, std::string("a"), std::monostate{}, 2.5, true};
+    EXPECT_EQ(PxStringUtil::formatArray(mixed), "1, a, null, 2.5, true");
+    EXPECT_EQ(PxStringUtil::formatArray(std::vector<double>{}), "");
+    EXPECT_EQ(PxStringUtil::formatArray(nullptr), "");
+    EXPECT_EQ(PxStringUtil::formatArray(std::vector<double>{0.1, 2.0}), "0.1, 2");
+}
+
+TEST(PxStringUtil, DebugStringRoundsNumbersAndReturnsThePairs) {
+    auto x = LabelValuePair::weak("x", 1.23456);
+    auto y = LabelValuePair::weak("y", 2.0);
+    const auto spare = LabelValuePair::pool().length();
+    EXPECT_EQ(PxStringUtil::getDebugString({x, y}), "(x: 1.235 | y: 2)");
+    EXPECT_EQ(LabelValuePair::pool().length(), spare + 2);
+    EXPECT_EQ(x->label, "");  // destroyed on the way back
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(x->value));
+
+    EXPECT_EQ(PxStringUtil::getDebugString(
+                  {LabelValuePair::weak("active", true), LabelValuePair::weak("visible", true),
+                   LabelValuePair::weak("name", std::string("hero")), LabelValuePair::weak("frame", 7),
+                   LabelValuePair::weak("parent", std::monostate{})}),
+              "(active: true | visible: true | name: hero | frame: 7 | parent: null)");
+    EXPECT_EQ(PxStringUtil::getDebugString({}), "()");
+
+    PxStringUtil::debugPrecision = [] { return 1; };
+    EXPECT_EQ(PxStringUtil::getDebugString({LabelValuePair::weak("x", 1.25)}), "(x: 1.3)");
+    PxStringUtil::debugPrecision = nullptr;
+}
+
+TEST(PxStringUtil, DebugStringShowsNumbersBeyondTheIntegerRange) {
+    // Rounding through a 32-bit integer would print 5000000 as 705032.704 and NaN as -2147483.648.
+    EXPECT_EQ(
+        PxStringUtil::getDebugString({LabelValuePair::weak("x", 5000000.0), LabelValuePair::weak("w", -1e12),
+                                      LabelValuePair::weak("v", std::nan(""))}),
+        "(x: 5000000 | w: -1000000000000 | v: nan)");
+}
+
 TEST(PxStringUtil, FormatStringMapAndHtml) {
     EXPECT_EQ(PxStringUtil::formatStringMap(std::map<std::string, int>{{"b", 2}, {"a", 1}}), "a, b");
     EXPECT_EQ(PxStringUtil::formatStringMap(std::map<std::string, int>{}), "");
@@ -155,6 +208,29 @@ TEST(PxStringUtil, ArrayToCSV) {
     EXPECT_EQ(PxStringUtil::arrayToCSV(data, 3, true), "1, 0, 2\n0, 1, 3");
     EXPECT_EQ(PxStringUtil::arrayToCSV(data, 7), "0, 1, 2, 1, 0, 3, 9");
     EXPECT_EQ(PxStringUtil::arrayToCSV(data, 8), "");
+}
+
+TEST(PxStringUtil, BitmapToCSV) {
+    auto bitmap = blackWhite();
+    EXPECT_EQ(PxStringUtil::bitmapToCSV(*bitmap), "1, 0");
+    EXPECT_EQ(PxStringUtil::bitmapToCSV(*bitmap, true), "0, 1");
+    EXPECT_EQ(PxStringUtil::bitmapToCSV(*bitmap, false, 2), "1, 1, 0, 0\n1, 1, 0, 0");
+    EXPECT_EQ(bitmap->width(), 2);  // the source is left as it was
+
+    std::vector<std::int32_t> colorMap{static_cast<std::int32_t>(0x80FFFFFFu), 0x123456};
+    EXPECT_EQ(PxStringUtil::bitmapToCSV(*bitmap, false, 1, &colorMap), "-1, 0");
+    EXPECT_EQ(colorMap, (std::vector<std::int32_t>{0x00FFFFFF, 0x123456}));  // alpha dropped in place
+}
+
+TEST(PxStringUtil, ImageToCSVFromAssetsAndClasses) {
+    static const std::vector<std::uint8_t> png = kit::Png::encode(*blackWhite());
+    ASSERT_FALSE(png.empty());
+    static const kit::EmbeddedFile files[] = {{"pxe/test/strings-bw.png", png.data(), png.size()}};
+    kit::Assets::registerLibrary(files);
+    EXPECT_EQ(PxStringUtil::imageToCSV("pxe/test/strings-bw.png", true), "0, 1");
+    EXPECT_EQ(PxStringUtil::imageToCSV("pxe/test/missing.png"), "");
+    EXPECT_EQ(PxStringUtil::imageToCSV<BlackWhiteImage>(false, 2), "1, 1, 0, 0\n1, 1, 0, 0");
+    EXPECT_EQ(PxStringUtil::imageToCSV<kit::Bitmap>(), "");
 }
 
 TEST(PxStringUtil, SmallEdits) {
