@@ -38,7 +38,8 @@ std::int32_t PxMath::absInt(std::int32_t n) {
 
 std::int32_t PxMath::maxAdd(std::int32_t value, std::int32_t amount, std::int32_t max, std::int32_t min) {
     // 32-bit wrapping sum, as the engine's integer arithmetic has it.
-    auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(amount));
+    auto sum =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(amount));
     if (sum > max)
         sum = max;
     else if (sum < min)

@@ -39,7 +39,8 @@ using ThingPtr = std::shared_ptr<Thing>;
 
 std::vector<ThingPtr> fill(Things& group, int n) {
     std::vector<ThingPtr> made;
-    for (int i = 0; i < n; ++i) made.push_back(group.add(std::make_shared<Thing>("m" + std::to_string(i), i)));
+    for (int i = 0; i < n; ++i)
+        made.push_back(group.add(std::make_shared<Thing>("m" + std::to_string(i), i)));
     return made;
 }
 
@@ -156,7 +157,7 @@ TEST(PxTypedGroup, FreeRecyclingRevivesTheFirstKilledMember) {
     auto revived = group.recycle<Thing>();
     EXPECT_EQ(revived, m[1]);
     EXPECT_TRUE(revived->alive && revived->exists);
-    EXPECT_EQ(group.recycle(), m[2]);  // no class: any killed member
+    EXPECT_EQ(group.recycle(), m[2]);     // no class: any killed member
     EXPECT_EQ(group.recycle(), nullptr);  // nothing killed, nothing to make
 
     // With force, a killed member of a subclass is passed over and a new one of the class is made.
@@ -355,7 +356,7 @@ TEST(PxTypedGroup, IteratorSkipsEmptyAndFilteredSlots) {
     group->remove(m[1]);
     m[2]->visible = false;
     auto it = group->iterator([](const ThingPtr& t) { return t->visible; });
-    group->add(std::make_shared<Thing>("late"));  // fills the hole at slot 1, which is still ahead
+    group->add(std::make_shared<Thing>("late"));      // fills the hole at slot 1, which is still ahead
     group->add(std::make_shared<Thing>("appended"));  // past the length the iterator saw
     std::string seen;
     while (it.hasNext()) seen += it.next()->name + " ";
