@@ -18,6 +18,7 @@
 #include "engine/math/PxMath.hpp"
 #include "engine/util/PxArrayUtil.hpp"
 #include "engine/util/PxSort.hpp"
+#include "kit/Int32.hpp"
 
 namespace pxe::group {
 
@@ -116,7 +117,11 @@ public:
         const auto filled = std::stable_partition(_members.begin(), _members.end(),
                                                   [](const Member& m) { return m != nullptr; });
         std::stable_sort(_members.begin(), filled, [&](const Member& a, const Member& b) {
-            return static_cast<std::int32_t>(function(order, a, b)) < 0;
+            const auto result = function(order, a, b);
+            if constexpr (std::is_floating_point_v<decltype(result)>)
+                return kit::toInt32(result) < 0;
+            else
+                return static_cast<std::int32_t>(result) < 0;
         });
     }
 

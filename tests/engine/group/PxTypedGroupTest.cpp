@@ -110,6 +110,7 @@ TEST(PxTypedGroup, RingRecyclingHandsOutTheOldestSlot) {
     for (int call = 0; call < 7; ++call) {
         auto member = group.recycle<Thing>();
         ASSERT_NE(member, nullptr);
+        EXPECT_TRUE(member->alive && member->exists) << call;  // revived when handed out again
         member->kill();
         handed.push_back(member);
     }
@@ -119,10 +120,7 @@ TEST(PxTypedGroup, RingRecyclingHandsOutTheOldestSlot) {
     EXPECT_EQ(handed[4], m[1]);
     EXPECT_EQ(handed[5], m[2]);
     EXPECT_EQ(handed[6], m[0]);
-    group.recycle<Thing>();  // revived when handed out: slot 1
-    EXPECT_TRUE(m[1]->alive && m[1]->exists);
-    EXPECT_FALSE(m[2]->alive);
-
+    EXPECT_EQ(group.recycle<Thing>(), m[1]);
     // Without revive the member comes back as it is.
     auto asItIs = group.recycle<Thing>(nullptr, false, false);
     EXPECT_EQ(asItIs, m[2]);
