@@ -117,6 +117,7 @@ private:
     double _alpha = 1.0;
     bool _visible = true;
     bool _mouseEnabled = true;
+    bool _removing = false;  // its removal events are being sent
     BlendMode _blendMode = BlendMode::NORMAL;
     std::string _name;
     std::optional<Rectangle> _scrollRect;

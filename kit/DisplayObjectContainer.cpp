@@ -55,9 +55,13 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const std::sh
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
     if (index < 0 || index >= numChildren()) return nullptr;
     std::shared_ptr<DisplayObject> child = _children[static_cast<std::size_t>(index)];
-    child->dispatchEvent(Event(Event::REMOVED, true));
-    if (onStage()) sendStageEvent(*child, Event::REMOVED_FROM_STAGE);
-    // A listener may have moved the child meanwhile.
+    // A listener of the removal events may move the child itself; that inner removal is silent.
+    if (!child->_removing) {
+        child->_removing = true;
+        child->dispatchEvent(Event(Event::REMOVED, true));
+        if (onStage()) sendStageEvent(*child, Event::REMOVED_FROM_STAGE);
+        child->_removing = false;
+    }
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) {
         _children.erase(it);
