@@ -36,12 +36,15 @@ public:
     // Degrees, kept in -180..180 as it is stored.
     double rotation() const { return _rotation; }
     void setRotation(double degrees);
+    // Drawn opacity is alpha x colorTransform().alphaMultiplier, multiplied down the tree; a container's
+    // alpha applies to each thing it draws, not to the finished group.
     double alpha() const { return _alpha; }
     void setAlpha(double v) { _alpha = v; }
     bool visible() const { return _visible; }
     void setVisible(bool v) { _visible = v; }
     const std::string& name() const { return _name; }
     void setName(std::string n) { _name = std::move(n); }
+    // Applies to each thing the object and its children draw (a child's own mode other than NORMAL wins).
     BlendMode blendMode() const { return _blendMode; }
     void setBlendMode(BlendMode m) { _blendMode = m; }
 

@@ -63,7 +63,16 @@ std::vector<Point> ellipsePoints(double cx, double cy, double rx, double ry) {
 Graphics::Graphics() : _data(std::make_unique<GraphicsData>()) {}
 Graphics::~Graphics() = default;
 
-void Graphics::clear() { *_data = GraphicsData(); }
+void Graphics::clear() {
+    auto spare = std::move(_data->spareNumbers);
+    for (auto& item : _data->items)
+        if (auto tiles = std::get_if<detail::TilesItem>(&item)) {
+            tiles->data.clear();
+            spare.push_back(std::move(tiles->data));
+        }
+    *_data = GraphicsData();
+    _data->spareNumbers = std::move(spare);
+}
 
 bool Graphics::empty() const { return _data->items.empty(); }
 
@@ -271,6 +280,10 @@ void Graphics::drawTiles(const Tilesheet& sheet, const std::vector<double>& data
     auto& g = *_data;
     g.openStroke = -1;
     detail::TilesItem item;
+    if (!g.spareNumbers.empty()) {
+        item.data = std::move(g.spareNumbers.back());
+        g.spareNumbers.pop_back();
+    }
     item.bitmap = sheet.bitmap();
     std::size_t n = count < 0 ? data.size() : std::min(data.size(), static_cast<std::size_t>(count));
     item.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));

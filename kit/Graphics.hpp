@@ -41,8 +41,10 @@ public:
                          bool smooth = false);
     // Closes the current fill: each open outline is closed back to its start and filled (non-zero rule).
     void endFill();
-    // A thickness of NaN (the default) ends outlining; 0 draws one-pixel hairlines. Outlines are drawn as
-    // polygons in local units, with round caps and joints unless told otherwise.
+    // A thickness of NaN (the default) ends outlining; 0 draws outlines one unit thick. Outlines are drawn as
+    // polygons in local units (every scale mode scales them), with round or no caps (SQUARE reaches half the
+    // thickness past the ends) and round or bevelled joints (MITER is drawn bevelled); pixel hinting is not
+    // used.
     void lineStyle(double thickness = std::numeric_limits<double>::quiet_NaN(), std::uint32_t color = 0,
                    double alpha = 1.0, bool pixelHinting = false, LineScaleMode scaleMode = LineScaleMode::NORMAL,
                    CapsStyle caps = CapsStyle::ROUND, JointStyle joints = JointStyle::ROUND, double miterLimit = 3.0);

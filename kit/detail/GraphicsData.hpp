@@ -74,6 +74,8 @@ struct GraphicsData {
     bool contourOpen = false;
     // The current stroke polyline, kept so that joints can be drawn.
     std::vector<Point> polyline;
+    // Number lists of cleared tile batches, reused so that a redraw every frame allocates nothing.
+    std::vector<std::vector<double>> spareNumbers;
 };
 
 }  // namespace kit::detail

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kit/Int32.hpp"
 
@@ -32,7 +35,8 @@ i64 ceilDiv(i128 n, i128 d) {  // d > 0
 
 bool snap(double v, i64& out) {
     if (!(std::fabs(v) < kMaxCoord)) return false;
-    out = static_cast<i64>(std::llround(v * kSub));
+    double t = v * kSub;  // rounded half away from zero
+    out = static_cast<i64>(t + (t >= 0 ? 0.5 : -0.5));
     return true;
 }
 
@@ -291,6 +295,44 @@ std::vector<std::uint16_t>& pairTable() {
     return table;
 }
 
+// One texel composited over two neighbouring pixels; false when it was not fully opaque.
+inline bool pairOver(std::uint32_t* d, std::uint32_t p) {
+    std::uint32_t a = p >> 24;
+    if (a == 255) {
+        d[0] = p;
+        d[1] = p;
+        return true;
+    }
+    if (a != 0) {
+        d[0] = (d[0] >> 24) == 255 ? lerpOpaque(p, d[0], a) : blendOver(p, d[0]);
+        d[1] = (d[1] >> 24) == 255 ? lerpOpaque(p, d[1], a) : blendOver(p, d[1]);
+    }
+    return false;
+}
+
+// count consecutive texels, each written over two pixels (NORMAL blend); true when all were opaque.
+// Four opaque texels at a time become eight pixels in two 16-byte stores.
+inline bool doubleTexels(std::uint32_t* d, const std::uint32_t* s, int count, std::uint32_t opaqueMask) {
+    bool opaque = true;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), mask);
+        __m128i full = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha);
+        if (_mm_movemask_epi8(full) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i), _mm_unpacklo_epi32(p, p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i + 4), _mm_unpackhi_epi32(p, p));
+        } else {
+            for (int k = 0; k < 4; ++k) opaque &= pairOver(d + 2 * (i + k), s[i + k] | opaqueMask);
+        }
+    }
+#endif
+    for (; i < count; ++i) opaque &= pairOver(d + 2 * i, s[i] | opaqueMask);
+    return opaque;
+}
+
 // Axis-aligned quads (b = c = 0): spans and texel columns are computed once for the whole quad.
 void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& st, const Texture& tex,
                      const SourceWindow& win, double w, double h, const ColorOp& color, BlendMode mode) {
@@ -369,6 +411,9 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
         for (std::size_t i = 0; i < runs.size(); ++i) pairTexels[i] = static_cast<std::uint16_t>(runs[i].texel);
     }
     allPairs &= tex.width <= 65536;
+    // The common case at zoom 2: consecutive texels, each doubled.
+    bool doubledRow = allPairs && !runs.empty();
+    for (std::size_t i = 1; doubledRow && i < runs.size(); ++i) doubledRow = runs[i].texel == runs[i - 1].texel + 1;
 
     const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
     const bool plain = mode == BlendMode::NORMAL && color.kind == ColorOp::NONE;
@@ -386,7 +431,9 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
         }
         const std::uint32_t* srow = tex.pixels + ty * tex.width;
         bool opaqueRow = true;
-        if (plain && allPairs) {
+        if (plain && doubledRow) {
+            opaqueRow = doubleTexels(dst, srow + runs[0].texel, static_cast<int>(runs.size()), opaqueMask);
+        } else if (plain && allPairs) {
             std::uint32_t* __restrict d = dst;
             const std::uint16_t* texels = pairTexels.data();
             const std::size_t count = pairTexels.size();
