@@ -65,8 +65,9 @@ public:
     // object smooths all its bitmaps and tile batches (otherwise each uses its own setting). A display object
     // source is drawn with its children but without its own position, scale, rotation, alpha, colour
     // transform, blend mode, scroll rectangle and visibility (see Renderer::render).
-    void draw(const BitmapData& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
-              BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+    void draw(const BitmapData& source, const Matrix* matrix = nullptr,
+              const ColorTransform* colorTransform = nullptr, BlendMode blendMode = BlendMode::NORMAL,
+              const Rectangle* clipRect = nullptr, bool smoothing = false);
     void draw(const DisplayObject& source, const Matrix* matrix = nullptr,
               const ColorTransform* colorTransform = nullptr, BlendMode blendMode = BlendMode::NORMAL,
               const Rectangle* clipRect = nullptr, bool smoothing = false);

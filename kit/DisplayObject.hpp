@@ -110,7 +110,8 @@ protected:
 private:
     friend class DisplayObjectContainer;
     void recompose();
-    // Content and visible children, clipped by the scroll rectangle, in the space before this object's matrix.
+    // Content and visible children, clipped by the scroll rectangle, in the space before this object's
+    // matrix.
     Rectangle outerBounds() const;
 
     Matrix _matrix;

@@ -15,7 +15,7 @@ namespace kit::detail {
 // A filled area (a fill or an outline turned into polygons), filled with the non-zero rule.
 struct ShapeItem {
     std::vector<std::vector<Point>> contours;
-    std::uint32_t color = 0;  // ARGB, alpha from the style's alpha
+    std::uint32_t color = 0;             // ARGB, alpha from the style's alpha
     std::shared_ptr<BitmapData> bitmap;  // a bitmap fill, when set
     Matrix bitmapMatrix;
     bool repeat = true;

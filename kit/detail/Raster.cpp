@@ -82,12 +82,16 @@ struct ColorOp {
         }
     }
     // Nothing of a source can show through it.
-    bool invisible() const { return kind == ALPHA ? alpha256 == 0 : (kind == FULL && mul[3] <= 0 && off[3] <= 0); }
+    bool invisible() const {
+        return kind == ALPHA ? alpha256 == 0 : (kind == FULL && mul[3] <= 0 && off[3] <= 0);
+    }
 
     std::uint32_t apply(std::uint32_t p) const {
         switch (kind) {
-            case NONE: return p;
-            case ALPHA: return withAlpha(p, ((p >> 24) * alpha256 + 128) >> 8);
+            case NONE:
+                return p;
+            case ALPHA:
+                return withAlpha(p, ((p >> 24) * alpha256 + 128) >> 8);
             default: {
                 std::uint32_t a = channel(float(p >> 24) * mul[3] + off[3]);
                 std::uint32_t r = channel(float((p >> 16) & 0xFF) * mul[0] + off[0]);
@@ -144,8 +148,10 @@ BlendMode effective(BlendMode m) {
         case BlendMode::ADD:
         case BlendMode::MULTIPLY:
         case BlendMode::SCREEN:
-        case BlendMode::SUBTRACT: return m;
-        default: return BlendMode::NORMAL;
+        case BlendMode::SUBTRACT:
+            return m;
+        default:
+            return BlendMode::NORMAL;
     }
 }
 
@@ -193,7 +199,8 @@ struct ConvexEdges {
         return true;
     }
 
-    // Pixel rows whose centres may be covered, and the covered span of one row ([x0, x1), empty when x1 <= x0).
+    // Pixel rows whose centres may be covered, and the covered span of one row ([x0, x1), empty when x1 <=
+    // x0).
     i64 firstRow() const { return firstCentreAtOrAfter(minY); }
     i64 endRow() const { return firstCentreAtOrAfter(maxY); }
     void span(i64 py, i64& x0, i64& x1) const {
@@ -201,7 +208,8 @@ struct ConvexEdges {
         for (int i = 0; i < count; ++i) {
             const Edge& e = edges[i];
             // a (256 px + 128) + b yc + c >= bias
-            i128 r = static_cast<i128>(e.bias) - static_cast<i128>(e.a) * kHalf - static_cast<i128>(e.b) * yc - e.c;
+            i128 r = static_cast<i128>(e.bias) - static_cast<i128>(e.a) * kHalf -
+                     static_cast<i128>(e.b) * yc - e.c;
             if (e.a > 0) {
                 x0 = std::max(x0, ceilDiv(r, static_cast<i128>(e.a) * kSub));
             } else if (e.a < 0) {
@@ -244,7 +252,8 @@ struct SourceWindow {
 
 inline std::uint32_t texel(const Texture& t, i64 x, i64 y) {
     if (x < 0 || y < 0 || x >= t.width || y >= t.height) return 0;
-    std::uint32_t p = t.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)];
+    std::uint32_t p = t.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
+                               static_cast<std::size_t>(x)];
     return t.opaque ? (p | 0xFF000000u) : p;
 }
 
@@ -408,12 +417,14 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
     auto& pairTexels = pairTable();
     if (allPairs) {
         pairTexels.resize(runs.size());
-        for (std::size_t i = 0; i < runs.size(); ++i) pairTexels[i] = static_cast<std::uint16_t>(runs[i].texel);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            pairTexels[i] = static_cast<std::uint16_t>(runs[i].texel);
     }
     allPairs &= tex.width <= 65536;
     // The common case at zoom 2: consecutive texels, each doubled.
     bool doubledRow = allPairs && !runs.empty();
-    for (std::size_t i = 1; doubledRow && i < runs.size(); ++i) doubledRow = runs[i].texel == runs[i - 1].texel + 1;
+    for (std::size_t i = 1; doubledRow && i < runs.size(); ++i)
+        doubledRow = runs[i].texel == runs[i - 1].texel + 1;
 
     const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
     const bool plain = mode == BlendMode::NORMAL && color.kind == ColorOp::NONE;
@@ -479,7 +490,9 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
 
 }  // namespace
 
-std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) { return blendPixel(src, dst, BlendMode::NORMAL); }
+std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) {
+    return blendPixel(src, dst, BlendMode::NORMAL);
+}
 
 std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
     std::uint32_t sa = src >> 24;
@@ -493,7 +506,9 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
             std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
             std::uint32_t out;
             switch (mode) {
-                case BlendMode::ADD: out = std::min<std::uint32_t>(255, d + mul255(s, sa)); break;
+                case BlendMode::ADD:
+                    out = std::min<std::uint32_t>(255, d + mul255(s, sa));
+                    break;
                 case BlendMode::SUBTRACT: {
                     std::uint32_t t = mul255(s, sa);
                     out = d > t ? d - t : 0;
@@ -504,8 +519,12 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
                     out = mul255(m, sa) + mul255(d, 255 - sa);
                     break;
                 }
-                case BlendMode::SCREEN: out = d + mul255(mul255(s, sa), 255 - d); break;
-                default: out = mul255(s, sa) + mul255(d, 255 - sa); break;
+                case BlendMode::SCREEN:
+                    out = d + mul255(mul255(s, sa), 255 - d);
+                    break;
+                default:
+                    out = mul255(s, sa) + mul255(d, 255 - sa);
+                    break;
             }
             return std::min<std::uint32_t>(out, 255) << shift;
         };
@@ -515,20 +534,36 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
     double as = sa / 255.0, ad = da / 255.0;
     double ao;
     switch (mode) {
-        case BlendMode::ADD: ao = std::min(1.0, as + ad); break;
-        case BlendMode::SUBTRACT: ao = ad; break;
-        default: ao = as + ad - as * ad; break;
+        case BlendMode::ADD:
+            ao = std::min(1.0, as + ad);
+            break;
+        case BlendMode::SUBTRACT:
+            ao = ad;
+            break;
+        default:
+            ao = as + ad - as * ad;
+            break;
     }
     if (ao <= 0.0) return 0;
     auto mix = [&](int shift) -> std::uint32_t {
         double s = ((src >> shift) & 0xFF) / 255.0 * as, d = ((dst >> shift) & 0xFF) / 255.0 * ad;
         double o;
         switch (mode) {
-            case BlendMode::ADD: o = std::min(1.0, s + d); break;
-            case BlendMode::SUBTRACT: o = std::max(0.0, d - s); break;
-            case BlendMode::MULTIPLY: o = s * d + s * (1 - ad) + d * (1 - as); break;
-            case BlendMode::SCREEN: o = s + d - s * d; break;
-            default: o = s + d * (1 - as); break;
+            case BlendMode::ADD:
+                o = std::min(1.0, s + d);
+                break;
+            case BlendMode::SUBTRACT:
+                o = std::max(0.0, d - s);
+                break;
+            case BlendMode::MULTIPLY:
+                o = s * d + s * (1 - ad) + d * (1 - as);
+                break;
+            case BlendMode::SCREEN:
+                o = s + d - s * d;
+                break;
+            default:
+                o = s + d * (1 - as);
+                break;
         }
         return static_cast<std::uint32_t>(std::clamp(o / ao * 255.0 + 0.5, 0.0, 255.0)) << shift;
     };
@@ -540,7 +575,8 @@ Clip Clip::fromRect(const Rectangle& r) {
     i64 xa = 0, xb = 0, ya = 0, yb = 0;
     if (!(r.width > 0) || !(r.height > 0)) return {};
     auto bound = [](double v) { return std::clamp(v, -kMaxCoord / 2, kMaxCoord / 2); };
-    if (!snap(bound(r.x), xa) || !snap(bound(r.right()), xb) || !snap(bound(r.y), ya) || !snap(bound(r.bottom()), yb))
+    if (!snap(bound(r.x), xa) || !snap(bound(r.right()), xb) || !snap(bound(r.y), ya) ||
+        !snap(bound(r.bottom()), yb))
         return {};
     return {static_cast<int>(firstCentreAtOrAfter(xa)), static_cast<int>(firstCentreAtOrAfter(ya)),
             static_cast<int>(firstCentreAtOrAfter(xb)), static_cast<int>(firstCentreAtOrAfter(yb))};
@@ -626,7 +662,9 @@ struct PaintSampler {
     SourceWindow win;
 
     PaintSampler(const Paint& p, const DrawState& st)
-        : paint(p), color(st.color), solid(!p.texture.pixels),
+        : paint(p),
+          color(st.color),
+          solid(!p.texture.pixels),
           win(Rectangle(0, 0, p.texture.width, p.texture.height)) {
         solidColor = p.color;
         toTexture = p.textureMatrix;
@@ -648,7 +686,8 @@ struct PaintSampler {
     }
 };
 
-void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode, bool smooth) {
+void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode,
+              bool smooth) {
     std::uint32_t* dst = target.pixels + py * target.width + x0;
     const int n = static_cast<int>(x1 - x0);
     if (ps.solid) {
@@ -658,11 +697,13 @@ void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler&
             return;
         }
         ColorOp none{ColorTransform()};
-        blendSpan(dst, n, [c](int) { return c; }, none, mode);
+        blendSpan(
+            dst, n, [c](int) { return c; }, none, mode);
         return;
     }
     const double cy = double(py) + 0.5;
-    blendSpan(dst, n, [&](int k) { return ps.at(double(x0 + k) + 0.5, cy, smooth); }, ps.color, mode);
+    blendSpan(
+        dst, n, [&](int k) { return ps.at(double(x0 + k) + 0.5, cy, smooth); }, ps.color, mode);
 }
 
 }  // namespace
@@ -736,8 +777,8 @@ void fillPolygons(const Surface& target, const Clip& clipIn, const DrawState& st
 }
 
 void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& st, const Paint& paint,
-                   const std::vector<double>& vertices, const std::vector<int>& indices, const std::vector<double>& uv,
-                   const std::vector<std::uint32_t>& colors, int culling) {
+                   const std::vector<double>& vertices, const std::vector<int>& indices,
+                   const std::vector<double>& uv, const std::vector<std::uint32_t>& colors, int culling) {
     Clip clip = clipIn.intersect(Clip::whole(target));
     if (clip.empty()) return;
     const std::size_t nv = vertices.size() / 2;
@@ -792,8 +833,10 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
                 [&](int k) {
                     double cx = double(x0 + k) + 0.5;
                     // Barycentric weights of the pixel centre.
-                    double l1 = ((cx - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (cy - p[0].y)) / area;
-                    double l2 = ((p[1].x - p[0].x) * (cy - p[0].y) - (cx - p[0].x) * (p[1].y - p[0].y)) / area;
+                    double l1 =
+                        ((cx - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (cy - p[0].y)) / area;
+                    double l2 =
+                        ((p[1].x - p[0].x) * (cy - p[0].y) - (cx - p[0].x) * (p[1].y - p[0].y)) / area;
                     double l0 = 1.0 - l1 - l2;
                     double u = l0 * uv[2 * id[0]] + l1 * uv[2 * id[1]] + l2 * uv[2 * id[2]];
                     double v = l0 * uv[2 * id[0] + 1] + l1 * uv[2 * id[1] + 1] + l2 * uv[2 * id[2] + 1];
@@ -809,8 +852,8 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
                         double ch[4] = {0, 0, 0, 0};
                         for (int c = 0; c < 4; ++c) {
                             int sh = 24 - 8 * c;
-                            ch[c] = l0 * ((colors[id[0]] >> sh) & 0xFF) + l1 * ((colors[id[1]] >> sh) & 0xFF) +
-                                    l2 * ((colors[id[2]] >> sh) & 0xFF);
+                            ch[c] = l0 * ((colors[id[0]] >> sh) & 0xFF) +
+                                    l1 * ((colors[id[1]] >> sh) & 0xFF) + l2 * ((colors[id[2]] >> sh) & 0xFF);
                         }
                         std::uint32_t out = 0;
                         for (int c = 0; c < 4; ++c) {

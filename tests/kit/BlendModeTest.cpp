@@ -50,8 +50,8 @@ TEST(BlendMode, CompositesEachModeOnPixelPairs) {
         std::uint32_t got = dst.getPixel32(0, 0);
         for (int shift = 0; shift < 32; shift += 8)
             EXPECT_NEAR(int((got >> shift) & 0xFF), int((c.want >> shift) & 0xFF), 1)
-                << "mode " << static_cast<int>(c.mode) << std::hex << " src " << c.src << " dst " << c.dst << " got "
-                << got;
+                << "mode " << static_cast<int>(c.mode) << std::hex << " src " << c.src << " dst " << c.dst
+                << " got " << got;
     }
 }
 

@@ -64,8 +64,8 @@ TEST(DisplayObjectContainer, InvalidRequestsAreIgnored) {
     EXPECT_EQ(box->addChild(nullptr), nullptr);
     EXPECT_EQ(box->addChildAt(stranger, 3), nullptr);
     EXPECT_EQ(box->addChildAt(stranger, -1), nullptr);
-    EXPECT_EQ(box->addChild(box), nullptr);         // itself
-    EXPECT_EQ(inner->addChild(box), nullptr);       // its own ancestor
+    EXPECT_EQ(box->addChild(box), nullptr);    // itself
+    EXPECT_EQ(inner->addChild(box), nullptr);  // its own ancestor
     EXPECT_EQ(box->removeChild(stranger), nullptr);
     EXPECT_EQ(box->removeChildAt(2), nullptr);
     EXPECT_EQ(box->getChildAt(-1), nullptr);
@@ -106,7 +106,8 @@ TEST(DisplayObjectContainer, StageEventsReachEveryDescendant) {
     auto leaf = named("leaf");
     branch->addChild(leaf);
     std::vector<std::string> log;
-    for (kit::DisplayObject* obj : {static_cast<kit::DisplayObject*>(branch.get()), static_cast<kit::DisplayObject*>(leaf.get())})
+    for (kit::DisplayObject* obj :
+         {static_cast<kit::DisplayObject*>(branch.get()), static_cast<kit::DisplayObject*>(leaf.get())})
         for (const char* type : {kit::Event::ADDED, kit::Event::ADDED_TO_STAGE, kit::Event::REMOVED,
                                  kit::Event::REMOVED_FROM_STAGE})
             obj->addEventListener(type, [&log, obj, type](kit::Event& e) {
@@ -118,7 +119,8 @@ TEST(DisplayObjectContainer, StageEventsReachEveryDescendant) {
     EXPECT_EQ(log, (std::vector<std::string>{"branch added", "branch addedToStage", "leaf addedToStage"}));
     log.clear();
     stage->removeChild(branch);
-    EXPECT_EQ(log, (std::vector<std::string>{"branch removed", "branch removedFromStage", "leaf removedFromStage"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"branch removed", "branch removedFromStage",
+                                             "leaf removedFromStage"}));
     EXPECT_FALSE(leaf->onStage());
     log.clear();
     auto offStage = std::make_shared<kit::Sprite>();

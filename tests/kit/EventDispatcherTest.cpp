@@ -15,9 +15,11 @@ TEST(EventDispatcher, PriorityThenInsertionOrder) {
     kit::EventDispatcher d;
     std::string calls;
     d.addEventListener("ping", [&](kit::Event&) { calls += 'a'; });
-    d.addEventListener("ping", [&](kit::Event&) { calls += 'b'; }, false, 5);
+    d.addEventListener(
+        "ping", [&](kit::Event&) { calls += 'b'; }, false, 5);
     d.addEventListener("ping", [&](kit::Event&) { calls += 'c'; });
-    d.addEventListener("ping", [&](kit::Event&) { calls += 'd'; }, false, 5);
+    d.addEventListener(
+        "ping", [&](kit::Event&) { calls += 'd'; }, false, 5);
     d.addEventListener("pong", [&](kit::Event&) { calls += 'x'; });
     EXPECT_TRUE(d.dispatchEvent(kit::Event("ping")));
     EXPECT_EQ(calls, "bdac");
@@ -31,8 +33,8 @@ TEST(EventDispatcher, ListenersAddedOrRemovedDuringADispatch) {
     kit::EventDispatcher::ListenerId second = 0, self = 0;
     self = d.addEventListener("go", [&](kit::Event&) {
         calls += '1';
-        d.removeEventListener("go", self);     // itself: finishes this call
-        d.removeEventListener("go", second);   // a later one: not called any more
+        d.removeEventListener("go", self);                             // itself: finishes this call
+        d.removeEventListener("go", second);                           // a later one: not called any more
         d.addEventListener("go", [&](kit::Event&) { calls += 'n'; });  // waits for the next dispatch
     });
     second = d.addEventListener("go", [&](kit::Event&) { calls += '2'; });
@@ -82,17 +84,20 @@ TEST(EventDispatcher, CaptureTargetAndBubblingAlongTheDisplayList) {
     mid->addEventListener("e", note("mid"), true);
     mid->addEventListener("e", note("mid"));
     leaf->addEventListener("e", note("leaf"));
-    leaf->addEventListener("e", note("leaf-capture"), true);  // capture listeners do not hear their own target
+    leaf->addEventListener("e", note("leaf-capture"),
+                           true);  // capture listeners do not hear their own target
 
     leaf->dispatchEvent(kit::Event("e", true));
-    EXPECT_EQ(log, (std::vector<std::string>{"root:capture", "mid:capture", "leaf:target", "mid:bubble", "root:bubble"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"root:capture", "mid:capture", "leaf:target", "mid:bubble",
+                                             "root:bubble"}));
     log.clear();
     leaf->dispatchEvent(kit::Event("e", false));
     EXPECT_EQ(log, (std::vector<std::string>{"root:capture", "mid:capture", "leaf:target"}));
 
     // stopPropagation lets the current object's listeners finish, then stops.
     log.clear();
-    mid->addEventListener("e", [](kit::Event& e) { e.stopPropagation(); }, true);
+    mid->addEventListener(
+        "e", [](kit::Event& e) { e.stopPropagation(); }, true);
     kit::Event ev("e", true);
     leaf->dispatchEvent(ev);
     EXPECT_EQ(log, (std::vector<std::string>{"root:capture", "mid:capture"}));

@@ -11,7 +11,8 @@ namespace {
 std::shared_ptr<kit::BitmapData> sample() {
     auto b = std::make_shared<kit::BitmapData>(5, 3, true, 0);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) b->setPixel32(x, y, (std::uint32_t(x * 60) << 24) | (x * 50 << 16) | (y * 90 << 8) | 7);
+        for (int x = 0; x < 5; ++x)
+            b->setPixel32(x, y, (std::uint32_t(x * 60) << 24) | (x * 50 << 16) | (y * 90 << 8) | 7);
     return b;
 }
 
@@ -19,7 +20,8 @@ void expectSame(const kit::BitmapData& a, const kit::BitmapData& b) {
     ASSERT_EQ(a.width(), b.width());
     ASSERT_EQ(a.height(), b.height());
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) EXPECT_EQ(a.getPixel32(x, y), b.getPixel32(x, y)) << x << "," << y;
+        for (int x = 0; x < a.width(); ++x)
+            EXPECT_EQ(a.getPixel32(x, y), b.getPixel32(x, y)) << x << "," << y;
 }
 
 TEST(Png, RoundTripsThroughBytesAndFiles) {

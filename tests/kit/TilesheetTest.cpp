@@ -11,14 +11,14 @@ TEST(Tilesheet, QuadSizePerFlagCombination) {
         int flags, size;
     };
     const Case cases[] = {
-        {0, 3},                                   // x, y, id
+        {0, 3},  // x, y, id
         {T::TILE_SCALE, 4},
         {T::TILE_SCALE | T::TILE_ROTATION, 5},
         {T::TILE_TRANS_2x2, 7},
         {T::TILE_TRANS_2x2 | T::TILE_SCALE | T::TILE_ROTATION, 7},  // the 2 x 2 matrix wins
         {T::TILE_RECT, 6},
         {T::TILE_RECT | T::TILE_ORIGIN, 8},
-        {T::TILE_ORIGIN, 3},                      // an origin needs a rectangle
+        {T::TILE_ORIGIN, 3},  // an origin needs a rectangle
         {T::TILE_RGB | T::TILE_ALPHA, 7},
         {56, 11},
         {60, 14},

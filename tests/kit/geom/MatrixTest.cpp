@@ -23,13 +23,19 @@ TEST(Matrix, OperationsAppendInFlashOrder) {
         {"concat", [](kit::Matrix& m) { m.concat(kit::Matrix(0, 1, 1, 0, 7, 8)); }, {2, 1, 4, 3, 13, 13}},
         {"invert", [](kit::Matrix& m) { m.invert(); }, {-2, 1, 1.5, -0.5, 1, -2}},
         {"box", [](kit::Matrix& m) { m.createBox(2, 3, 0, 4, 5); }, {2, 0, 0, 3, 4, 5}},
-        {"singular invert", [](kit::Matrix& m) { m.setTo(1, 2, 2, 4, 3, 4), m.invert(); }, {0, 0, 0, 0, -3, -4}},
+        {"singular invert",
+         [](kit::Matrix& m) { m.setTo(1, 2, 2, 4, 3, 4), m.invert(); },
+         {0, 0, 0, 0, -3, -4}},
     };
     for (const auto& c : cases) {
         kit::Matrix m = start;
         c.op(m);
-        for (auto [got, want] : {std::pair{m.a, c.want.a}, {m.b, c.want.b}, {m.c, c.want.c}, {m.d, c.want.d},
-                                 {m.tx, c.want.tx}, {m.ty, c.want.ty}})
+        for (auto [got, want] : {std::pair{m.a, c.want.a},
+                                 {m.b, c.want.b},
+                                 {m.c, c.want.c},
+                                 {m.d, c.want.d},
+                                 {m.tx, c.want.tx},
+                                 {m.ty, c.want.ty}})
             EXPECT_NEAR(got, want, 1e-12) << c.what;
     }
 }

@@ -17,7 +17,7 @@ TEST(Rectangle, IntersectionUnionAndContainment) {
     const Case cases[] = {
         {{5, 2, 10, 10}, {5, 2, 5, 3}, {0, 0, 15, 12}},
         {{10, 0, 4, 4}, {0, 0, 0, 0}, {0, 0, 14, 5}},  // touching edges do not intersect
-        {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 10, 5}},    // an empty side is ignored by the union
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 10, 5}},   // an empty side is ignored by the union
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(r.intersection(c.other).equals(c.intersection));
