@@ -486,6 +486,30 @@ TEST(GraphicsShapes, LinesCurvesAndRoundedShapes) {
     EXPECT_TRUE(g.bounds().isEmpty());
 }
 
+TEST(GraphicsShapes, BitmapFillsRepeatThroughTheirMatrix) {
+    auto tex = std::make_shared<kit::BitmapData>(2, 1, true, 0xFFFF0000);
+    tex->setPixel32(1, 0, 0xFF0000FF);
+    kit::Matrix doubled(2, 0, 0, 2, 1, 0);  // texels two units wide, shifted right by one
+    struct Case {
+        bool repeat;
+        std::uint32_t want[10];  // row 0, x 0..9
+    };
+    const std::uint32_t R = 0xFFFF0000u, B = 0xFF0000FFu;
+    const Case cases[] = {
+        {true, {B, R, R, B, B, R, R, B, B, R}},
+        {false, {kBackground, R, R, B, B, kBackground, kBackground, kBackground, kBackground, kBackground}},
+    };
+    for (const auto& c : cases) {
+        auto sprite = std::make_shared<kit::Sprite>();
+        sprite->graphics().beginBitmapFill(tex, &doubled, c.repeat);
+        sprite->graphics().drawRect(0, 0, 10, 4);
+        sprite->graphics().endFill();
+        auto out = render(sprite, 10, 4);
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(out->getPixel32(x, 0), c.want[x]) << "repeat " << c.repeat << " x " << x;
+    }
+}
+
 TEST(GraphicsShapes, TrianglesWithABitmapFill) {
     auto tex = std::make_shared<kit::BitmapData>(2, 2, true, 0xFFFF0000);
     tex->setPixel32(1, 0, 0xFF00FF00);
