@@ -291,17 +291,43 @@ std::vector<Run>& runTable() {
     thread_local std::vector<Run> table;
     return table;
 }
-std::vector<std::int64_t>& columnTable() {
-    thread_local std::vector<std::int64_t> table;
+std::vector<std::int32_t>& columnTable() {
+    thread_local std::vector<std::int32_t> table;
     return table;
 }
-std::vector<std::int64_t>& rowTable() {
-    thread_local std::vector<std::int64_t> table;
+std::vector<std::int32_t>& rowTable() {
+    thread_local std::vector<std::int32_t> table;
     return table;
+}
+
+// out[k] = floor(base + k step) limited to [lo, hi - 1]. The window lies within +-2^29 and covered pixels
+// map inside it (give or take a snapping step), so the values fit 32 bits and truncation is safe; a plain
+// loop the compiler can vectorise.
+void texelTable(std::int32_t* out, int count, double base, double step, i64 lo, i64 hi) {
+    const std::int32_t l = static_cast<std::int32_t>(lo), h = static_cast<std::int32_t>(hi - 1);
+    const double dl = double(l), dh = double(h);
+    for (int k = 0; k < count; ++k) {
+        double v = base + double(k) * step;
+        v = v > dl ? v : dl;  // NaN becomes lo
+        v = v < dh ? v : dh;
+        std::int32_t t = static_cast<std::int32_t>(v);
+        out[k] = t - (double(t) > v);
+    }
 }
 std::vector<std::uint16_t>& pairTable() {
     thread_local std::vector<std::uint16_t> table;
     return table;
+}
+
+// A short row copy (a tile row is 32 pixels at zoom 2), inline rather than through memmove.
+inline void copyPixels(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+#endif
+    for (; i < n; ++i) d[i] = s[i];
 }
 
 // One texel composited over two neighbouring pixels; false when it was not fully opaque.
@@ -330,9 +356,13 @@ inline bool doubleTexels(std::uint32_t* d, const std::uint32_t* s, int count, st
     for (; i + 4 <= count; i += 4) {
         __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), mask);
         __m128i full = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha);
-        if (_mm_movemask_epi8(full) == 0xFFFF) {
+        const int bits = _mm_movemask_epi8(full);
+        if (bits == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i), _mm_unpacklo_epi32(p, p));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i + 4), _mm_unpackhi_epi32(p, p));
+        } else if (bits == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alpha),
+                                                                  _mm_setzero_si128())) == 0xFFFF) {
+            opaque = false;  // four transparent texels: nothing to draw
         } else {
             for (int k = 0; k < 4; ++k) opaque &= pairOver(d + 2 * (i + k), s[i + k] | opaqueMask);
         }
@@ -375,32 +405,17 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
 
     // Nearest sampling: target columns fall into runs that show one texel each (2 columns at zoom 2);
     // the runs are found once per quad and reused on every row, and each texel is coloured once per run.
-    // Texel column of every target column: floor(rx + u) by truncation (the values stay far inside the
-    // 64-bit range, |u| being at most the rectangle's width for covered columns), then limited to the
-    // rectangle; a plain loop the compiler can vectorise.
+    // Texel column of every target column and texel row of every target row.
     auto& columns = columnTable();
     columns.resize(static_cast<std::size_t>(n));
-    std::int64_t* col = columns.data();
-    const double base = win.rx + (double(px0) + 0.5 - m.tx) * invA;
-    for (int k = 0; k < n; ++k) {
-        double v = base + double(k) * invA;
-        i64 t = static_cast<i64>(v);
-        t -= double(t) > v;
-        col[k] = std::clamp(t, win.x0, win.x1 - 1);
-    }
-    // The same for the texel row of every target row.
+    const std::int32_t* col = columns.data();
+    texelTable(columns.data(), n, win.rx + (double(px0) + 0.5 - m.tx) * invA, invA, win.x0, win.x1);
     const int rowsCount = static_cast<int>(py1 - py0);
     auto& rowTexels = rowTable();
     rowTexels.resize(static_cast<std::size_t>(rowsCount));
-    std::int64_t* rowOf = rowTexels.data();
+    const std::int32_t* rowOf = rowTexels.data();
     const double invD = 1.0 / m.d;
-    const double baseY = win.ry + (double(py0) + 0.5 - m.ty) * invD;
-    for (int k = 0; k < rowsCount; ++k) {
-        double v = baseY + double(k) * invD;
-        i64 t = static_cast<i64>(v);
-        t -= double(t) > v;
-        rowOf[k] = std::clamp(t, win.y0, win.y1 - 1);
-    }
+    texelTable(rowTexels.data(), rowsCount, win.ry + (double(py0) + 0.5 - m.ty) * invD, invD, win.y0, win.y1);
     auto& runs = runTable();
     runs.clear();
     for (int k = 0; k < n; ++k) {
@@ -436,7 +451,7 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
         std::uint32_t* dst = target.pixels + py * target.width + px0;
         // A row showing the same texels as the row above, where that row came out fully opaque, is a copy.
         if (ty == lastTy && lastRow) {
-            std::copy(lastRow, lastRow + n, dst);
+            copyPixels(dst, lastRow, n);
             lastRow = dst;
             continue;
         }
