@@ -62,6 +62,10 @@ public:
     void drawCircle(double x, double y, double radius);
     void drawEllipse(double x, double y, double width, double height);
 
+    // Every shape, quad and triangle covers the target pixels whose centres (x + 0.5, y + 0.5) lie inside it,
+    // with edges snapped to 1/256 pixel; a centre exactly on an edge belongs to the shape only when that is a
+    // left or top edge. Shapes sharing an edge therefore cover each pixel along it exactly once: tiles laid
+    // edge to edge leave no seam and draw no pixel twice, at any sub-pixel offset and scale.
     // Batched quads from the sheet (layout and flags: Tilesheet). count is the number of doubles to read
     // (-1: all of data); an incomplete last quad is ignored. Smoothing is on when smooth is true or flags
     // hold TILE_SMOOTH. The sheet's bitmap is read when the owner is rendered, so later changes to it show.
