@@ -47,10 +47,12 @@ public:
     virtual std::int32_t get_numTriangles() const { return 0; }
 
     // The previous batch of the same type on a camera (newest first), or the next free batch while this one
-    // waits for reuse.
+    // waits for reuse. These chains (from the camera's newest batch of each type, and from each free list)
+    // own the batches.
     std::shared_ptr<PxDrawBaseItem> nextTyped;
-    // The batch opened after this one on a camera: the drawing order.
-    std::shared_ptr<PxDrawBaseItem> next;
+    // The batch opened after this one on a camera: the drawing order. Not owning, as it runs against the
+    // type chains and would close a cycle with them; the type chain holds that batch.
+    PxDrawBaseItem* next = nullptr;
     // The graphic whose bitmap every quad samples.
     std::shared_ptr<PxGraphic> graphics;
     bool antialiasing = false;
