@@ -101,8 +101,9 @@ WindowStage::WindowStage(std::unique_ptr<Impl> impl, const WindowOptions& option
 WindowStage::~WindowStage() {
     detail::Mixer::instance().stopAll();
     _impl.reset();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The window is the process's last use of SDL: closing everything also lets SDL release its D-Bus link.
+    detail::Mixer::instance().close();
+    SDL_Quit();
 }
 
 std::int32_t WindowStage::getTimer() const { return static_cast<std::int32_t>(_impl->now()); }
