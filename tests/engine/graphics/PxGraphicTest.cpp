@@ -102,6 +102,33 @@ TEST_F(GraphicsTest, BitmapGraphicsAreFoundByTheBitmapObject) {
     EXPECT_EQ(cache.get(*cloned->key), cloned);
 }
 
+TEST_F(GraphicsTest, ClassGraphicsAreKeyedByTheClassNameAndReloadFromIt) {
+    int made = 0;
+    auto checker = std::make_shared<pxe::graphics::PxBitmapClass>(
+        pxe::graphics::PxBitmapClass{"assets.images.Checker", [&made](std::int32_t, std::int32_t) {
+                                         ++made;
+                                         return coordinateBitmap(3, 2);
+                                     }});
+    auto graphic = PxGraphic::fromClass(checker);
+    EXPECT_EQ(graphic->key, "assets.images.Checker");
+    EXPECT_EQ(graphic->assetsClass, checker);
+    EXPECT_TRUE(graphic->get_canBeDumped());
+    EXPECT_EQ(PxGraphic::fromClass(checker), graphic);
+    EXPECT_EQ(made, 1);
+    auto reloaded = graphic->getBitmapFromSystem();
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(reloaded->getPixel32(2, 1), coordinateColor(2, 1));
+
+    auto notABitmap = std::make_shared<pxe::graphics::PxBitmapClass>(
+        pxe::graphics::PxBitmapClass{"assets.Sound", [](std::int32_t, std::int32_t) { return nullptr; }});
+    auto empty = PxGraphic::fromClass(notABitmap);
+    EXPECT_EQ(empty->get_bitmap(), nullptr);
+    EXPECT_EQ((std::pair{empty->width, empty->height}), (std::pair{0, 0}));
+    EXPECT_EQ(empty->getBitmapFromSystem(), nullptr);
+    empty->undump();
+    EXPECT_FALSE(empty->isDumped) << "a source that yields nothing keeps the old bitmap";
+}
+
 TEST_F(GraphicsTest, FrameGraphicsAreKeyedByParentAndFrameName) {
     auto sheet = PxGraphic::fromBitmapData(coordinateBitmap(32, 16), false, "a");
     auto tiles = PxTileFrames::fromGraphic(sheet, PxPoint::get(16, 16));
