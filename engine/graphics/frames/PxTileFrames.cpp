@@ -1,0 +1,215 @@
+// PxTileFrames: cutting graphics and frames into tiles, reusing equal cuts, bordered copies and tile rows.
+#include "engine/graphics/frames/PxTileFrames.hpp"
+
+#include "engine/graphics/PxGraphic.hpp"
+#include "engine/math/PxMath.hpp"
+#include "engine/util/PxDestroyUtil.hpp"
+#include "kit/Int32.hpp"
+
+namespace pxe::graphics::frames {
+
+using math::PxPoint;
+using math::PxRect;
+using util::PxDestroyUtil;
+
+namespace {
+// Tiles along one axis: the added spacing lets the last tile end flush with the area, without a trailing gap.
+std::int32_t tilesAlong(double area, double tile, double spacing) {
+    return tile == 0 ? 1 : kit::toInt32((area + spacing) / (tile + spacing));
+}
+}  // namespace
+
+std::shared_ptr<PxTileFrames> PxTileFrames::fromGraphic(const std::shared_ptr<PxGraphic>& graphic,
+                                                        const std::shared_ptr<PxPoint>& tileSize,
+                                                        const std::shared_ptr<PxRect>& region,
+                                                        const std::shared_ptr<PxPoint>& tileSpacing) {
+    if (!graphic) return nullptr;
+    if (auto found = findFrame(graphic, tileSize, region, nullptr, tileSpacing)) return found;
+
+    std::shared_ptr<PxRect> area = region;
+    if (!area) {
+        area = PxRect::get(0, 0, graphic->width, graphic->height);
+    } else {
+        if (area->width == 0) area->width = graphic->width - area->x;
+        if (area->height == 0) area->height = graphic->height - area->y;
+    }
+    auto collection = create(graphic);
+    collection->region = area;
+    collection->tileSize = tileSize;
+    collection->tileSpacing = tileSpacing ? tileSpacing : PxPoint::get(0, 0);
+
+    area->floor();
+    collection->tileSpacing->floor();
+    tileSize->floor();
+
+    const double spacingX = collection->tileSpacing->x;
+    const double spacingY = collection->tileSpacing->y;
+    collection->numRows = tilesAlong(area->height, tileSize->y, spacingY);
+    collection->numCols = tilesAlong(area->width, tileSize->x, spacingX);
+    for (std::int32_t j = 0; j < collection->numRows; ++j) {
+        for (std::int32_t i = 0; i < collection->numCols; ++i) {
+            collection->addSpriteSheetFrame(PxRect::get(area->x + i * (tileSize->x + spacingX),
+                                                        area->y + j * (tileSize->y + spacingY), tileSize->x,
+                                                        tileSize->y));
+        }
+    }
+    return collection;
+}
+
+std::shared_ptr<PxTileFrames> PxTileFrames::fromRectangle(const PxGraphicSource& source,
+                                                          const std::shared_ptr<PxPoint>& tileSize,
+                                                          const std::shared_ptr<PxRect>& region,
+                                                          const std::shared_ptr<PxPoint>& tileSpacing) {
+    const auto graphic = PxGraphic::requireCache().add(source, false, std::nullopt);
+    if (!graphic) return nullptr;
+    return fromGraphic(graphic, tileSize, region, tileSpacing);
+}
+
+std::shared_ptr<PxTileFrames> PxTileFrames::fromFrame(const std::shared_ptr<PxFrame>& frame,
+                                                      const std::shared_ptr<PxPoint>& tileSize,
+                                                      const std::shared_ptr<PxPoint>& tileSpacing) {
+    const auto graphic = frame->get_parent();
+    if (!graphic) return nullptr;
+    if (auto found = findFrame(graphic, tileSize, nullptr, frame, tileSpacing)) return found;
+
+    auto collection = create(graphic);
+    collection->atlasFrame = frame;
+    // A copy: the frame keeps its own region, and each goes back to the pool once, from its one owner.
+    const kit::Rectangle area = frame->frame ? frame->frame->copyToFlash() : kit::Rectangle();
+    collection->region = PxRect::get(area.x, area.y, area.width, area.height);
+    collection->tileSize = tileSize;
+    collection->tileSpacing = tileSpacing ? tileSpacing : PxPoint::get(0, 0);
+
+    collection->tileSpacing->floor();
+    tileSize->floor();
+    const double spacedWidth = tileSize->x + collection->tileSpacing->x;
+    const double spacedHeight = tileSize->y + collection->tileSpacing->y;
+    const kit::Point source =
+        frame->sourceSize ? kit::Point(frame->sourceSize->x, frame->sourceSize->y) : kit::Point();
+    collection->numRows = tilesAlong(source.y, tileSize->y, collection->tileSpacing->y);
+    collection->numCols = tilesAlong(source.x, tileSize->x, collection->tileSpacing->x);
+
+    auto cell = PxRect::get(0, 0, tileSize->x, tileSize->y);
+    for (std::int32_t j = 0; j < collection->numRows; ++j) {
+        for (std::int32_t i = 0; i < collection->numCols; ++i) {
+            cell->setPosition(i * spacedWidth, j * spacedHeight);
+            collection->pushFrame(frame->subFrameTo(cell));
+        }
+    }
+    PxDestroyUtil::put(cell);
+    return collection;
+}
+
+std::shared_ptr<PxTileFrames> PxTileFrames::fromFrames(const std::vector<std::shared_ptr<PxFrame>>& frames) {
+    if (frames.empty() || !frames.front() || !frames.front()->sourceSize) return nullptr;
+    const auto& first = frames.front();
+    const auto graphic = first->get_parent();
+    if (!graphic) return nullptr;
+    for (const auto& frame : frames) {
+        if (!frame || frame->get_parent() != graphic || !frame->sourceSize ||
+            !math::PxMath::equal(frame->sourceSize->x, first->sourceSize->x) ||
+            !math::PxMath::equal(frame->sourceSize->y, first->sourceSize->y))
+            return nullptr;
+    }
+
+    auto collection = create(graphic);
+    collection->tileSize = PxPoint::get(first->sourceSize->x, first->sourceSize->y);
+    collection->tileSpacing = PxPoint::get(0, 0);
+    collection->numRows = 1;
+    collection->numCols = static_cast<std::int32_t>(frames.size());
+    for (const auto& frame : frames) {
+        collection->frames.push_back(frame);
+        if (frame->name) collection->framesHash.emplace(*frame->name, frame);
+    }
+    return collection;
+}
+
+std::shared_ptr<PxTileFrames> PxTileFrames::fromAtlasByPrefix(
+    const std::shared_ptr<PxFramesCollection>& atlasFrames, const std::string& prefix) {
+    std::vector<std::shared_ptr<PxFrame>> matching;
+    for (const auto& frame : atlasFrames->frames)
+        if (frame->name && frame->name->starts_with(prefix)) matching.push_back(frame);
+    if (matching.empty()) return nullptr;
+
+    const std::string& firstName = *matching.front()->name;
+    const auto dot = firstName.find('.', prefix.size());
+    const std::size_t postfixLength = dot == std::string::npos ? 0 : firstName.size() - dot;
+    PxFrame::sort(matching, static_cast<std::int32_t>(prefix.size()),
+                  static_cast<std::int32_t>(postfixLength));
+    return fromFrames(matching);
+}
+
+std::shared_ptr<PxTileFrames> PxTileFrames::findFrame(const std::shared_ptr<PxGraphic>& graphic,
+                                                      const std::shared_ptr<PxPoint>& tileSize,
+                                                      const std::shared_ptr<PxRect>& region,
+                                                      const std::shared_ptr<PxFrame>& atlasFrame,
+                                                      const std::shared_ptr<PxPoint>& tileSpacing,
+                                                      const std::shared_ptr<PxPoint>& border) {
+    for (const auto& collection : graphic->getFramesCollections(PxFrameCollectionType::TILES)) {
+        auto tiles = std::dynamic_pointer_cast<PxTileFrames>(collection);
+        if (tiles && tiles->equals(tileSize, region, atlasFrame, tileSpacing, border)) return tiles;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<PxFrame> PxTileFrames::getByTilePosition(std::int32_t column, std::int32_t row) const {
+    const std::int64_t index = static_cast<std::int64_t>(row) * numCols + column;
+    if (index < 0 || index >= get_numFrames()) return nullptr;
+    return frames[static_cast<std::size_t>(index)];
+}
+
+bool PxTileFrames::equals(const std::shared_ptr<PxPoint>& tileSize_, const std::shared_ptr<PxRect>& region_,
+                          const std::shared_ptr<PxFrame>& atlasFrame_,
+                          const std::shared_ptr<PxPoint>& tileSpacing_,
+                          const std::shared_ptr<PxPoint>& border_) const {
+    if (!region && !atlasFrame) return false;                // made from a frame list: never reused
+    if (!tileSize || !tileSpacing || !border) return false;  // destroyed
+
+    std::shared_ptr<PxRect> compareRegion = region_;
+    if (atlasFrame_) {
+        compareRegion = atlasFrame_->frame;
+    } else if (!compareRegion) {
+        const auto graphic = get_parent();
+        compareRegion = PxRect::weak(0, 0, graphic ? graphic->width : 0, graphic ? graphic->height : 0);
+    }
+    if (atlasFrame_ != atlasFrame) return false;
+    if (!region || !compareRegion || !region->equals(compareRegion)) return false;
+    if (!tileSize->equals(tileSize_)) return false;
+    if (!tileSpacing->equals(tileSpacing_ ? tileSpacing_ : PxPoint::weak(0, 0))) return false;
+    return border->equals(border_ ? border_ : PxPoint::weak(0, 0));
+}
+
+std::shared_ptr<PxFramesCollection> PxTileFrames::addBorder(const std::shared_ptr<PxPoint>& extra) {
+    const auto graphic = get_parent();
+    if (!graphic || !tileSize || !border) return nullptr;  // destroyed
+
+    const double extraX = extra->x;
+    const double extraY = extra->y;
+    auto newBorder = PxPoint::get(border->x + extraX, border->y + extraY);
+    auto newTileSize = PxPoint::get(tileSize->x - 2 * extraX, tileSize->y - 2 * extraY);
+    if (auto found = findFrame(graphic, newTileSize, region, atlasFrame, tileSpacing, newBorder)) {
+        newTileSize->put();
+        newBorder->put();
+        return found;
+    }
+
+    auto collection = create(graphic, newBorder);
+    collection->region = region ? PxRect::get(region->x, region->y, region->width, region->height) : nullptr;
+    collection->atlasFrame = atlasFrame;
+    collection->tileSize = newTileSize;
+    collection->tileSpacing = tileSpacing ? PxPoint::get(tileSpacing->x, tileSpacing->y) : nullptr;
+    collection->numRows = numRows;
+    collection->numCols = numCols;
+    for (const auto& frame : frames) collection->pushFrame(frame->setBorderTo(extra));
+    return collection;
+}
+
+void PxTileFrames::destroy() {
+    PxFramesCollection::destroy();
+    atlasFrame = nullptr;
+    region = PxDestroyUtil::put(region);
+    tileSize = PxDestroyUtil::put(tileSize);
+    tileSpacing = PxDestroyUtil::put(tileSpacing);
+}
+
+}  // namespace pxe::graphics::frames
