@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "kit/Int32.hpp"
+#include "kit/geom/Rectangle.hpp"
 
 namespace pxe::math {
 
@@ -101,10 +102,8 @@ public:
                                    double rectHeight);
     // The rectangle is not put back, even when weak.
     static bool pointInPxRect(double pointX, double pointY, const std::shared_ptr<PxRect>& rect);
-    // Any rectangle type with fields x, y, width and height (the kit's Rectangle).
-    template <class KitRect>
-    static bool pointInRectangle(double pointX, double pointY, const KitRect& rect) {
-        return pointInCoordinates(pointX, pointY, rect.x, rect.y, rect.width, rect.height);
+    static bool pointInRectangle(double pointX, double pointY, const kit::Rectangle& rect) {
+        return pointX >= rect.left() && pointX <= rect.right() && pointY >= rect.top() && pointY <= rect.bottom();
     }
     // True for a null rectangle.
     static bool mouseInPxRect(bool useWorldCoords, const std::shared_ptr<PxRect>& rect);

@@ -3,15 +3,6 @@
 
 namespace pxe::math {
 
-void PxMatrix::setTo(double newA, double newB, double newC, double newD, double newTx, double newTy) {
-    a = newA;
-    b = newB;
-    c = newC;
-    d = newD;
-    tx = newTx;
-    ty = newTy;
-}
-
 PxMatrix& PxMatrix::rotateWithTrig(double cos, double sin) {
     const double a1 = cos * a - sin * b;
     b = sin * a + cos * b;

@@ -1,15 +1,15 @@
-// PxMatrix: a 2D affine matrix (a, b, c, d, tx, ty) with rotations by given sine and cosine and by quarter turns.
+// PxMatrix: the kit's affine matrix with rotations by given sine and cosine and by quarter turns.
 #pragma once
+
+#include "kit/geom/Matrix.hpp"
 
 namespace pxe::math {
 
 // A point (x, y) maps to (x*a + y*c + tx, x*b + y*d + ty); a new matrix is the identity.
-class PxMatrix {
+class PxMatrix : public kit::Matrix {
 public:
     explicit PxMatrix(double a = 1, double b = 0, double c = 0, double d = 1, double tx = 0, double ty = 0)
-        : a(a), b(b), c(c), d(d), tx(tx), ty(ty) {}
-
-    void setTo(double newA, double newB, double newC, double newD, double newTx, double newTy);
+        : kit::Matrix(a, b, c, d, tx, ty) {}
 
     // Appends a rotation by the angle of that cosine and sine to every pair (a, b), (c, d), (tx, ty).
     PxMatrix& rotateWithTrig(double cos, double sin);
@@ -19,8 +19,6 @@ public:
 
     double transformX(double px, double py) const { return px * a + py * c + tx; }
     double transformY(double px, double py) const { return px * b + py * d + ty; }
-
-    double a, b, c, d, tx, ty;
 };
 
 }  // namespace pxe::math

@@ -151,6 +151,11 @@ double PxPoint::angleBetween(const std::shared_ptr<PxPoint>& point) const {
     return d > 90 ? d - 270 : d + 90;
 }
 
+PxPoint& PxPoint::transform(const kit::Matrix& matrix) {
+    const double ox = x, oy = y;
+    return set(ox * matrix.a + oy * matrix.c + matrix.tx, ox * matrix.b + oy * matrix.d + matrix.ty);
+}
+
 bool PxPoint::equals(const std::shared_ptr<PxPoint>& point) const {
     const bool result =
         std::fabs(x - point->x) <= PxMath::EPSILON && std::fabs(y - point->y) <= PxMath::EPSILON;
@@ -163,6 +168,35 @@ bool PxPoint::inCoords(double rectX, double rectY, double rectWidth, double rect
 }
 
 bool PxPoint::inRect(const std::shared_ptr<PxRect>& rect) const { return PxMath::pointInPxRect(x, y, rect); }
+
+PxPoint& PxPoint::copyFromFlash(const kit::Point& point) {
+    set_x(point.x);
+    set_y(point.y);
+    return *this;
+}
+
+kit::Point& PxPoint::copyToFlash(kit::Point& point) const {
+    point.x = x;
+    point.y = y;
+    return point;
+}
+
+kit::Point PxPoint::copyToFlash() const {
+    kit::Point point;
+    return copyToFlash(point);
+}
+
+kit::Point& PxPoint::addToFlash(kit::Point& point) const {
+    point.x += x;
+    point.y += y;
+    return point;
+}
+
+kit::Point& PxPoint::subtractFromFlash(kit::Point& point) const {
+    point.x -= x;
+    point.y -= y;
+    return point;
+}
 
 PxCallbackPoint::PxCallbackPoint(Callback setXCallback, Callback setYCallback, Callback setXYCallback)
     : _setXCallback(std::move(setXCallback)),

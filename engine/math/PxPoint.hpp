@@ -7,6 +7,8 @@
 
 #include "engine/util/IPxPooled.hpp"
 #include "engine/util/PxPool.hpp"
+#include "kit/geom/Matrix.hpp"
+#include "kit/geom/Point.hpp"
 
 namespace pxe::math {
 
@@ -52,12 +54,8 @@ public:
     // Turns the point about pivot by degrees (clockwise on screen), through the fast sine.
     PxPoint& rotate(const std::shared_ptr<PxPoint>& pivot, double degrees);
 
-    // Any affine matrix with fields a, b, c, d, tx, ty (the kit's Matrix, PxMatrix).
-    template <class Matrix>
-    PxPoint& transform(const Matrix& matrix) {
-        const double ox = x, oy = y;
-        return set(ox * matrix.a + oy * matrix.c + matrix.tx, ox * matrix.b + oy * matrix.d + matrix.ty);
-    }
+    // set(x*a + y*c + tx, x*b + y*d + ty), both from the old coordinates.
+    PxPoint& transform(const kit::Matrix& matrix);
 
     double distanceTo(const std::shared_ptr<PxPoint>& point) const;
     // Degrees clockwise from straight up, in (-180, 180]; a fast approximation of the arctangent.
@@ -71,36 +69,12 @@ public:
     // A new vector from the vector pool; defined with PxVector.
     std::shared_ptr<PxVector> toVector() const;
 
-    // Exchange with any point type with fields x and y (the kit's Point).
-    template <class KitPoint>
-    PxPoint& copyFromFlash(const KitPoint& point) {
-        set_x(point.x);
-        set_y(point.y);
-        return *this;
-    }
-    template <class KitPoint>
-    KitPoint& copyToFlash(KitPoint& point) const {
-        point.x = x;
-        point.y = y;
-        return point;
-    }
-    template <class KitPoint>
-    KitPoint copyToFlash() const {
-        KitPoint point{};
-        return copyToFlash(point);
-    }
-    template <class KitPoint>
-    KitPoint& addToFlash(KitPoint& point) const {
-        point.x += x;
-        point.y += y;
-        return point;
-    }
-    template <class KitPoint>
-    KitPoint& subtractFromFlash(KitPoint& point) const {
-        point.x -= x;
-        point.y -= y;
-        return point;
-    }
+    // Exchange with the kit's Point; copyFromFlash writes through the setters, the others write the kit point.
+    PxPoint& copyFromFlash(const kit::Point& point);
+    kit::Point& copyToFlash(kit::Point& point) const;
+    kit::Point copyToFlash() const;
+    kit::Point& addToFlash(kit::Point& point) const;
+    kit::Point& subtractFromFlash(kit::Point& point) const;
 
     double x = 0;
     double y = 0;

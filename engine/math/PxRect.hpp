@@ -5,6 +5,7 @@
 
 #include "engine/util/IPxPooled.hpp"
 #include "engine/util/PxPool.hpp"
+#include "kit/geom/Rectangle.hpp"
 
 namespace pxe::math {
 
@@ -65,24 +66,13 @@ public:
     // Within 0.0000001 on all four values.
     bool equals(const std::shared_ptr<PxRect>& rect) const;
 
-    // Exchange with any rectangle type with fields x, y, width and height (the kit's Rectangle).
-    template <class KitRect>
-    PxRect& copyFromFlash(const KitRect& rect) {
-        return set(rect.x, rect.y, rect.width, rect.height);
-    }
-    template <class KitRect>
-    KitRect& copyToFlash(KitRect& rect) const {
-        rect.x = x;
-        rect.y = y;
-        rect.width = width;
-        rect.height = height;
+    // Exchange with the kit's Rectangle.
+    PxRect& copyFromFlash(const kit::Rectangle& rect) { return set(rect.x, rect.y, rect.width, rect.height); }
+    kit::Rectangle& copyToFlash(kit::Rectangle& rect) const {
+        rect.setTo(x, y, width, height);
         return rect;
     }
-    template <class KitRect>
-    KitRect copyToFlash() const {
-        KitRect rect{};
-        return copyToFlash(rect);
-    }
+    kit::Rectangle copyToFlash() const { return {x, y, width, height}; }
 
     double x = 0;
     double y = 0;

@@ -113,6 +113,8 @@ TEST(PxMath, PointInRectangleIsEdgeInclusive) {
     EXPECT_TRUE(PxMath::pointInCoordinates(10, 5, 0, 0, 10, 10));
     EXPECT_TRUE(PxMath::pointInCoordinates(5, 10, 0, 0, 10, 10));
     EXPECT_FALSE(PxMath::pointInCoordinates(-0.1, 5, 0, 0, 10, 10));
+    EXPECT_TRUE(PxMath::pointInRectangle(10, 10, kit::Rectangle(0, 0, 10, 10)));
+    EXPECT_FALSE(PxMath::pointInRectangle(10, 10.5, kit::Rectangle(0, 0, 10, 10)));
     auto weak = PxRect::weak(0, 0, 10, 10);
     EXPECT_TRUE(PxMath::pointInPxRect(0, 0, weak));
     EXPECT_FALSE(weak->_inPool);  // not put back, even weak

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/math/PxPoint.hpp"
+#include "engine/math/PxMatrix.hpp"
 #include "engine/math/PxRect.hpp"
 
 namespace {
 
 using pxe::math::PxCallbackPoint;
+using pxe::math::PxMatrix;
 using pxe::math::PxPoint;
 using pxe::math::PxRect;
 
@@ -141,25 +143,20 @@ TEST(PxPoint, RotationUsesTheFastSine) {
 }
 
 TEST(PxPoint, TransformAndKitPointExchange) {
-    struct Matrix {
-        double a, b, c, d, tx, ty;
-    };
-    struct KitPoint {
-        double x = 0, y = 0;
-    };
     PxPoint p(2, 3);
-    p.transform(Matrix{0, 1, -1, 0, 10, 20});  // a quarter turn, then a shift
+    p.transform(PxMatrix(0, 1, -1, 0, 10, 20));  // a quarter turn, then a shift
     EXPECT_EQ(p.x, 7);
     EXPECT_EQ(p.y, 22);
 
-    KitPoint k{1, 1};
-    p.addToFlash(k);
+    kit::Point k{1, 1};
+    EXPECT_EQ(&p.addToFlash(k), &k);
     EXPECT_EQ(k.x, 8);
     p.subtractFromFlash(k);
     EXPECT_EQ(k.y, 1);
-    EXPECT_EQ(p.copyToFlash<KitPoint>().y, 22);
-    p.copyFromFlash(KitPoint{5, 6});
+    EXPECT_EQ(p.copyToFlash().y, 22);
+    p.copyFromFlash(kit::Point{5, 6});
     EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 6);
 }
 
 TEST(PxCallbackPoint, ReportsEveryWriteAndIsNeverPooled) {

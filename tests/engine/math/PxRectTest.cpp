@@ -137,13 +137,10 @@ TEST(PxRect, EqualsWithinEpsilon) {
 }
 
 TEST(PxRect, KitRectangleExchange) {
-    struct KitRect {
-        double x = 0, y = 0, width = 0, height = 0;
-    };
     PxRect r;
-    r.copyFromFlash(KitRect{1, 2, 3, 4});
+    r.copyFromFlash(kit::Rectangle(1, 2, 3, 4));
     expectRect(r, 1, 2, 3, 4);
-    const auto k = r.copyToFlash<KitRect>();
+    const auto k = r.copyToFlash();
     EXPECT_EQ(k.width, 3);
     EXPECT_EQ(k.height, 4);
 }
