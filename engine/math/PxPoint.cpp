@@ -5,6 +5,8 @@
 
 #include "engine/math/PxMath.hpp"
 #include "engine/math/PxRect.hpp"
+#include "engine/util/LabelValuePair.hpp"
+#include "engine/util/PxStringUtil.hpp"
 #include "kit/Int32.hpp"
 
 namespace pxe::math {
@@ -168,6 +170,10 @@ bool PxPoint::inCoords(double rectX, double rectY, double rectWidth, double rect
 }
 
 bool PxPoint::inRect(const std::shared_ptr<PxRect>& rect) const { return PxMath::pointInPxRect(x, y, rect); }
+
+std::string PxPoint::toString() const {
+    return util::PxStringUtil::getDebugString({util::LabelValuePair::weak("x", x), util::LabelValuePair::weak("y", y)});
+}
 
 PxPoint& PxPoint::copyFromFlash(const kit::Point& point) {
     set_x(point.x);

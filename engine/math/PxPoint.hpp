@@ -66,6 +66,9 @@ public:
     bool inCoords(double rectX, double rectY, double rectWidth, double rectHeight) const;
     bool inRect(const std::shared_ptr<PxRect>& rect) const;
 
+    // "(x: 1.235 | y: 2)": coordinates rounded to the debug precision.
+    virtual std::string toString() const;
+
     // A new vector from the vector pool; defined with PxVector.
     std::shared_ptr<PxVector> toVector() const;
 

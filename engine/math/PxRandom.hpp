@@ -27,8 +27,8 @@ public:
     // Moves the state without touching initialSeed.
     std::int32_t set_currentSeed(std::int32_t value);
 
-    // min..max inclusive (swapped when reversed), never a value of excludes. The names `int`, `float` and
-    // `bool` are C++ keywords, hence the trailing underscore.
+    // min..max inclusive (swapped when reversed), never a value of excludes; when excludes covers the whole
+    // range, min without a draw. The names `int`, `float` and `bool` are C++ keywords, hence the underscore.
     std::int32_t int_(std::int32_t min = 0, std::int32_t max = 2147483647,
                       std::optional<std::span<const std::int32_t>> excludes = std::nullopt);
     // From min up to max; the defaults give a value strictly between 0 and 1.

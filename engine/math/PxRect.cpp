@@ -6,6 +6,8 @@
 
 #include "engine/math/PxMath.hpp"
 #include "engine/math/PxPoint.hpp"
+#include "engine/util/LabelValuePair.hpp"
+#include "engine/util/PxStringUtil.hpp"
 #include "kit/Int32.hpp"
 
 namespace pxe::math {
@@ -184,6 +186,13 @@ bool PxRect::equals(const std::shared_ptr<PxRect>& rect) const {
                         std::fabs(height - rect->height) <= PxMath::EPSILON;
     rect->putWeak();
     return result;
+}
+
+std::string PxRect::toString() const {
+    using util::LabelValuePair;
+    return util::PxStringUtil::getDebugString({LabelValuePair::weak("x", x), LabelValuePair::weak("y", y),
+                                               LabelValuePair::weak("w", width),
+                                               LabelValuePair::weak("h", height)});
 }
 
 }  // namespace pxe::math

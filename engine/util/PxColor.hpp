@@ -10,8 +10,6 @@
 
 namespace pxe::util {
 
-class PxColor;
-
 // Three colours around one hue (analogous and split-complement harmonies).
 struct PxColorHarmony;
 // Three colours a third of the wheel apart.

@@ -31,6 +31,12 @@ public:
     static std::string toText(std::nullptr_t) { return "null"; }
     // A value of any type: null, a flag, a number or a text.
     static std::string toText(const LabelValuePair::Value& value);
+    // An object through its own toString(); "null" for a null pointer.
+    template <class P>
+    requires requires(const P& p) { p->toString(); }
+    static std::string toText(const P& object) {
+        return object ? std::string(object->toString()) : std::string("null");
+    }
 
     // Text to number: "0x"/"0X" then hex, else optional blanks, sign and decimal digits; stops at the first
     // character that does not fit; nullopt without digits. Beyond 32 bits the low 32 bits are kept.

@@ -36,8 +36,13 @@ bool snap(double v, i64& out) {
     return true;
 }
 
-// The first pixel whose centre is at or right of fixed coordinate x.
-i64 firstCentreAtOrAfter(i64 x) { return ceilDiv(static_cast<i128>(x) - kHalf, kSub); }
+// The first pixel whose centre is at or right of fixed coordinate x (|x| < 2^37, so 64 bits suffice).
+i64 firstCentreAtOrAfter(i64 x) {
+    i64 n = x - kHalf;
+    i64 q = n / kSub;
+    if (n % kSub != 0 && n > 0) ++q;
+    return q;
+}
 
 std::uint32_t channel(float v) {
     if (!(v > 0.0f)) return 0;
@@ -101,9 +106,9 @@ inline std::uint32_t lerpOpaque(std::uint32_t s, std::uint32_t d, std::uint32_t 
 
 // Composites src onto every pixel of a span, skipping invisible source pixels. fetch(k) gives the source
 // pixel for the k-th target pixel, before the colour transform.
+// Every blend keeps an alpha of 0xFF at 0xFF, so an opaque target stays opaque without extra work.
 template <typename Fetch>
-inline void blendSpan(std::uint32_t* dst, int n, const Fetch& fetch, const ColorOp& color, BlendMode mode,
-                      bool forceOpaque) {
+inline void blendSpan(std::uint32_t* dst, int n, const Fetch& fetch, const ColorOp& color, BlendMode mode) {
     if (mode == BlendMode::NORMAL && color.kind != ColorOp::FULL) {
         const bool alphaOnly = color.kind == ColorOp::ALPHA;
         const std::uint32_t a256 = color.alpha256;
@@ -127,8 +132,6 @@ inline void blendSpan(std::uint32_t* dst, int n, const Fetch& fetch, const Color
             dst[k] = blendPixel(p, dst[k], mode);
         }
     }
-    if (forceOpaque)
-        for (int k = 0; k < n; ++k) dst[k] |= 0xFF000000u;
 }
 
 // Blend modes that draw as NORMAL.
@@ -224,8 +227,15 @@ struct SourceWindow {
         y1 = static_cast<i64>(std::ceil(r.y + r.height));
         valid = x1 > x0 && y1 > y0;
     }
-    i64 texelX(double u) const { return std::clamp(static_cast<i64>(std::floor(rx + u)), x0, x1 - 1); }
-    i64 texelY(double v) const { return std::clamp(static_cast<i64>(std::floor(ry + v)), y0, y1 - 1); }
+    i64 texelX(double u) const { return clampFloor(rx + u, x0, x1); }
+    i64 texelY(double v) const { return clampFloor(ry + v, y0, y1); }
+    // floor(v) limited to [lo, hi - 1]; NaN gives lo.
+    static i64 clampFloor(double v, i64 lo, i64 hi) {
+        if (!(v >= double(lo))) return lo;
+        if (v >= double(hi)) return hi - 1;
+        i64 t = static_cast<i64>(v);
+        return t - (double(t) > v);
+    }
 };
 
 inline std::uint32_t texel(const Texture& t, i64 x, i64 y) {
@@ -259,9 +269,25 @@ std::uint32_t bilinear(const Texture& t, const SourceWindow& w, double x, double
     return (c(a) << 24) | (c(r / a) << 16) | (c(g / a) << 8) | c(b / a);
 }
 
-// Per-thread scratch of the axis-aligned path: the texel column of each target column.
-std::vector<std::int32_t>& columnTable() {
-    thread_local std::vector<std::int32_t> table;
+// Per-thread scratch of the axis-aligned path: runs of target columns that show one texel.
+struct Run {
+    std::int32_t texel;  // -1: outside the texture
+    std::int32_t length;
+};
+std::vector<Run>& runTable() {
+    thread_local std::vector<Run> table;
+    return table;
+}
+std::vector<std::int64_t>& columnTable() {
+    thread_local std::vector<std::int64_t> table;
+    return table;
+}
+std::vector<std::int64_t>& rowTable() {
+    thread_local std::vector<std::int64_t> table;
+    return table;
+}
+std::vector<std::uint16_t>& pairTable() {
+    thread_local std::vector<std::uint16_t> table;
     return table;
 }
 
@@ -279,7 +305,7 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
     i64 py1 = std::min<i64>(firstCentreAtOrAfter(yb), clip.y1);
     if (px1 <= px0 || py1 <= py0) return;
     const int n = static_cast<int>(px1 - px0);
-    const bool forceOpaque = !target.transparent;
+    const double invA = 1.0 / m.a;
 
     if (st.smooth) {
         for (i64 py = py0; py < py1; ++py) {
@@ -288,81 +314,119 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
             blendSpan(
                 dst, n,
                 [&](int k) {
-                    double u = (double(px0 + k) + 0.5 - m.tx) / m.a;
+                    double u = (double(px0 + k) + 0.5 - m.tx) * invA;
                     return bilinear(tex, win, win.rx + u, win.ry + v);
                 },
-                color, mode, forceOpaque);
+                color, mode);
         }
         return;
     }
 
-    // Texel column per target column; -1 where the column falls outside the texture.
-    auto& cols = columnTable();
-    cols.resize(static_cast<std::size_t>(n));
-    bool allInside = true;
+    // Nearest sampling: target columns fall into runs that show one texel each (2 columns at zoom 2);
+    // the runs are found once per quad and reused on every row, and each texel is coloured once per run.
+    // Texel column of every target column: floor(rx + u) by truncation (the values stay far inside the
+    // 64-bit range, |u| being at most the rectangle's width for covered columns), then limited to the
+    // rectangle; a plain loop the compiler can vectorise.
+    auto& columns = columnTable();
+    columns.resize(static_cast<std::size_t>(n));
+    std::int64_t* col = columns.data();
+    const double base = win.rx + (double(px0) + 0.5 - m.tx) * invA;
     for (int k = 0; k < n; ++k) {
-        i64 tx = win.texelX((double(px0 + k) + 0.5 - m.tx) / m.a);
-        bool inside = tx >= 0 && tx < tex.width;
-        allInside &= inside;
-        cols[static_cast<std::size_t>(k)] = inside ? static_cast<std::int32_t>(tx) : -1;
+        double v = base + double(k) * invA;
+        i64 t = static_cast<i64>(v);
+        t -= double(t) > v;
+        col[k] = std::clamp(t, win.x0, win.x1 - 1);
     }
-    const std::int32_t* col = cols.data();
+    // The same for the texel row of every target row.
+    const int rowsCount = static_cast<int>(py1 - py0);
+    auto& rowTexels = rowTable();
+    rowTexels.resize(static_cast<std::size_t>(rowsCount));
+    std::int64_t* rowOf = rowTexels.data();
+    const double invD = 1.0 / m.d;
+    const double baseY = win.ry + (double(py0) + 0.5 - m.ty) * invD;
+    for (int k = 0; k < rowsCount; ++k) {
+        double v = baseY + double(k) * invD;
+        i64 t = static_cast<i64>(v);
+        t -= double(t) > v;
+        rowOf[k] = std::clamp(t, win.y0, win.y1 - 1);
+    }
+    auto& runs = runTable();
+    runs.clear();
+    for (int k = 0; k < n; ++k) {
+        i64 tx = col[k];
+        std::int32_t t = (tx >= 0 && tx < tex.width) ? static_cast<std::int32_t>(tx) : -1;
+        if (!runs.empty() && runs.back().texel == t)
+            ++runs.back().length;
+        else
+            runs.push_back({t, 1});
+    }
+    bool allPairs = true;  // every run is two columns wide and inside the texture
+    for (const auto& r : runs) allPairs &= r.length == 2 && r.texel >= 0;
+    // The texels of the pairs, as plain offsets the row loop can keep apart from the pixels it writes.
+    auto& pairTexels = pairTable();
+    if (allPairs) {
+        pairTexels.resize(runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) pairTexels[i] = static_cast<std::uint16_t>(runs[i].texel);
+    }
+    allPairs &= tex.width <= 65536;
 
-    // Fast path for positive integer scales: a texel covers a run of exactly `a` columns (the first and
-    // last run may be cut by the clip), so rows are walked run by run without the table.
-    const bool integerScale = m.a >= 1 && m.a <= 64 && m.a == std::floor(m.a) && allInside;
     const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
+    const bool plain = mode == BlendMode::NORMAL && color.kind == ColorOp::NONE;
     i64 lastTy = -1;
-    const std::uint32_t* lastDstRow = nullptr;
-    bool lastRowOpaque = false;
+    const std::uint32_t* lastRow = nullptr;
     for (i64 py = py0; py < py1; ++py) {
-        i64 ty = win.texelY((double(py) + 0.5 - m.ty) / m.d);
-        std::uint32_t* dst = target.pixels + py * target.width + px0;
+        i64 ty = rowOf[py - py0];
         if (ty < 0 || ty >= tex.height) continue;
-        const std::uint32_t* srow = tex.pixels + ty * tex.width;
-        // A row that repeats the previous source row over an opaque result is a plain copy.
-        if (ty == lastTy && lastRowOpaque) {
-            std::copy(lastDstRow, lastDstRow + n, dst);
-            lastDstRow = dst;
+        std::uint32_t* dst = target.pixels + py * target.width + px0;
+        // A row showing the same texels as the row above, where that row came out fully opaque, is a copy.
+        if (ty == lastTy && lastRow) {
+            std::copy(lastRow, lastRow + n, dst);
+            lastRow = dst;
             continue;
         }
-        if (integerScale && mode == BlendMode::NORMAL && color.kind == ColorOp::NONE) {
-            const int scale = static_cast<int>(m.a);
-            bool rowOpaque = true;
-            int k = 0;
-            while (k < n) {
-                std::int32_t t = col[k];
-                int run = 1;
-                while (k + run < n && run < scale && col[k + run] == t) ++run;
-                std::uint32_t p = srow[t] | opaqueMask;
+        const std::uint32_t* srow = tex.pixels + ty * tex.width;
+        bool opaqueRow = true;
+        if (plain && allPairs) {
+            std::uint32_t* __restrict d = dst;
+            const std::uint16_t* texels = pairTexels.data();
+            const std::size_t count = pairTexels.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                std::uint32_t p = srow[texels[i]] | opaqueMask;
                 std::uint32_t a = p >> 24;
                 if (a == 255) {
-                    for (int r = 0; r < run; ++r) dst[k + r] = p;
+                    d[0] = p;
+                    d[1] = p;
                 } else {
-                    rowOpaque = false;
-                    if (a != 0)
-                        for (int r = 0; r < run; ++r) {
-                            std::uint32_t d = dst[k + r];
-                            dst[k + r] = (d >> 24) == 255 ? lerpOpaque(p, d, a) : blendOver(p, d);
-                        }
+                    opaqueRow = false;
+                    if (a != 0) {
+                        d[0] = (d[0] >> 24) == 255 ? lerpOpaque(p, d[0], a) : blendOver(p, d[0]);
+                        d[1] = (d[1] >> 24) == 255 ? lerpOpaque(p, d[1], a) : blendOver(p, d[1]);
+                    }
                 }
-                k += run;
+                d += 2;
             }
-            if (forceOpaque)
-                for (int q = 0; q < n; ++q) dst[q] |= 0xFF000000u;
-            lastTy = ty;
-            lastDstRow = dst;
-            lastRowOpaque = rowOpaque;
-            continue;
+        } else {
+            std::uint32_t* d = dst;
+            for (const auto& r : runs) {
+                if (r.texel < 0) {
+                    opaqueRow = false;
+                    d += r.length;
+                    continue;
+                }
+                std::uint32_t p = color.apply(srow[r.texel] | opaqueMask);
+                std::uint32_t a = p >> 24;
+                if (a == 255 && mode == BlendMode::NORMAL) {
+                    std::fill(d, d + r.length, p);
+                } else {
+                    opaqueRow = false;
+                    if (a != 0)
+                        for (int q = 0; q < r.length; ++q) d[q] = blendPixel(p, d[q], mode);
+                }
+                d += r.length;
+            }
         }
-        lastTy = -1;
-        blendSpan(
-            dst, n,
-            [&](int k) {
-                std::int32_t t = col[k];
-                return t < 0 ? 0u : (srow[t] | opaqueMask);
-            },
-            color, mode, forceOpaque);
+        lastTy = ty;
+        lastRow = opaqueRow ? dst : nullptr;
     }
 }
 
@@ -426,13 +490,11 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
 }
 
 Clip Clip::fromRect(const Rectangle& r) {
-    i64 xa, xb, ya, yb;
+    i64 xa = 0, xb = 0, ya = 0, yb = 0;
     if (!(r.width > 0) || !(r.height > 0)) return {};
-    auto bound = [](double v) { return std::clamp(v, -kMaxCoord, kMaxCoord); };
-    snap(bound(r.x), xa);
-    snap(bound(r.right()), xb);
-    snap(bound(r.y), ya);
-    snap(bound(r.bottom()), yb);
+    auto bound = [](double v) { return std::clamp(v, -kMaxCoord / 2, kMaxCoord / 2); };
+    if (!snap(bound(r.x), xa) || !snap(bound(r.right()), xb) || !snap(bound(r.y), ya) || !snap(bound(r.bottom()), yb))
+        return {};
     return {static_cast<int>(firstCentreAtOrAfter(xa)), static_cast<int>(firstCentreAtOrAfter(ya)),
             static_cast<int>(firstCentreAtOrAfter(xb)), static_cast<int>(firstCentreAtOrAfter(yb))};
 }
@@ -473,7 +535,6 @@ void drawQuad(const Surface& target, const Clip& clipIn, const DrawState& st, co
     Matrix inv = m;
     inv.invert();
     i64 row0 = std::max<i64>(edges.firstRow(), clip.y0), row1 = std::min<i64>(edges.endRow(), clip.y1);
-    const bool forceOpaque = !target.transparent;
     for (i64 py = row0; py < row1; ++py) {
         i64 x0 = clip.x0, x1 = clip.x1;
         edges.span(py, x0, x1);
@@ -488,7 +549,7 @@ void drawQuad(const Surface& target, const Clip& clipIn, const DrawState& st, co
                     double cx = double(x0 + k) + 0.5;
                     return bilinear(tex, win, win.rx + inv.a * cx + u0, win.ry + inv.b * cx + v0);
                 },
-                color, mode, forceOpaque);
+                color, mode);
         } else {
             blendSpan(
                 dst, static_cast<int>(x1 - x0),
@@ -496,7 +557,7 @@ void drawQuad(const Surface& target, const Clip& clipIn, const DrawState& st, co
                     double cx = double(x0 + k) + 0.5;
                     return texel(tex, win.texelX(inv.a * cx + u0), win.texelY(inv.b * cx + v0));
                 },
-                color, mode, forceOpaque);
+                color, mode);
         }
     }
 }
@@ -543,7 +604,6 @@ struct PaintSampler {
 void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode, bool smooth) {
     std::uint32_t* dst = target.pixels + py * target.width + x0;
     const int n = static_cast<int>(x1 - x0);
-    const bool forceOpaque = !target.transparent;
     if (ps.solid) {
         std::uint32_t c = ps.color.apply(ps.solidColor);
         if (mode == BlendMode::NORMAL && (c >> 24) == 255) {
@@ -551,11 +611,11 @@ void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler&
             return;
         }
         ColorOp none{ColorTransform()};
-        blendSpan(dst, n, [c](int) { return c; }, none, mode, forceOpaque);
+        blendSpan(dst, n, [c](int) { return c; }, none, mode);
         return;
     }
     const double cy = double(py) + 0.5;
-    blendSpan(dst, n, [&](int k) { return ps.at(double(x0 + k) + 0.5, cy, smooth); }, ps.color, mode, forceOpaque);
+    blendSpan(dst, n, [&](int k) { return ps.at(double(x0 + k) + 0.5, cy, smooth); }, ps.color, mode);
 }
 
 }  // namespace
@@ -652,7 +712,6 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
     }
     ColorOp color(st.color);
     BlendMode mode = effective(st.blend);
-    const bool forceOpaque = !target.transparent;
     SourceWindow win(Rectangle(0, 0, paint.texture.width, paint.texture.height));
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
         int id[3];
@@ -716,7 +775,7 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
                     }
                     return s;
                 },
-                color, mode, forceOpaque);
+                color, mode);
         }
     }
 }

@@ -136,6 +136,8 @@ TEST(PxRect, EqualsWithinEpsilon) {
     EXPECT_FALSE(r.equals(std::make_shared<PxRect>(0, 0, 0.0000002, 0)));
 }
 
+TEST(PxRect, DebugText) { EXPECT_EQ(PxRect(1, -2.5, 0.0001, 4).toString(), "(x: 1 | y: -2.5 | w: 0 | h: 4)"); }
+
 TEST(PxRect, KitRectangleExchange) {
     PxRect r;
     r.copyFromFlash(kit::Rectangle(1, 2, 3, 4));

@@ -117,6 +117,12 @@ TEST(PxStringUtil, FormatArrayOfAnyValues) {
     EXPECT_EQ(PxStringUtil::formatArray(std::vector<double>{}), "");
     EXPECT_EQ(PxStringUtil::formatArray(nullptr), "");
     EXPECT_EQ(PxStringUtil::formatArray(std::vector<double>{0.1, 2.0}), "0.1, 2");
+    struct Named {
+        std::string toString() const { return "named"; }
+    };
+    EXPECT_EQ(
+        PxStringUtil::formatArray(std::vector<std::shared_ptr<Named>>{std::make_shared<Named>(), nullptr}),
+        "named, null");
 }
 
 TEST(PxStringUtil, DebugStringRoundsNumbersAndReturnsThePairs) {
