@@ -56,10 +56,9 @@ std::shared_ptr<PxCamera> PxBasic::set_camera(std::shared_ptr<PxCamera> camera) 
 
 std::string PxBasic::toString() const {
     using util::LabelValuePair;
-    return util::PxStringUtil::getDebugString({LabelValuePair::weak("active", active),
-                                               LabelValuePair::weak("visible", visible),
-                                               LabelValuePair::weak("alive", alive),
-                                               LabelValuePair::weak("exists", exists)});
+    return util::PxStringUtil::getDebugString(
+        {LabelValuePair::weak("active", active), LabelValuePair::weak("visible", visible),
+         LabelValuePair::weak("alive", alive), LabelValuePair::weak("exists", exists)});
 }
 
 }  // namespace pxe
