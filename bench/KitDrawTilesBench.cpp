@@ -30,7 +30,8 @@ std::shared_ptr<kit::BitmapData> makeSheet() {
         for (int tx = 0; tx < kSheetTiles; ++tx)
             for (int y = 0; y < kTile; ++y)
                 for (int x = 0; x < kTile; ++x) {
-                    std::uint32_t rgb = (std::uint32_t(tx * 16 + x) << 16) | (std::uint32_t(ty * 16 + y) << 8) | 0x40;
+                    std::uint32_t rgb =
+                        (std::uint32_t(tx * 16 + x) << 16) | (std::uint32_t(ty * 16 + y) << 8) | 0x40;
                     bool sprite = (tx + ty) % 2 == 1;
                     int dx = 2 * x - 15, dy = 2 * y - 15;
                     bool inside = !sprite || dx * dx + dy * dy < 225;
@@ -85,9 +86,9 @@ BENCHMARK(BM_KitDrawTiles)->Unit(benchmark::kMillisecond);
 // The peer: SDL's software renderer on an ARGB8888 surface, one RenderCopy per quad with alpha blending.
 void BM_SdlSoftwareRenderCopy(benchmark::State& state) {
     auto sheetBitmap = makeSheet();
-    SDL_Surface* sheetSurface = SDL_CreateRGBSurfaceWithFormatFrom(
-        sheetBitmap->data(), sheetBitmap->width(), sheetBitmap->height(), 32, sheetBitmap->width() * 4,
-        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* sheetSurface =
+        SDL_CreateRGBSurfaceWithFormatFrom(sheetBitmap->data(), sheetBitmap->width(), sheetBitmap->height(),
+                                           32, sheetBitmap->width() * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr;
     SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, sheetSurface) : nullptr;

@@ -11,7 +11,9 @@
 
 namespace pxe::math {
 
-PxPoint::PxPoint(double x, double y) { PxPoint::set(x, y); }
+PxPoint::PxPoint(double x, double y) {
+    PxPoint::set(x, y);
+}
 
 std::shared_ptr<PxPoint> PxPoint::get(double x, double y) {
     auto point = pool().get();
@@ -56,8 +58,12 @@ PxPoint& PxPoint::scale(double factor) {
     return *this;
 }
 
-double PxPoint::set_x(double value) { return x = value; }
-double PxPoint::set_y(double value) { return y = value; }
+double PxPoint::set_x(double value) {
+    return x = value;
+}
+double PxPoint::set_y(double value) {
+    return y = value;
+}
 
 PxPoint& PxPoint::add(double dx, double dy) {
     set_x(x + dx);
@@ -169,10 +175,13 @@ bool PxPoint::inCoords(double rectX, double rectY, double rectWidth, double rect
     return PxMath::pointInCoordinates(x, y, rectX, rectY, rectWidth, rectHeight);
 }
 
-bool PxPoint::inRect(const std::shared_ptr<PxRect>& rect) const { return PxMath::pointInPxRect(x, y, rect); }
+bool PxPoint::inRect(const std::shared_ptr<PxRect>& rect) const {
+    return PxMath::pointInPxRect(x, y, rect);
+}
 
 std::string PxPoint::toString() const {
-    return util::PxStringUtil::getDebugString({util::LabelValuePair::weak("x", x), util::LabelValuePair::weak("y", y)});
+    return util::PxStringUtil::getDebugString(
+        {util::LabelValuePair::weak("x", x), util::LabelValuePair::weak("y", y)});
 }
 
 PxPoint& PxPoint::copyFromFlash(const kit::Point& point) {

@@ -72,7 +72,8 @@ public:
     // A new vector from the vector pool; defined with PxVector.
     std::shared_ptr<PxVector> toVector() const;
 
-    // Exchange with the kit's Point; copyFromFlash writes through the setters, the others write the kit point.
+    // Exchange with the kit's Point; copyFromFlash writes through the setters, the others write the kit
+    // point.
     PxPoint& copyFromFlash(const kit::Point& point);
     kit::Point& copyToFlash(kit::Point& point) const;
     kit::Point copyToFlash() const;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kit/Int32.hpp"
 
@@ -32,7 +35,8 @@ i64 ceilDiv(i128 n, i128 d) {  // d > 0
 
 bool snap(double v, i64& out) {
     if (!(std::fabs(v) < kMaxCoord)) return false;
-    out = static_cast<i64>(std::llround(v * kSub));
+    double t = v * kSub;  // rounded half away from zero
+    out = static_cast<i64>(t + (t >= 0 ? 0.5 : -0.5));
     return true;
 }
 
@@ -78,12 +82,16 @@ struct ColorOp {
         }
     }
     // Nothing of a source can show through it.
-    bool invisible() const { return kind == ALPHA ? alpha256 == 0 : (kind == FULL && mul[3] <= 0 && off[3] <= 0); }
+    bool invisible() const {
+        return kind == ALPHA ? alpha256 == 0 : (kind == FULL && mul[3] <= 0 && off[3] <= 0);
+    }
 
     std::uint32_t apply(std::uint32_t p) const {
         switch (kind) {
-            case NONE: return p;
-            case ALPHA: return withAlpha(p, ((p >> 24) * alpha256 + 128) >> 8);
+            case NONE:
+                return p;
+            case ALPHA:
+                return withAlpha(p, ((p >> 24) * alpha256 + 128) >> 8);
             default: {
                 std::uint32_t a = channel(float(p >> 24) * mul[3] + off[3]);
                 std::uint32_t r = channel(float((p >> 16) & 0xFF) * mul[0] + off[0]);
@@ -140,8 +148,10 @@ BlendMode effective(BlendMode m) {
         case BlendMode::ADD:
         case BlendMode::MULTIPLY:
         case BlendMode::SCREEN:
-        case BlendMode::SUBTRACT: return m;
-        default: return BlendMode::NORMAL;
+        case BlendMode::SUBTRACT:
+            return m;
+        default:
+            return BlendMode::NORMAL;
     }
 }
 
@@ -189,7 +199,8 @@ struct ConvexEdges {
         return true;
     }
 
-    // Pixel rows whose centres may be covered, and the covered span of one row ([x0, x1), empty when x1 <= x0).
+    // Pixel rows whose centres may be covered, and the covered span of one row ([x0, x1), empty when x1 <=
+    // x0).
     i64 firstRow() const { return firstCentreAtOrAfter(minY); }
     i64 endRow() const { return firstCentreAtOrAfter(maxY); }
     void span(i64 py, i64& x0, i64& x1) const {
@@ -197,7 +208,8 @@ struct ConvexEdges {
         for (int i = 0; i < count; ++i) {
             const Edge& e = edges[i];
             // a (256 px + 128) + b yc + c >= bias
-            i128 r = static_cast<i128>(e.bias) - static_cast<i128>(e.a) * kHalf - static_cast<i128>(e.b) * yc - e.c;
+            i128 r = static_cast<i128>(e.bias) - static_cast<i128>(e.a) * kHalf -
+                     static_cast<i128>(e.b) * yc - e.c;
             if (e.a > 0) {
                 x0 = std::max(x0, ceilDiv(r, static_cast<i128>(e.a) * kSub));
             } else if (e.a < 0) {
@@ -240,7 +252,8 @@ struct SourceWindow {
 
 inline std::uint32_t texel(const Texture& t, i64 x, i64 y) {
     if (x < 0 || y < 0 || x >= t.width || y >= t.height) return 0;
-    std::uint32_t p = t.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)];
+    std::uint32_t p = t.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
+                               static_cast<std::size_t>(x)];
     return t.opaque ? (p | 0xFF000000u) : p;
 }
 
@@ -278,17 +291,85 @@ std::vector<Run>& runTable() {
     thread_local std::vector<Run> table;
     return table;
 }
-std::vector<std::int64_t>& columnTable() {
-    thread_local std::vector<std::int64_t> table;
+std::vector<std::int32_t>& columnTable() {
+    thread_local std::vector<std::int32_t> table;
     return table;
 }
-std::vector<std::int64_t>& rowTable() {
-    thread_local std::vector<std::int64_t> table;
+std::vector<std::int32_t>& rowTable() {
+    thread_local std::vector<std::int32_t> table;
     return table;
+}
+
+// out[k] = floor(base + k step) limited to [lo, hi - 1]. The window lies within +-2^29 and covered pixels
+// map inside it (give or take a snapping step), so the values fit 32 bits and truncation is safe; a plain
+// loop the compiler can vectorise.
+void texelTable(std::int32_t* out, int count, double base, double step, i64 lo, i64 hi) {
+    const std::int32_t l = static_cast<std::int32_t>(lo), h = static_cast<std::int32_t>(hi - 1);
+    const double dl = double(l), dh = double(h);
+    for (int k = 0; k < count; ++k) {
+        double v = base + double(k) * step;
+        v = v > dl ? v : dl;  // NaN becomes lo
+        v = v < dh ? v : dh;
+        std::int32_t t = static_cast<std::int32_t>(v);
+        out[k] = t - (double(t) > v);
+    }
 }
 std::vector<std::uint16_t>& pairTable() {
     thread_local std::vector<std::uint16_t> table;
     return table;
+}
+
+// A short row copy (a tile row is 32 pixels at zoom 2), inline rather than through memmove.
+inline void copyPixels(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+#endif
+    for (; i < n; ++i) d[i] = s[i];
+}
+
+// One texel composited over two neighbouring pixels; false when it was not fully opaque.
+inline bool pairOver(std::uint32_t* d, std::uint32_t p) {
+    std::uint32_t a = p >> 24;
+    if (a == 255) {
+        d[0] = p;
+        d[1] = p;
+        return true;
+    }
+    if (a != 0) {
+        d[0] = (d[0] >> 24) == 255 ? lerpOpaque(p, d[0], a) : blendOver(p, d[0]);
+        d[1] = (d[1] >> 24) == 255 ? lerpOpaque(p, d[1], a) : blendOver(p, d[1]);
+    }
+    return false;
+}
+
+// count consecutive texels, each written over two pixels (NORMAL blend); true when all were opaque.
+// Four opaque texels at a time become eight pixels in two 16-byte stores.
+inline bool doubleTexels(std::uint32_t* d, const std::uint32_t* s, int count, std::uint32_t opaqueMask) {
+    bool opaque = true;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), mask);
+        __m128i full = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha);
+        const int bits = _mm_movemask_epi8(full);
+        if (bits == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i), _mm_unpacklo_epi32(p, p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i + 4), _mm_unpackhi_epi32(p, p));
+        } else if (bits == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alpha),
+                                                                  _mm_setzero_si128())) == 0xFFFF) {
+            opaque = false;  // four transparent texels: nothing to draw
+        } else {
+            for (int k = 0; k < 4; ++k) opaque &= pairOver(d + 2 * (i + k), s[i + k] | opaqueMask);
+        }
+    }
+#endif
+    for (; i < count; ++i) opaque &= pairOver(d + 2 * i, s[i] | opaqueMask);
+    return opaque;
 }
 
 // Axis-aligned quads (b = c = 0): spans and texel columns are computed once for the whole quad.
@@ -324,32 +405,17 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
 
     // Nearest sampling: target columns fall into runs that show one texel each (2 columns at zoom 2);
     // the runs are found once per quad and reused on every row, and each texel is coloured once per run.
-    // Texel column of every target column: floor(rx + u) by truncation (the values stay far inside the
-    // 64-bit range, |u| being at most the rectangle's width for covered columns), then limited to the
-    // rectangle; a plain loop the compiler can vectorise.
+    // Texel column of every target column and texel row of every target row.
     auto& columns = columnTable();
     columns.resize(static_cast<std::size_t>(n));
-    std::int64_t* col = columns.data();
-    const double base = win.rx + (double(px0) + 0.5 - m.tx) * invA;
-    for (int k = 0; k < n; ++k) {
-        double v = base + double(k) * invA;
-        i64 t = static_cast<i64>(v);
-        t -= double(t) > v;
-        col[k] = std::clamp(t, win.x0, win.x1 - 1);
-    }
-    // The same for the texel row of every target row.
+    const std::int32_t* col = columns.data();
+    texelTable(columns.data(), n, win.rx + (double(px0) + 0.5 - m.tx) * invA, invA, win.x0, win.x1);
     const int rowsCount = static_cast<int>(py1 - py0);
     auto& rowTexels = rowTable();
     rowTexels.resize(static_cast<std::size_t>(rowsCount));
-    std::int64_t* rowOf = rowTexels.data();
+    const std::int32_t* rowOf = rowTexels.data();
     const double invD = 1.0 / m.d;
-    const double baseY = win.ry + (double(py0) + 0.5 - m.ty) * invD;
-    for (int k = 0; k < rowsCount; ++k) {
-        double v = baseY + double(k) * invD;
-        i64 t = static_cast<i64>(v);
-        t -= double(t) > v;
-        rowOf[k] = std::clamp(t, win.y0, win.y1 - 1);
-    }
+    texelTable(rowTexels.data(), rowsCount, win.ry + (double(py0) + 0.5 - m.ty) * invD, invD, win.y0, win.y1);
     auto& runs = runTable();
     runs.clear();
     for (int k = 0; k < n; ++k) {
@@ -366,9 +432,14 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
     auto& pairTexels = pairTable();
     if (allPairs) {
         pairTexels.resize(runs.size());
-        for (std::size_t i = 0; i < runs.size(); ++i) pairTexels[i] = static_cast<std::uint16_t>(runs[i].texel);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            pairTexels[i] = static_cast<std::uint16_t>(runs[i].texel);
     }
     allPairs &= tex.width <= 65536;
+    // The common case at zoom 2: consecutive texels, each doubled.
+    bool doubledRow = allPairs && !runs.empty();
+    for (std::size_t i = 1; doubledRow && i < runs.size(); ++i)
+        doubledRow = runs[i].texel == runs[i - 1].texel + 1;
 
     const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
     const bool plain = mode == BlendMode::NORMAL && color.kind == ColorOp::NONE;
@@ -380,13 +451,15 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
         std::uint32_t* dst = target.pixels + py * target.width + px0;
         // A row showing the same texels as the row above, where that row came out fully opaque, is a copy.
         if (ty == lastTy && lastRow) {
-            std::copy(lastRow, lastRow + n, dst);
+            copyPixels(dst, lastRow, n);
             lastRow = dst;
             continue;
         }
         const std::uint32_t* srow = tex.pixels + ty * tex.width;
         bool opaqueRow = true;
-        if (plain && allPairs) {
+        if (plain && doubledRow) {
+            opaqueRow = doubleTexels(dst, srow + runs[0].texel, static_cast<int>(runs.size()), opaqueMask);
+        } else if (plain && allPairs) {
             std::uint32_t* __restrict d = dst;
             const std::uint16_t* texels = pairTexels.data();
             const std::size_t count = pairTexels.size();
@@ -432,7 +505,9 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
 
 }  // namespace
 
-std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) { return blendPixel(src, dst, BlendMode::NORMAL); }
+std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) {
+    return blendPixel(src, dst, BlendMode::NORMAL);
+}
 
 std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
     std::uint32_t sa = src >> 24;
@@ -446,7 +521,9 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
             std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
             std::uint32_t out;
             switch (mode) {
-                case BlendMode::ADD: out = std::min<std::uint32_t>(255, d + mul255(s, sa)); break;
+                case BlendMode::ADD:
+                    out = std::min<std::uint32_t>(255, d + mul255(s, sa));
+                    break;
                 case BlendMode::SUBTRACT: {
                     std::uint32_t t = mul255(s, sa);
                     out = d > t ? d - t : 0;
@@ -457,8 +534,12 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
                     out = mul255(m, sa) + mul255(d, 255 - sa);
                     break;
                 }
-                case BlendMode::SCREEN: out = d + mul255(mul255(s, sa), 255 - d); break;
-                default: out = mul255(s, sa) + mul255(d, 255 - sa); break;
+                case BlendMode::SCREEN:
+                    out = d + mul255(mul255(s, sa), 255 - d);
+                    break;
+                default:
+                    out = mul255(s, sa) + mul255(d, 255 - sa);
+                    break;
             }
             return std::min<std::uint32_t>(out, 255) << shift;
         };
@@ -468,20 +549,36 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
     double as = sa / 255.0, ad = da / 255.0;
     double ao;
     switch (mode) {
-        case BlendMode::ADD: ao = std::min(1.0, as + ad); break;
-        case BlendMode::SUBTRACT: ao = ad; break;
-        default: ao = as + ad - as * ad; break;
+        case BlendMode::ADD:
+            ao = std::min(1.0, as + ad);
+            break;
+        case BlendMode::SUBTRACT:
+            ao = ad;
+            break;
+        default:
+            ao = as + ad - as * ad;
+            break;
     }
     if (ao <= 0.0) return 0;
     auto mix = [&](int shift) -> std::uint32_t {
         double s = ((src >> shift) & 0xFF) / 255.0 * as, d = ((dst >> shift) & 0xFF) / 255.0 * ad;
         double o;
         switch (mode) {
-            case BlendMode::ADD: o = std::min(1.0, s + d); break;
-            case BlendMode::SUBTRACT: o = std::max(0.0, d - s); break;
-            case BlendMode::MULTIPLY: o = s * d + s * (1 - ad) + d * (1 - as); break;
-            case BlendMode::SCREEN: o = s + d - s * d; break;
-            default: o = s + d * (1 - as); break;
+            case BlendMode::ADD:
+                o = std::min(1.0, s + d);
+                break;
+            case BlendMode::SUBTRACT:
+                o = std::max(0.0, d - s);
+                break;
+            case BlendMode::MULTIPLY:
+                o = s * d + s * (1 - ad) + d * (1 - as);
+                break;
+            case BlendMode::SCREEN:
+                o = s + d - s * d;
+                break;
+            default:
+                o = s + d * (1 - as);
+                break;
         }
         return static_cast<std::uint32_t>(std::clamp(o / ao * 255.0 + 0.5, 0.0, 255.0)) << shift;
     };
@@ -493,7 +590,8 @@ Clip Clip::fromRect(const Rectangle& r) {
     i64 xa = 0, xb = 0, ya = 0, yb = 0;
     if (!(r.width > 0) || !(r.height > 0)) return {};
     auto bound = [](double v) { return std::clamp(v, -kMaxCoord / 2, kMaxCoord / 2); };
-    if (!snap(bound(r.x), xa) || !snap(bound(r.right()), xb) || !snap(bound(r.y), ya) || !snap(bound(r.bottom()), yb))
+    if (!snap(bound(r.x), xa) || !snap(bound(r.right()), xb) || !snap(bound(r.y), ya) ||
+        !snap(bound(r.bottom()), yb))
         return {};
     return {static_cast<int>(firstCentreAtOrAfter(xa)), static_cast<int>(firstCentreAtOrAfter(ya)),
             static_cast<int>(firstCentreAtOrAfter(xb)), static_cast<int>(firstCentreAtOrAfter(yb))};
@@ -579,7 +677,9 @@ struct PaintSampler {
     SourceWindow win;
 
     PaintSampler(const Paint& p, const DrawState& st)
-        : paint(p), color(st.color), solid(!p.texture.pixels),
+        : paint(p),
+          color(st.color),
+          solid(!p.texture.pixels),
           win(Rectangle(0, 0, p.texture.width, p.texture.height)) {
         solidColor = p.color;
         toTexture = p.textureMatrix;
@@ -601,7 +701,8 @@ struct PaintSampler {
     }
 };
 
-void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode, bool smooth) {
+void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode,
+              bool smooth) {
     std::uint32_t* dst = target.pixels + py * target.width + x0;
     const int n = static_cast<int>(x1 - x0);
     if (ps.solid) {
@@ -611,11 +712,13 @@ void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler&
             return;
         }
         ColorOp none{ColorTransform()};
-        blendSpan(dst, n, [c](int) { return c; }, none, mode);
+        blendSpan(
+            dst, n, [c](int) { return c; }, none, mode);
         return;
     }
     const double cy = double(py) + 0.5;
-    blendSpan(dst, n, [&](int k) { return ps.at(double(x0 + k) + 0.5, cy, smooth); }, ps.color, mode);
+    blendSpan(
+        dst, n, [&](int k) { return ps.at(double(x0 + k) + 0.5, cy, smooth); }, ps.color, mode);
 }
 
 }  // namespace
@@ -689,8 +792,8 @@ void fillPolygons(const Surface& target, const Clip& clipIn, const DrawState& st
 }
 
 void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& st, const Paint& paint,
-                   const std::vector<double>& vertices, const std::vector<int>& indices, const std::vector<double>& uv,
-                   const std::vector<std::uint32_t>& colors, int culling) {
+                   const std::vector<double>& vertices, const std::vector<int>& indices,
+                   const std::vector<double>& uv, const std::vector<std::uint32_t>& colors, int culling) {
     Clip clip = clipIn.intersect(Clip::whole(target));
     if (clip.empty()) return;
     const std::size_t nv = vertices.size() / 2;
@@ -745,8 +848,10 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
                 [&](int k) {
                     double cx = double(x0 + k) + 0.5;
                     // Barycentric weights of the pixel centre.
-                    double l1 = ((cx - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (cy - p[0].y)) / area;
-                    double l2 = ((p[1].x - p[0].x) * (cy - p[0].y) - (cx - p[0].x) * (p[1].y - p[0].y)) / area;
+                    double l1 =
+                        ((cx - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (cy - p[0].y)) / area;
+                    double l2 =
+                        ((p[1].x - p[0].x) * (cy - p[0].y) - (cx - p[0].x) * (p[1].y - p[0].y)) / area;
                     double l0 = 1.0 - l1 - l2;
                     double u = l0 * uv[2 * id[0]] + l1 * uv[2 * id[1]] + l2 * uv[2 * id[2]];
                     double v = l0 * uv[2 * id[0] + 1] + l1 * uv[2 * id[1] + 1] + l2 * uv[2 * id[2] + 1];
@@ -762,8 +867,8 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
                         double ch[4] = {0, 0, 0, 0};
                         for (int c = 0; c < 4; ++c) {
                             int sh = 24 - 8 * c;
-                            ch[c] = l0 * ((colors[id[0]] >> sh) & 0xFF) + l1 * ((colors[id[1]] >> sh) & 0xFF) +
-                                    l2 * ((colors[id[2]] >> sh) & 0xFF);
+                            ch[c] = l0 * ((colors[id[0]] >> sh) & 0xFF) +
+                                    l1 * ((colors[id[1]] >> sh) & 0xFF) + l2 * ((colors[id[2]] >> sh) & 0xFF);
                         }
                         std::uint32_t out = 0;
                         for (int c = 0; c < 4; ++c) {

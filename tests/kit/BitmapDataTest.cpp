@@ -17,7 +17,8 @@ constexpr double kHuge = 1e12;
 std::shared_ptr<kit::BitmapData> numbered(bool transparent = true) {
     auto b = std::make_shared<kit::BitmapData>(4, 4, transparent, 0);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) b->setPixel32(x, y, 0x80000000u | (std::uint32_t(y * 4 + x + 1) * 0x010101u));
+        for (int x = 0; x < 4; ++x)
+            b->setPixel32(x, y, 0x80000000u | (std::uint32_t(y * 4 + x + 1) * 0x010101u));
     return b;
 }
 
@@ -61,9 +62,9 @@ TEST(BitmapData, OutOfRangeRequestsAreIgnoredOrReadZero) {
             b->setPixel32(x, y, 0xFFFFFFFF);
             b->setPixel(x, y, 0xFFFFFF);
         }
-    const kit::Rectangle outside[] = {{4, 0, 2, 2},      {-3, -3, 3, 3},         {0, 0, 0, 5},
-                                      {0, 0, -2, 2},     {kHuge, kHuge, 5, 5},   {-kHuge, 0, 5, 5},
-                                      {kNaN, 0, 2, 2},   {0, 0, kNaN, kNaN},     {0, 0, INFINITY, -INFINITY}};
+    const kit::Rectangle outside[] = {{4, 0, 2, 2},    {-3, -3, 3, 3},       {0, 0, 0, 5},
+                                      {0, 0, -2, 2},   {kHuge, kHuge, 5, 5}, {-kHuge, 0, 5, 5},
+                                      {kNaN, 0, 2, 2}, {0, 0, kNaN, kNaN},   {0, 0, INFINITY, -INFINITY}};
     for (const auto& r : outside) {
         b->fillRect(r, 0xFFFFFFFF);
         b->colorTransform(r, kit::ColorTransform(0, 0, 0, 0));
@@ -72,8 +73,8 @@ TEST(BitmapData, OutOfRangeRequestsAreIgnoredOrReadZero) {
         EXPECT_TRUE(b->getPixels(r).empty());
         EXPECT_EQ(b->setPixels(r, std::vector<std::uint8_t>(64, 0xFF)), 0u);
     }
-    for (const kit::Point& at : {kit::Point(4, 0), kit::Point(0, -4), kit::Point(kHuge, 0), kit::Point(-kHuge, -kHuge),
-                                 kit::Point(kNaN, kNaN)})
+    for (const kit::Point& at : {kit::Point(4, 0), kit::Point(0, -4), kit::Point(kHuge, 0),
+                                 kit::Point(-kHuge, -kHuge), kit::Point(kNaN, kNaN)})
         b->copyPixels(*src, src->rect(), at);
     EXPECT_EQ(pixels(*b), before);
 }
@@ -87,10 +88,13 @@ TEST(BitmapData, RectanglesAreClippedToWhatExists) {
         std::vector<int> fromIndex;
     };
     const Case cases[] = {
-        {{-2, -2, 4, 4}, {0, 0}, {10, 11, 14, 15}, {0, 1, 4, 5}},  // source corner outside: the point moves with it
-        {{2, 2, 5, 5}, {0, 0}, {0, 1, 4, 5}, {10, 11, 14, 15}},    // source running past its edges
-        {{0, 0, 4, 4}, {-3, -3}, {0}, {15}},                      // destination above-left
-        {{0, 0, 4, 4}, {3, 2}, {11, 15}, {0, 4}},                 // destination past the far edges
+        {{-2, -2, 4, 4},
+         {0, 0},
+         {10, 11, 14, 15},
+         {0, 1, 4, 5}},  // source corner outside: the point moves with it
+        {{2, 2, 5, 5}, {0, 0}, {0, 1, 4, 5}, {10, 11, 14, 15}},  // source running past its edges
+        {{0, 0, 4, 4}, {-3, -3}, {0}, {15}},                     // destination above-left
+        {{0, 0, 4, 4}, {3, 2}, {11, 15}, {0, 4}},                // destination past the far edges
     };
     for (const auto& c : cases) {
         kit::BitmapData dst(4, 4, true, 0);
@@ -213,7 +217,8 @@ TEST(BitmapData, DrawThroughMatrixColourClipAndIntoItself) {
     kit::Matrix shift(1, 0, 0, 1, 1, 0);
     self->draw(*self, &shift);
     for (int y = 0; y < 4; ++y)
-        for (int x = 1; x < 4; ++x) EXPECT_EQ(self->getPixel32(x, y), before->getPixel32(x - 1, y)) << x << "," << y;
+        for (int x = 1; x < 4; ++x)
+            EXPECT_EQ(self->getPixel32(x, y), before->getPixel32(x - 1, y)) << x << "," << y;
 }
 
 }  // namespace

@@ -53,13 +53,14 @@ TEST(GraphicsDrawTiles, Flags56DrawsEachQuadAtItsMatrix) {
     kit::Tilesheet sheet(sheetBitmap);
     // Layout of flags 56: tx, ty, rect x, y, w, h, a, b, c, d, alpha.
     const Quad quads[] = {
-        {10, 20, 0, 0, 16, 16, 1, 0, 0, 1},      // the left tile, unscaled
-        {40, 5, 16, 0, 16, 16, 2, 0, 0, 2},      // the right tile, doubled
-        {100, 10, 0, 0, 16, 16, 0, 1, -1, 0},    // a quarter turn clockwise
+        {10, 20, 0, 0, 16, 16, 1, 0, 0, 1},           // the left tile, unscaled
+        {40, 5, 16, 0, 16, 16, 2, 0, 0, 2},           // the right tile, doubled
+        {100, 10, 0, 0, 16, 16, 0, 1, -1, 0},         // a quarter turn clockwise
         {130.3, 40.7, 4, 2, 8, 9, -1.5, 0, 0, 1.25},  // flipped and fractional
     };
     std::vector<double> data;
-    for (const auto& q : quads) data.insert(data.end(), {q.tx, q.ty, q.rx, q.ry, q.rw, q.rh, q.a, q.b, q.c, q.d, 1.0});
+    for (const auto& q : quads)
+        data.insert(data.end(), {q.tx, q.ty, q.rx, q.ry, q.rw, q.rh, q.a, q.b, q.c, q.d, 1.0});
     auto sprite = std::make_shared<kit::Sprite>();
     sprite->graphics().drawTiles(sheet, data, false, 56, static_cast<int>(data.size()));
     auto out = render(sprite, 160, 60);
@@ -85,8 +86,8 @@ TEST(GraphicsDrawTiles, CountLimitsTheQuadsAndAPartialQuadIsIgnored) {
         int count;
         bool first, second;
     };
-    for (const Case c : {Case{22, true, true}, Case{11, true, false}, Case{21, true, false}, Case{0, false, false},
-                         Case{-1, true, true}}) {
+    for (const Case c : {Case{22, true, true}, Case{11, true, false}, Case{21, true, false},
+                         Case{0, false, false}, Case{-1, true, true}}) {
         auto sprite = std::make_shared<kit::Sprite>();
         sprite->graphics().drawTiles(sheet, data, false, 56, c.count);
         auto out = render(sprite, 12, 4);
@@ -209,10 +210,18 @@ TEST(GraphicsDrawTiles, OtherFlagLayoutsReadTheirFields) {
     const Case cases[] = {
         {"tile id with its centre at x, y", 0, {10, 10, double(id)}, 8, 8, texel(4, 4)},
         {"tile id scaled 2", kit::Tilesheet::TILE_SCALE, {10, 10, double(id), 2}, 6, 6, texel(4, 4)},
-        {"rectangle with origin", kit::Tilesheet::TILE_RECT | kit::Tilesheet::TILE_ORIGIN, {10, 10, 0, 0, 8, 8, 4, 4},
-         6, 6, texel(0, 0)},
-        {"rotation in radians", kit::Tilesheet::TILE_RECT | kit::Tilesheet::TILE_ROTATION,
-         {10, 10, 0, 0, 4, 4, std::numbers::pi / 2}, 9, 10, texel(0, 0)},
+        {"rectangle with origin",
+         kit::Tilesheet::TILE_RECT | kit::Tilesheet::TILE_ORIGIN,
+         {10, 10, 0, 0, 8, 8, 4, 4},
+         6,
+         6,
+         texel(0, 0)},
+        {"rotation in radians",
+         kit::Tilesheet::TILE_RECT | kit::Tilesheet::TILE_ROTATION,
+         {10, 10, 0, 0, 4, 4, std::numbers::pi / 2},
+         9,
+         10,
+         texel(0, 0)},
         {"unknown tile id draws nothing", 0, {10, 10, 7}, 10, 10, kBackground},
     };
     for (const auto& c : cases) {
@@ -245,13 +254,14 @@ void checkGrid(double shiftX, double shiftY) {
     for (int t = 0; t < cols * rows; ++t)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                sheetBitmap->setPixel32(t * 16 + x, y, 0xFF000000u | (std::uint32_t(t + 1) << 16) | (x << 8) | (y << 4));
+                sheetBitmap->setPixel32(t * 16 + x, y,
+                                        0xFF000000u | (std::uint32_t(t + 1) << 16) | (x << 8) | (y << 4));
     kit::Tilesheet sheet(sheetBitmap);
     std::vector<double> data;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            data.insert(data.end(), {4 + c * 16 + shiftX, 4 + r * 16 + shiftY, double((r * cols + c) * 16), 0, 16, 16,
-                                     1, 0, 0, 1, 1});
+            data.insert(data.end(), {4 + c * 16 + shiftX, 4 + r * 16 + shiftY, double((r * cols + c) * 16), 0,
+                                     16, 16, 1, 0, 0, 1, 1});
     auto canvas = std::make_shared<kit::Sprite>();
     canvas->setScaleX(2);
     canvas->setScaleY(2);
@@ -354,7 +364,8 @@ TEST(GraphicsDrawTiles, BackdropTilesWidenedByOneScreenPixelLeaveNoSeam) {
         canvas->graphics().clear();
         for (int i = 0; i < 6; ++i) {
             auto& sheet = i % 2 ? blueSheet : redSheet;
-            canvas->graphics().drawTiles(sheet, {base + i * 16, 0, 0, 0, 16, 16, k, 0, 0, k, 1}, false, 56, 11);
+            canvas->graphics().drawTiles(sheet, {base + i * 16, 0, 0, 0, 16, 16, k, 0, 0, k, 1}, false, 56,
+                                         11);
         }
         auto out = render(canvas, 200, 34);
         int first = int(std::ceil(2 * base - 0.5));
@@ -405,7 +416,8 @@ TEST(GraphicsShapes, FillsFollowThePixelCentreRule) {
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 6; ++x) {
                 bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
-                EXPECT_EQ(out->getPixel32(x, y), inside ? 0xFFFF0000u : kBackground) << c.what << " " << x << "," << y;
+                EXPECT_EQ(out->getPixel32(x, y), inside ? 0xFFFF0000u : kBackground)
+                    << c.what << " " << x << "," << y;
             }
     }
 }
@@ -472,6 +484,30 @@ TEST(GraphicsShapes, LinesCurvesAndRoundedShapes) {
     g.clear();
     EXPECT_TRUE(g.empty());
     EXPECT_TRUE(g.bounds().isEmpty());
+}
+
+TEST(GraphicsShapes, BitmapFillsRepeatThroughTheirMatrix) {
+    auto tex = std::make_shared<kit::BitmapData>(2, 1, true, 0xFFFF0000);
+    tex->setPixel32(1, 0, 0xFF0000FF);
+    kit::Matrix doubled(2, 0, 0, 2, 1, 0);  // texels two units wide, shifted right by one
+    struct Case {
+        bool repeat;
+        std::uint32_t want[10];  // row 0, x 0..9
+    };
+    const std::uint32_t R = 0xFFFF0000u, B = 0xFF0000FFu;
+    const Case cases[] = {
+        {true, {B, R, R, B, B, R, R, B, B, R}},
+        {false, {kBackground, R, R, B, B, kBackground, kBackground, kBackground, kBackground, kBackground}},
+    };
+    for (const auto& c : cases) {
+        auto sprite = std::make_shared<kit::Sprite>();
+        sprite->graphics().beginBitmapFill(tex, &doubled, c.repeat);
+        sprite->graphics().drawRect(0, 0, 10, 4);
+        sprite->graphics().endFill();
+        auto out = render(sprite, 10, 4);
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(out->getPixel32(x, 0), c.want[x]) << "repeat " << c.repeat << " x " << x;
+    }
 }
 
 TEST(GraphicsShapes, TrianglesWithABitmapFill) {

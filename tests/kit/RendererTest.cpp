@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/Bitmap.hpp"
@@ -95,8 +95,9 @@ TEST(Renderer, NothingLandsOutsideTheClip) {
         cam.g().drawRect(-50, -50, 600, 400);  // larger than the view on every side
         cam.g().endFill();
         kit::Tilesheet sheet(std::make_shared<kit::BitmapData>(16, 16, true, 0xFFCC3300));
-        cam.g().drawTiles(sheet, {-20, -20, 0, 0, 16, 16, 1, 0, 0, 1, 1, 410, 230, 0, 0, 16, 16, 1, 0, 0, 1, 1}, false, 56,
-                          22);
+        cam.g().drawTiles(sheet,
+                          {-20, -20, 0, 0, 16, 16, 1, 0, 0, 1, 1, 410, 230, 0, 0, 16, 16, 1, 0, 0, 1, 1},
+                          false, 56, 22);
         auto out = frame(*root, 900, 560);
         Tally t = tally(*out, 0xFFCC3300, c.x0, c.y0, c.x0 + 832, c.y0 + 480);
         EXPECT_EQ(t.insideMatch, t.insideTotal) << c.shakeX << "," << c.shakeY;
@@ -135,7 +136,8 @@ TEST(Renderer, RotatedCameraTurnsItsClippedView) {
     cam.g().drawRect(200, 100, 8, 8);  // screen (400..416, 200..216) before turning
     cam.g().endFill();
     auto out = frame(*root, 832, 480);
-    // Turned a quarter clockwise about (416, 240): the view spans x 176..656, the marker x 440..456, y 224..240.
+    // Turned a quarter clockwise about (416, 240): the view spans x 176..656, the marker x 440..456, y
+    // 224..240.
     EXPECT_EQ(out->getPixel32(448, 232), 0xFF00FF00u);
     EXPECT_EQ(out->getPixel32(430, 232), 0xFFFF0000u);
     EXPECT_EQ(out->getPixel32(180, 10), 0xFFFF0000u);
@@ -207,7 +209,8 @@ std::shared_ptr<kit::Sprite> scene(double angle, double shakeX, double canvasAlp
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             bool edge = x == 0 || y == 0 || x == 15 || y == 15;
-            sheetBitmap->setPixel32(x, y, edge ? 0xFF3A5F3A : ((x / 4 + y / 4) % 2 ? 0xFF6B8E23 : 0xFF556B2F));
+            sheetBitmap->setPixel32(x, y,
+                                    edge ? 0xFF3A5F3A : ((x / 4 + y / 4) % 2 ? 0xFF6B8E23 : 0xFF556B2F));
             int dx = x - 8, dy = y - 8;  // a round sprite with a soft rim
             std::uint32_t a = dx * dx + dy * dy < 36 ? 0xFF : (dx * dx + dy * dy < 56 ? 0x80 : 0);
             sheetBitmap->setPixel32(16 + x, y, (a << 24) | 0xE0C040);
@@ -218,8 +221,8 @@ std::shared_ptr<kit::Sprite> scene(double angle, double shakeX, double canvasAlp
     cam.outer->setRotation(angle);
     cam.outer->setX(cam.outer->x() + shakeX);
     cam.canvas->setAlpha(canvasAlpha);
-    cam.canvas->setColorTransform(
-        kit::ColorTransform(((tint >> 16) & 0xFF) / 255.0, ((tint >> 8) & 0xFF) / 255.0, (tint & 0xFF) / 255.0, 1));
+    cam.canvas->setColorTransform(kit::ColorTransform(
+        ((tint >> 16) & 0xFF) / 255.0, ((tint >> 8) & 0xFF) / 255.0, (tint & 0xFF) / 255.0, 1));
     root->addChild(cam.outer);
     auto& g = cam.g();
     g.beginFill(0x203050);
@@ -227,13 +230,15 @@ std::shared_ptr<kit::Sprite> scene(double angle, double shakeX, double canvasAlp
     g.endFill();
     std::vector<double> tiles;
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 14; ++c) tiles.insert(tiles.end(), {c * 16.0 - 3.5, 72 + r * 16.0, 0, 0, 16, 16, 1, 0, 0, 1, 1});
+        for (int c = 0; c < 14; ++c)
+            tiles.insert(tiles.end(), {c * 16.0 - 3.5, 72 + r * 16.0, 0, 0, 16, 16, 1, 0, 0, 1, 1});
     g.drawTiles(sheet, tiles, false, 56, static_cast<int>(tiles.size()));
-    std::vector<double> sprites = {30, 50, 16, 0, 16, 16, 1, 0, 0, 1, 1, 0.4, 0.8, 1,
-                                   60.5, 44.25, 16, 0, 16, 16, 0.94, 0.34, -0.34, 0.94, 1, 1, 1, 0.6,
-                                   100, 40, 16, 0, 16, 16, -2, 0, 0, 2, 1, 0.5, 0.5, 1};
+    std::vector<double> sprites = {30,   50,    16, 0, 16, 16, 1,    0,    0,     1,    1, 0.4, 0.8, 1,
+                                   60.5, 44.25, 16, 0, 16, 16, 0.94, 0.34, -0.34, 0.94, 1, 1,   1,   0.6,
+                                   100,  40,    16, 0, 16, 16, -2,   0,    0,     2,    1, 0.5, 0.5, 1};
     g.drawTiles(sheet, sprites, false, 60, static_cast<int>(sprites.size()));
-    std::vector<double> glow = {140, 30, 16, 0, 16, 16, 1.5, 0, 0, 1.5, 0.7, 150, 38, 16, 0, 16, 16, 1.5, 0, 0, 1.5, 0.7};
+    std::vector<double> glow = {140, 30, 16, 0, 16, 16, 1.5, 0, 0, 1.5, 0.7,
+                                150, 38, 16, 0, 16, 16, 1.5, 0, 0, 1.5, 0.7};
     g.drawTiles(sheet, glow, true, 56 | kit::Tilesheet::TILE_BLEND_ADD, static_cast<int>(glow.size()));
     g.lineStyle(1.5, 0xFFFFFF, 0.8);
     g.moveTo(10, 10);

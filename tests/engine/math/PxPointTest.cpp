@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math/PxPoint.hpp"
 #include "engine/math/PxMatrix.hpp"
+#include "engine/math/PxPoint.hpp"
 #include "engine/math/PxRect.hpp"
 #include "engine/util/LabelValuePair.hpp"
 
