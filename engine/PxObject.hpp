@@ -179,40 +179,41 @@ public:
     static bool updateTouchingFlagsX(const PxObjectPtr& object1, const PxObjectPtr& object2);
     static bool updateTouchingFlagsY(const PxObjectPtr& object1, const PxObjectPtr& object2);
 
-    // Top-left corner of the hitbox and its size, in world pixels; write them through the setters.
+    // Top-left corner of the hitbox and its size, in world pixels; write them through the setters. The
+    // fields every pair test of the collision pass reads come first, so that they share cache lines.
     double x = 0;
     double y = 0;
     double width = 0;
     double height = 0;
-    // Unset: the camera decides.
-    std::optional<bool> pixelPerfectRender;
-    bool pixelPerfectPosition = false;
-    // Degrees, clockwise.
-    double angle = 0;
+    // The position at the start of the current step.
+    std::shared_ptr<math::PxPoint> last;
+    // Direction bits: the sides that may collide, and the contacts of this step and of the previous one.
+    std::int32_t allowCollisions = ANY;
+    std::int32_t touching = NONE;
+    std::int32_t wasTouching = NONE;
     bool moves = true;
     bool immovable = false;
-    std::shared_ptr<math::PxPoint> scrollFactor;
     // Pixels per second; acceleration and drag in pixels per second squared; a maxVelocity of 0 is no limit.
     std::shared_ptr<math::PxPoint> velocity;
     std::shared_ptr<math::PxPoint> acceleration;
     std::shared_ptr<math::PxPoint> drag;
     std::shared_ptr<math::PxPoint> maxVelocity;
-    // The position at the start of the current step.
-    std::shared_ptr<math::PxPoint> last;
     double mass = 1;
     double elasticity = 0;
+    // An object standing on a moving immovable object is carried along x.
+    bool collisonXDrag = true;
+    // Unset: the camera decides.
+    std::optional<bool> pixelPerfectRender;
+    bool pixelPerfectPosition = false;
+    // Degrees, clockwise.
+    double angle = 0;
+    std::shared_ptr<math::PxPoint> scrollFactor;
     // Degrees per second (squared for acceleration and drag).
     double angularVelocity = 0;
     double angularAcceleration = 0;
     double angularDrag = 0;
     double maxAngular = 10000;
     double health = 1;
-    // Direction bits: contacts of this step and of the previous one, and the sides that may collide.
-    std::int32_t touching = NONE;
-    std::int32_t wasTouching = NONE;
-    std::int32_t allowCollisions = ANY;
-    // An object standing on a moving immovable object is carried along x.
-    bool collisonXDrag = true;
     std::shared_ptr<IPxPath> path;
 
 protected:

@@ -245,26 +245,27 @@ bool PxQuadTree::execute() {
 
 bool PxQuadTree::overlapNode() {
     const PxObject& object = *_object;
-    if (!object.last) return false;
+    const math::PxPoint* last = object.last.get();
+    if (!last) return false;
     // Swept hulls: an object that passed through another within the step still meets it.
-    _objectHullX = std::min(object.x, object.last->x);
-    _objectHullY = std::min(object.y, object.last->y);
-    _objectHullWidth = object.get_width() + std::fabs(object.x - object.last->x);
-    _objectHullHeight = object.get_height() + std::fabs(object.y - object.last->y);
+    _objectHullX = std::min(object.x, last->x);
+    _objectHullY = std::min(object.y, last->y);
+    _objectHullWidth = object.get_width() + std::fabs(object.x - last->x);
+    _objectHullHeight = object.get_height() + std::fabs(object.y - last->y);
+    // Kept in locals: the callbacks below may write any static, so the compiler cannot cache those.
+    const double left = _objectHullX, top = _objectHullY;
+    const double right = left + _objectHullWidth, bottom = top + _objectHullHeight;
 
     bool processed = false;
     for (PxLinkedList* node = _iterator; node; node = node->next.get()) {
         const PxObject* check = node->object.get();
-        if (!check || check == &object || !check->exists || check->allowCollisions <= 0 || !check->last)
-            continue;
-        _checkObjectHullX = std::min(check->x, check->last->x);
-        _checkObjectHullY = std::min(check->y, check->last->y);
-        _checkObjectHullWidth = check->get_width() + std::fabs(check->x - check->last->x);
-        _checkObjectHullHeight = check->get_height() + std::fabs(check->y - check->last->y);
-        if (_objectHullX + _objectHullWidth > _checkObjectHullX &&
-            _objectHullX < _checkObjectHullX + _checkObjectHullWidth &&
-            _objectHullY + _objectHullHeight > _checkObjectHullY &&
-            _objectHullY < _checkObjectHullY + _checkObjectHullHeight) {
+        if (!check || check == &object || !check->exists || check->allowCollisions <= 0) continue;
+        const math::PxPoint* checkLast = check->last.get();
+        if (!checkLast) continue;
+        const double checkX = std::min(check->x, checkLast->x);
+        const double checkY = std::min(check->y, checkLast->y);
+        if (right > checkX && left < checkX + check->get_width() + std::fabs(check->x - checkLast->x) &&
+            bottom > checkY && top < checkY + check->get_height() + std::fabs(check->y - checkLast->y)) {
             if (!_processingCallback || _processingCallback(_object, node->object)) {
                 processed = true;
                 if (_notifyCallback) _notifyCallback(_object, node->object);

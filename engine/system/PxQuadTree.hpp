@@ -108,8 +108,6 @@ private:
     static inline PxObjectPtr _object;
     static inline double _objectLeftEdge = 0, _objectTopEdge = 0, _objectRightEdge = 0, _objectBottomEdge = 0;
     static inline double _objectHullX = 0, _objectHullY = 0, _objectHullWidth = 0, _objectHullHeight = 0;
-    static inline double _checkObjectHullX = 0, _checkObjectHullY = 0, _checkObjectHullWidth = 0,
-                         _checkObjectHullHeight = 0;
     static inline PxLinkedList* _iterator = nullptr;
     static inline NotifyCallback _notifyCallback;
     static inline ProcessCallback _processingCallback;
