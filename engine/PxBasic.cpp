@@ -3,6 +3,9 @@
 
 #include <utility>
 
+#include "engine/util/LabelValuePair.hpp"
+#include "engine/util/PxStringUtil.hpp"
+
 namespace pxe {
 
 void PxBasic::destroy() {
@@ -49,6 +52,13 @@ std::shared_ptr<PxCamera> PxBasic::set_camera(std::shared_ptr<PxCamera> camera) 
         _cameras = std::make_shared<PxCameraList>(1, camera);
     }
     return camera;
+}
+
+std::string PxBasic::toString() const {
+    using util::LabelValuePair;
+    return util::PxStringUtil::getDebugString(
+        {LabelValuePair::weak("active", active), LabelValuePair::weak("visible", visible),
+         LabelValuePair::weak("alive", alive), LabelValuePair::weak("exists", exists)});
 }
 
 }  // namespace pxe

@@ -47,6 +47,9 @@ public:
     // Overwrites only the first camera of the own list, making one when there is none.
     std::shared_ptr<PxCamera> set_camera(std::shared_ptr<PxCamera> camera);
 
+    // "(active: true | visible: true | alive: true | exists: true)".
+    virtual std::string toString() const;
+
     std::int32_t ID = -1;
     // The owning group updates the object only while exists and active are both true.
     bool active = true;

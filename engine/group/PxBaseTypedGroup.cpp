@@ -3,7 +3,8 @@
 
 namespace pxe::group {
 
-std::shared_ptr<PxBaseTypedGroup> PxBaseTypedGroup::resolveGroup(const std::shared_ptr<PxBasic>& objectOrGroup) {
+std::shared_ptr<PxBaseTypedGroup> PxBaseTypedGroup::resolveGroup(
+    const std::shared_ptr<PxBasic>& objectOrGroup) {
     if (!objectOrGroup) return nullptr;
     if (objectOrGroup->pxeType == 2) return std::dynamic_pointer_cast<PxBaseTypedGroup>(objectOrGroup);
     if (objectOrGroup->pxeType == 4) {

@@ -32,7 +32,8 @@ public:
     // Picks a slot for getRandom: an index of a list of count entries between startIndex and endIndex,
     // drawn from the engine's generator as PxG.random.getObject draws it (an index outside the list
     // means none). The global access point installs it; getRandom throws std::logic_error without it.
-    static inline std::function<std::int32_t(std::int32_t count, std::int32_t startIndex, std::int32_t endIndex)>
+    static inline std::function<std::int32_t(std::int32_t count, std::int32_t startIndex,
+                                             std::int32_t endIndex)>
         randomIndex;
 
     // The object itself when it is a group (kind 2), a sprite group's own group (kind 4), else null.
@@ -41,8 +42,8 @@ public:
     // The member-wise overlap test: callback (member, x, y, inScreenSpace, camera) for each member,
     // in slot order, until one returns true. The slot count is read once. A null group gives false.
     template <class Callback>
-    static bool overlaps(Callback&& callback, const std::shared_ptr<PxBaseTypedGroup>& group, double x, double y,
-                         bool inScreenSpace, const std::shared_ptr<PxCamera>& camera) {
+    static bool overlaps(Callback&& callback, const std::shared_ptr<PxBaseTypedGroup>& group, double x,
+                         double y, bool inScreenSpace, const std::shared_ptr<PxCamera>& camera) {
         if (!group) return false;
         const std::size_t count = group->slotCount();
         for (std::size_t i = 0; i < count; ++i) {

@@ -18,6 +18,7 @@
 #include "engine/math/PxMath.hpp"
 #include "engine/util/PxArrayUtil.hpp"
 #include "engine/util/PxSort.hpp"
+#include "kit/Int32.hpp"
 
 namespace pxe::group {
 
@@ -116,7 +117,11 @@ public:
         const auto filled = std::stable_partition(_members.begin(), _members.end(),
                                                   [](const Member& m) { return m != nullptr; });
         std::stable_sort(_members.begin(), filled, [&](const Member& a, const Member& b) {
-            return static_cast<std::int32_t>(function(order, a, b)) < 0;
+            const auto result = function(order, a, b);
+            if constexpr (std::is_floating_point_v<decltype(result)>)
+                return kit::toInt32(result) < 0;
+            else
+                return static_cast<std::int32_t>(result) < 0;
         });
     }
 
@@ -167,7 +172,8 @@ public:
         if (!randomIndex) throw std::logic_error("PxTypedGroup::getRandom: no random generator is installed");
         if (startIndex < 0) startIndex = 0;
         if (endIndex <= 0) endIndex = _length;
-        const std::int32_t index = randomIndex(static_cast<std::int32_t>(_members.size()), startIndex, endIndex);
+        const std::int32_t index =
+            randomIndex(static_cast<std::int32_t>(_members.size()), startIndex, endIndex);
         if (index < 0 || static_cast<std::size_t>(index) >= _members.size()) return nullptr;
         return _members[static_cast<std::size_t>(index)];
     }
@@ -193,24 +199,29 @@ public:
     // member group itself.
     template <class F>
     void forEach(F&& function, bool recurse = false) {
-        walk<T>(*this, [](const PxBasic&) { return true; }, function, recurse);
+        walk<T>(
+            *this, [](const PxBasic&) { return true; }, function, recurse);
     }
     template <class F>
     void forEachAlive(F&& function, bool recurse = false) {
-        walk<T>(*this, [](const PxBasic& m) { return m.exists && m.alive; }, function, recurse);
+        walk<T>(
+            *this, [](const PxBasic& m) { return m.exists && m.alive; }, function, recurse);
     }
     template <class F>
     void forEachDead(F&& function, bool recurse = false) {
-        walk<T>(*this, [](const PxBasic& m) { return !m.alive; }, function, recurse);
+        walk<T>(
+            *this, [](const PxBasic& m) { return !m.alive; }, function, recurse);
     }
     template <class F>
     void forEachExists(F&& function, bool recurse = false) {
-        walk<T>(*this, [](const PxBasic& m) { return m.exists; }, function, recurse);
+        walk<T>(
+            *this, [](const PxBasic& m) { return m.exists; }, function, recurse);
     }
     // Calls function (shared_ptr<U>) for members that are a U; with recurse it enters every member group.
     template <class U, class F>
     void forEachOfType(F&& function, bool recurse = false) {
-        walk<U>(*this, [](const PxBasic&) { return true; }, function, recurse);
+        walk<U>(
+            *this, [](const PxBasic&) { return true; }, function, recurse);
     }
 
     // elapsed: the step time in seconds. The group's own flags are not tested here.

@@ -16,22 +16,22 @@ double PxAngle::wrapAngle(double angle) {
 }
 
 double PxAngle::angleFromFacing(std::int32_t facing, bool asDegrees) {
+    struct Facing {
+        std::int32_t bits;
+        double degrees;
+    };
+    static constexpr Facing table[] = {
+        {0x0001, 180},  {0x0010, 0},   {0x0100, -90}, {0x1000, 90},
+        {0x0101, -135}, {0x0110, -45}, {0x1001, 135}, {0x1010, 45},
+    };
     double degrees = 0;
-    switch (facing) {
-        case 0x0001: degrees = 180; break;
-        case 0x0010: degrees = 0; break;
-        case 0x0100: degrees = -90; break;
-        case 0x1000: degrees = 90; break;
-        case 0x0101: degrees = -135; break;
-        case 0x0110: degrees = -45; break;
-        case 0x1001: degrees = 135; break;
-        case 0x1010: degrees = 45; break;
-        default: degrees = 0; break;
-    }
+    for (const auto& entry : table)
+        if (entry.bits == facing) degrees = entry.degrees;
     return asDegrees ? degrees : asRadians(degrees);
 }
 
-std::shared_ptr<PxPoint> PxAngle::getCartesianCoords(double radius, double angle, std::shared_ptr<PxPoint> point) {
+std::shared_ptr<PxPoint> PxAngle::getCartesianCoords(double radius, double angle,
+                                                     std::shared_ptr<PxPoint> point) {
     if (!point) point = PxPoint::get();
     const double radians = angle * PxMath::PI / 180;
     point->set(radius * std::cos(radians), radius * std::sin(radians));

@@ -56,7 +56,8 @@ public:
     static std::shared_ptr<PxPoint> getCartesianCoords(double radius, double angle,
                                                        std::shared_ptr<PxPoint> point = nullptr);
     // (length, angle in degrees) of (x, y), into point (a new one when null).
-    static std::shared_ptr<PxPoint> getPolarCoords(double x, double y, std::shared_ptr<PxPoint> point = nullptr);
+    static std::shared_ptr<PxPoint> getPolarCoords(double x, double y,
+                                                   std::shared_ptr<PxPoint> point = nullptr);
 
 private:
     static double finish(double radians, bool asDegrees) { return asDegrees ? radians * TO_DEG : radians; }

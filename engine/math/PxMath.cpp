@@ -38,7 +38,8 @@ std::int32_t PxMath::absInt(std::int32_t n) {
 
 std::int32_t PxMath::maxAdd(std::int32_t value, std::int32_t amount, std::int32_t max, std::int32_t min) {
     // 32-bit wrapping sum, as the engine's integer arithmetic has it.
-    auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(amount));
+    auto sum =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(amount));
     if (sum > max)
         sum = max;
     else if (sum < min)
@@ -52,8 +53,8 @@ std::int32_t PxMath::wrap(std::int32_t value, std::int32_t min, std::int32_t max
     if (range < 1) return value;  // max below min is outside the contract; the value is left alone.
     std::int64_t v = value;
     if (v < min) {
-        const double k = static_cast<double>(min - v) / static_cast<double>(range) + 1;
-        v += range * static_cast<std::int64_t>(k);
+        // Whole ranges to add: the truncated quotient plus one, exact in 64-bit integers.
+        v += range * ((min - v) / range + 1);
     }
     return static_cast<std::int32_t>(min + (v - min) % range);
 }

@@ -84,7 +84,8 @@ public:
     // -2147483648 stays -2147483648.
     static std::int32_t absInt(std::int32_t n);
     // value + amount (32-bit, wrapping), then held between min and max.
-    static std::int32_t maxAdd(std::int32_t value, std::int32_t amount, std::int32_t max, std::int32_t min = 0);
+    static std::int32_t maxAdd(std::int32_t value, std::int32_t amount, std::int32_t max,
+                               std::int32_t min = 0);
     // value brought into min..max (both included) by whole ranges: wrap(-1, 0, 9) is 9.
     static std::int32_t wrap(std::int32_t value, std::int32_t min, std::int32_t max);
     static double remapToRange(double value, double start1, double stop1, double start2, double stop2);
@@ -103,7 +104,8 @@ public:
     // The rectangle is not put back, even when weak.
     static bool pointInPxRect(double pointX, double pointY, const std::shared_ptr<PxRect>& rect);
     static bool pointInRectangle(double pointX, double pointY, const kit::Rectangle& rect) {
-        return pointX >= rect.left() && pointX <= rect.right() && pointY >= rect.top() && pointY <= rect.bottom();
+        return pointX >= rect.left() && pointX <= rect.right() && pointY >= rect.top() &&
+               pointY <= rect.bottom();
     }
     // True for a null rectangle.
     static bool mouseInPxRect(bool useWorldCoords, const std::shared_ptr<PxRect>& rect);

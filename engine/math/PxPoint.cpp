@@ -5,11 +5,15 @@
 
 #include "engine/math/PxMath.hpp"
 #include "engine/math/PxRect.hpp"
+#include "engine/util/LabelValuePair.hpp"
+#include "engine/util/PxStringUtil.hpp"
 #include "kit/Int32.hpp"
 
 namespace pxe::math {
 
-PxPoint::PxPoint(double x, double y) { PxPoint::set(x, y); }
+PxPoint::PxPoint(double x, double y) {
+    PxPoint::set(x, y);
+}
 
 std::shared_ptr<PxPoint> PxPoint::get(double x, double y) {
     auto point = pool().get();
@@ -54,8 +58,12 @@ PxPoint& PxPoint::scale(double factor) {
     return *this;
 }
 
-double PxPoint::set_x(double value) { return x = value; }
-double PxPoint::set_y(double value) { return y = value; }
+double PxPoint::set_x(double value) {
+    return x = value;
+}
+double PxPoint::set_y(double value) {
+    return y = value;
+}
 
 PxPoint& PxPoint::add(double dx, double dy) {
     set_x(x + dx);
@@ -167,7 +175,14 @@ bool PxPoint::inCoords(double rectX, double rectY, double rectWidth, double rect
     return PxMath::pointInCoordinates(x, y, rectX, rectY, rectWidth, rectHeight);
 }
 
-bool PxPoint::inRect(const std::shared_ptr<PxRect>& rect) const { return PxMath::pointInPxRect(x, y, rect); }
+bool PxPoint::inRect(const std::shared_ptr<PxRect>& rect) const {
+    return PxMath::pointInPxRect(x, y, rect);
+}
+
+std::string PxPoint::toString() const {
+    return util::PxStringUtil::getDebugString(
+        {util::LabelValuePair::weak("x", x), util::LabelValuePair::weak("y", y)});
+}
 
 PxPoint& PxPoint::copyFromFlash(const kit::Point& point) {
     set_x(point.x);

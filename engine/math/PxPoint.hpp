@@ -66,10 +66,14 @@ public:
     bool inCoords(double rectX, double rectY, double rectWidth, double rectHeight) const;
     bool inRect(const std::shared_ptr<PxRect>& rect) const;
 
+    // "(x: 1.235 | y: 2)": coordinates rounded to the debug precision.
+    virtual std::string toString() const;
+
     // A new vector from the vector pool; defined with PxVector.
     std::shared_ptr<PxVector> toVector() const;
 
-    // Exchange with the kit's Point; copyFromFlash writes through the setters, the others write the kit point.
+    // Exchange with the kit's Point; copyFromFlash writes through the setters, the others write the kit
+    // point.
     PxPoint& copyFromFlash(const kit::Point& point);
     kit::Point& copyToFlash(kit::Point& point) const;
     kit::Point copyToFlash() const;

@@ -6,14 +6,20 @@
 
 #include "engine/math/PxMath.hpp"
 #include "engine/math/PxPoint.hpp"
+#include "engine/util/LabelValuePair.hpp"
+#include "engine/util/PxStringUtil.hpp"
 #include "kit/Int32.hpp"
 
 namespace pxe::math {
 
 namespace {
 // min and max that let a NaN on either side through, as the union and intersection rules require.
-double minOf(double a, double b) { return std::isnan(a) || std::isnan(b) ? NAN : std::min(a, b); }
-double maxOf(double a, double b) { return std::isnan(a) || std::isnan(b) ? NAN : std::max(a, b); }
+double minOf(double a, double b) {
+    return std::isnan(a) || std::isnan(b) ? NAN : std::min(a, b);
+}
+double maxOf(double a, double b) {
+    return std::isnan(a) || std::isnan(b) ? NAN : std::max(a, b);
+}
 }  // namespace
 
 std::shared_ptr<PxRect> PxRect::get(double x, double y, double width, double height) {
@@ -130,7 +136,8 @@ PxRect& PxRect::unionWithPoint(const std::shared_ptr<PxPoint>& point) {
     return set(minX, minY, maxX - minX, maxY - minY);
 }
 
-PxRect& PxRect::fromTwoPoints(const std::shared_ptr<PxPoint>& point1, const std::shared_ptr<PxPoint>& point2) {
+PxRect& PxRect::fromTwoPoints(const std::shared_ptr<PxPoint>& point1,
+                              const std::shared_ptr<PxPoint>& point2) {
     const double minX = minOf(point1->x, point2->x);
     const double minY = minOf(point1->y, point2->y);
     const double maxX = maxOf(point1->x, point2->x);
@@ -179,11 +186,19 @@ std::shared_ptr<PxRect> PxRect::intersection(const std::shared_ptr<PxRect>& rect
 }
 
 bool PxRect::equals(const std::shared_ptr<PxRect>& rect) const {
-    const bool result = std::fabs(x - rect->x) <= PxMath::EPSILON && std::fabs(y - rect->y) <= PxMath::EPSILON &&
+    const bool result = std::fabs(x - rect->x) <= PxMath::EPSILON &&
+                        std::fabs(y - rect->y) <= PxMath::EPSILON &&
                         std::fabs(width - rect->width) <= PxMath::EPSILON &&
                         std::fabs(height - rect->height) <= PxMath::EPSILON;
     rect->putWeak();
     return result;
+}
+
+std::string PxRect::toString() const {
+    using util::LabelValuePair;
+    return util::PxStringUtil::getDebugString({LabelValuePair::weak("x", x), LabelValuePair::weak("y", y),
+                                               LabelValuePair::weak("w", width),
+                                               LabelValuePair::weak("h", height)});
 }
 
 }  // namespace pxe::math

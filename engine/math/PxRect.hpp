@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/util/IPxPooled.hpp"
 #include "engine/util/PxPool.hpp"
@@ -65,6 +66,9 @@ public:
                                          std::shared_ptr<PxRect> result = nullptr) const;
     // Within 0.0000001 on all four values.
     bool equals(const std::shared_ptr<PxRect>& rect) const;
+
+    // "(x: 0 | y: 0 | w: 10 | h: 10)".
+    virtual std::string toString() const;
 
     // Exchange with the kit's Rectangle.
     PxRect& copyFromFlash(const kit::Rectangle& rect) { return set(rect.x, rect.y, rect.width, rect.height); }

@@ -35,7 +35,8 @@ public:
     template <class T>
     static std::vector<T>& swapAndPop(std::vector<T>& list, std::int32_t index) {
         if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return list;
-        if (static_cast<std::size_t>(index) != list.size() - 1) list[static_cast<std::size_t>(index)] = list.back();
+        if (static_cast<std::size_t>(index) != list.size() - 1)
+            list[static_cast<std::size_t>(index)] = list.back();
         list.pop_back();
         return list;
     }

@@ -8,8 +8,8 @@ std::shared_ptr<kit::BitmapData> PxDestroyUtil::dispose(const std::shared_ptr<ki
     return nullptr;
 }
 
-std::shared_ptr<kit::BitmapData> PxDestroyUtil::disposeIfNotEqual(const std::shared_ptr<kit::BitmapData>& bitmap,
-                                                                  double width, double height) {
+std::shared_ptr<kit::BitmapData> PxDestroyUtil::disposeIfNotEqual(
+    const std::shared_ptr<kit::BitmapData>& bitmap, double width, double height) {
     if (!bitmap) return nullptr;
     if (bitmap->width() == width && bitmap->height() == height) return bitmap;
     bitmap->dispose();
@@ -17,7 +17,8 @@ std::shared_ptr<kit::BitmapData> PxDestroyUtil::disposeIfNotEqual(const std::sha
 }
 
 std::shared_ptr<kit::DisplayObject> PxDestroyUtil::removeChild(
-    const std::shared_ptr<kit::DisplayObjectContainer>& container, const std::shared_ptr<kit::DisplayObject>& child) {
+    const std::shared_ptr<kit::DisplayObjectContainer>& container,
+    const std::shared_ptr<kit::DisplayObject>& child) {
     if (container && child && container->contains(child)) container->removeChild(child);
     return nullptr;
 }

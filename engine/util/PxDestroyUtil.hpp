@@ -1,4 +1,5 @@
-// PxDestroyUtil: null-safe release operations that return null, so a field is released and cleared in one step.
+// PxDestroyUtil: null-safe release operations that return null, so a field is released and cleared in one
+// step.
 #pragma once
 
 #include <memory>
@@ -53,8 +54,9 @@ public:
     static std::shared_ptr<kit::BitmapData> disposeIfNotEqual(const std::shared_ptr<kit::BitmapData>& bitmap,
                                                               double width, double height);
     // Takes child out of container when both are given and the container holds it.
-    static std::shared_ptr<kit::DisplayObject> removeChild(const std::shared_ptr<kit::DisplayObjectContainer>& container,
-                                                           const std::shared_ptr<kit::DisplayObject>& child);
+    static std::shared_ptr<kit::DisplayObject> removeChild(
+        const std::shared_ptr<kit::DisplayObjectContainer>& container,
+        const std::shared_ptr<kit::DisplayObject>& child);
 };
 
 }  // namespace pxe::util

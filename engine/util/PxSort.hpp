@@ -22,7 +22,8 @@ public:
 
     // By y: with ASCENDING, smaller y first (drawn earlier, so further back).
     template <class T>
-    static std::int32_t byY(std::int32_t order, const std::shared_ptr<T>& object1, const std::shared_ptr<T>& object2) {
+    static std::int32_t byY(std::int32_t order, const std::shared_ptr<T>& object1,
+                            const std::shared_ptr<T>& object2) {
         return byValues(order, object1->y, object2->y);
     }
 };

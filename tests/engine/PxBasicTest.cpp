@@ -51,6 +51,13 @@ TEST_F(PxBasicTest, FlagsThroughKillReviveAndDestroy) {
     EXPECT_EQ(basic.get_cameras(), defaults);  // the own list is gone
 }
 
+TEST_F(PxBasicTest, DebugText) {
+    PxBasic basic;
+    EXPECT_EQ(basic.toString(), "(active: true | visible: true | alive: true | exists: true)");
+    basic.kill();
+    EXPECT_EQ(basic.toString(), "(active: true | visible: true | alive: false | exists: false)");
+}
+
 TEST_F(PxBasicTest, KillAndReviveGoThroughTheSetters) {
     struct Watched : PxBasic {
         int writes = 0;

@@ -19,6 +19,8 @@ public:
     PxSignalListener() = default;
     PxSignalListener(std::nullptr_t) {}
 
+    // This clang-format misplaces requires-clauses, so the constructors keep their own layout.
+    // clang-format off
     template <class R, class... Params>
         requires std::is_invocable_v<R (*)(Params...), Args...>
     PxSignalListener(R (*function)(Params...)) {
@@ -66,6 +68,7 @@ public:
         _kind = Kind::Callable;
         _object = _call.get();
     }
+    // clang-format on
 
     explicit operator bool() const { return _kind != Kind::None; }
 
@@ -74,8 +77,10 @@ public:
     friend bool operator==(const PxSignalListener& a, const PxSignalListener& b) {
         if (a._kind != b._kind) return false;
         switch (a._kind) {
-            case Kind::None: return true;
-            case Kind::Callable: return a._object == b._object;
+            case Kind::None:
+                return true;
+            case Kind::Callable:
+                return a._object == b._object;
             case Kind::Function:
             case Kind::Method:
                 return a._object == b._object && *a._type == *b._type &&
@@ -99,8 +104,8 @@ private:
 
     std::shared_ptr<const Call> _call;
     Kind _kind = Kind::None;
-    const void* _object = nullptr;          // the bound object, or the callable's own storage
-    const std::type_info* _type = nullptr;  // type of the function or member pointer
+    const void* _object = nullptr;                // the bound object, or the callable's own storage
+    const std::type_info* _type = nullptr;        // type of the function or member pointer
     unsigned char _code[2 * sizeof(void*)] = {};  // the function or member pointer's bytes
 };
 

@@ -39,7 +39,8 @@ using ThingPtr = std::shared_ptr<Thing>;
 
 std::vector<ThingPtr> fill(Things& group, int n) {
     std::vector<ThingPtr> made;
-    for (int i = 0; i < n; ++i) made.push_back(group.add(std::make_shared<Thing>("m" + std::to_string(i), i)));
+    for (int i = 0; i < n; ++i)
+        made.push_back(group.add(std::make_shared<Thing>("m" + std::to_string(i), i)));
     return made;
 }
 
@@ -109,6 +110,7 @@ TEST(PxTypedGroup, RingRecyclingHandsOutTheOldestSlot) {
     for (int call = 0; call < 7; ++call) {
         auto member = group.recycle<Thing>();
         ASSERT_NE(member, nullptr);
+        EXPECT_TRUE(member->alive && member->exists) << call;  // revived when handed out again
         member->kill();
         handed.push_back(member);
     }
@@ -118,10 +120,7 @@ TEST(PxTypedGroup, RingRecyclingHandsOutTheOldestSlot) {
     EXPECT_EQ(handed[4], m[1]);
     EXPECT_EQ(handed[5], m[2]);
     EXPECT_EQ(handed[6], m[0]);
-    group.recycle<Thing>();  // revived when handed out: slot 1
-    EXPECT_TRUE(m[1]->alive && m[1]->exists);
-    EXPECT_FALSE(m[2]->alive);
-
+    EXPECT_EQ(group.recycle<Thing>(), m[1]);
     // Without revive the member comes back as it is.
     auto asItIs = group.recycle<Thing>(nullptr, false, false);
     EXPECT_EQ(asItIs, m[2]);
@@ -156,7 +155,7 @@ TEST(PxTypedGroup, FreeRecyclingRevivesTheFirstKilledMember) {
     auto revived = group.recycle<Thing>();
     EXPECT_EQ(revived, m[1]);
     EXPECT_TRUE(revived->alive && revived->exists);
-    EXPECT_EQ(group.recycle(), m[2]);  // no class: any killed member
+    EXPECT_EQ(group.recycle(), m[2]);     // no class: any killed member
     EXPECT_EQ(group.recycle(), nullptr);  // nothing killed, nothing to make
 
     // With force, a killed member of a subclass is passed over and a new one of the class is made.
@@ -355,7 +354,7 @@ TEST(PxTypedGroup, IteratorSkipsEmptyAndFilteredSlots) {
     group->remove(m[1]);
     m[2]->visible = false;
     auto it = group->iterator([](const ThingPtr& t) { return t->visible; });
-    group->add(std::make_shared<Thing>("late"));  // fills the hole at slot 1, which is still ahead
+    group->add(std::make_shared<Thing>("late"));      // fills the hole at slot 1, which is still ahead
     group->add(std::make_shared<Thing>("appended"));  // past the length the iterator saw
     std::string seen;
     while (it.hasNext()) seen += it.next()->name + " ";

@@ -19,7 +19,8 @@ TEST(PxAngle, WrapAngleLandsInMinus180To180) {
         double in, out;
     };
     const Case cases[] = {
-        {540, 180}, {-190, 170}, {-180, -180}, {180, 180}, {181, -179}, {-540, -180}, {720.5, 0.5}, {1e20, -80},  // 10^20 is 280 past a whole turn
+        {540, 180},  {-190, 170},  {-180, -180}, {180, 180},
+        {181, -179}, {-540, -180}, {720.5, 0.5}, {1e20, -80},  // 10^20 is 280 past a whole turn
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(PxAngle::wrapAngle(c.in), c.out) << c.in;
     // An endless angle would never leave the stepping loop; it has no angle to give.
@@ -32,8 +33,8 @@ TEST(PxAngle, AngleFromFacing) {
         double degrees;
     };
     const Case cases[] = {
-        {0x0001, 180}, {0x0010, 0},     {0x0100, -90}, {0x1000, 90}, {0x0101, -135},
-        {0x0110, -45}, {0x1001, 135},   {0x1010, 45},  {0x0011, 0},  {0, 0},
+        {0x0001, 180}, {0x0010, 0},   {0x0100, -90}, {0x1000, 90}, {0x0101, -135},
+        {0x0110, -45}, {0x1001, 135}, {0x1010, 45},  {0x0011, 0},  {0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PxAngle::angleFromFacing(c.facing, true), c.degrees) << c.facing;

@@ -29,8 +29,8 @@ TEST(PxMath, RoundDecimalGoesThroughA32BitInteger) {
     };
     const Case cases[] = {
         {1.005, 2, 1},  // 1.005 * 100 is 100.49999999999999
-        {2.5, 0, 3}, {-2.5, 0, -2}, {1.23456, 3, 1.235}, {7.7, -2, 8},
-        {nan, 0, -2147483648.0},  // NaN through an integer
+        {2.5, 0, 3},   {-2.5, 0, -2},           {1.23456, 3, 1.235},
+        {7.7, -2, 8},  {nan, 0, -2147483648.0},  // NaN through an integer
     };
     for (const auto& c : cases) EXPECT_EQ(PxMath::roundDecimal(c.value, c.precision), c.expected) << c.value;
 }
@@ -71,7 +71,12 @@ TEST(PxMath, IntegerHelpersNeverOverflow) {
         int value, min, max, expected;
     };
     const Case cases[] = {
-        {-1, 0, 9, 9}, {10, 0, 9, 0}, {25, 0, 9, 5}, {-25, 0, 9, 5}, {3, 3, 3, 3}, {-11, -10, -1, -1},
+        {-1, 0, 9, 9},
+        {10, 0, 9, 0},
+        {25, 0, 9, 5},
+        {-25, 0, 9, 5},
+        {3, 3, 3, 3},
+        {-11, -10, -1, -1},
         {-2147483647 - 1, -2147483647 - 1, 2147483647, -2147483647 - 1},  // a range of every integer
         {-2147483647 - 1, 0, 2147483647, 0},
     };
@@ -83,10 +88,15 @@ TEST(PxMath, FastSineAndCosine) {
         double radians, sine, tolerance;
     };
     const Case cases[] = {
-        {pi / 6, 0.5, 2e-10}, {pi / 4, 0.7078125, 2e-10}, {pi / 2, 1, 2e-10}, {pi, 0, 2e-10},
+        {pi / 6, 0.5, 2e-10},
+        {pi / 4, 0.7078125, 2e-10},
+        {pi / 2, 1, 2e-10},
+        {pi, 0, 2e-10},
         {-pi / 2, -1, 2e-10},
         // Folded back by whole turns; the rounded 1/pi adds a little error.
-        {2 * pi + pi / 2, 1, 1e-9}, {-2 * pi - pi / 4, -0.7078125, 1e-9}, {101 * pi + pi / 6, -0.5, 1e-7},
+        {2 * pi + pi / 2, 1, 1e-9},
+        {-2 * pi - pi / 4, -0.7078125, 1e-9},
+        {101 * pi + pi / 6, -0.5, 1e-7},
     };
     for (const auto& c : cases) EXPECT_NEAR(PxMath::fastSin(c.radians), c.sine, c.tolerance) << c.radians;
     EXPECT_NEAR(PxMath::fastCos(0), 1, 0.0000000002);

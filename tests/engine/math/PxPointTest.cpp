@@ -1,13 +1,15 @@
 // Points: the pool and weak-argument contract, rounding, the fast rotation and angle, and callback points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/math/PxPoint.hpp"
 #include "engine/math/PxMatrix.hpp"
+#include "engine/math/PxPoint.hpp"
 #include "engine/math/PxRect.hpp"
+#include "engine/util/LabelValuePair.hpp"
 
 namespace {
 
@@ -88,6 +90,12 @@ TEST(PxPoint, ArithmeticAndComparison) {
     EXPECT_TRUE(PxPoint(10, 10).inCoords(0, 0, 10, 10));
     EXPECT_FALSE(PxPoint(10.5, 10).inCoords(0, 0, 10, 10));
     EXPECT_TRUE(PxPoint(0, 10).inRect(std::make_shared<PxRect>(0, 0, 10, 10)));
+}
+
+TEST(PxPoint, DebugTextReturnsItsPairsToThePool) {
+    const auto pairsBefore = pxe::util::LabelValuePair::pool().length();
+    EXPECT_EQ(PxPoint(1.23456, 2).toString(), "(x: 1.235 | y: 2)");
+    EXPECT_EQ(pxe::util::LabelValuePair::pool().length(), std::max(pairsBefore, 2));
 }
 
 TEST(PxPoint, WholeNumbersPassThroughA32BitInteger) {

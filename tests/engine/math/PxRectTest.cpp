@@ -46,8 +46,8 @@ TEST(PxRect, OverlapAndIntersectionNeedAPositiveCommonArea) {
     };
     const Case cases[] = {
         {PxRect(9, 9, 5, 5), true, 9, 9, 1, 1},
-        {PxRect(10, 0, 5, 5), false, 1, 2, 3, 4},    // touches the right edge
-        {PxRect(0, 10, 5, 5), false, 1, 2, 3, 4},    // touches the bottom edge
+        {PxRect(10, 0, 5, 5), false, 1, 2, 3, 4},      // touches the right edge
+        {PxRect(0, 10, 5, 5), false, 1, 2, 3, 4},      // touches the bottom edge
         {PxRect(-5, -5, 30, 30), true, 0, 0, 10, 10},  // holds it entirely
         {PxRect(20, 20, 5, 5), false, 1, 2, 3, 4},
     };
@@ -105,7 +105,8 @@ TEST(PxRect, WeakArgumentsGoBackToThePool) {
         {"union", [](PxRect& s, const auto& a) { s.union_(a); }},
         {"overlaps", [](PxRect& s, const auto& a) { s.overlaps(a); }},
         {"intersection", [](PxRect& s, const auto& a) { s.intersection(a, std::make_shared<PxRect>()); }},
-        {"intersection without overlap", [](PxRect& s, const auto& a) {
+        {"intersection without overlap",
+         [](PxRect& s, const auto& a) {
              a->x = 500;
              s.intersection(a, std::make_shared<PxRect>());
          }},
@@ -134,6 +135,10 @@ TEST(PxRect, EqualsWithinEpsilon) {
     const PxRect r(0, 0, 0, 0);
     EXPECT_TRUE(r.equals(std::make_shared<PxRect>(0.0000001, -0.0000001, 0, 0.0000001)));
     EXPECT_FALSE(r.equals(std::make_shared<PxRect>(0, 0, 0.0000002, 0)));
+}
+
+TEST(PxRect, DebugText) {
+    EXPECT_EQ(PxRect(1, -2.5, 0.0001, 4).toString(), "(x: 1 | y: -2.5 | w: 0 | h: 4)");
 }
 
 TEST(PxRect, KitRectangleExchange) {

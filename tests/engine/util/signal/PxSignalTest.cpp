@@ -33,7 +33,8 @@ struct Log {
 TEST(PxSignal, ListenersRunOnceEachInOrderWithTheArguments) {
     PxSignal2<int, std::string> signal;
     std::vector<std::string> seen;
-    PxSignalListener<int, std::string> first([&](int n, std::string s) { seen.push_back("a" + s + std::to_string(n)); });
+    PxSignalListener<int, std::string> first(
+        [&](int n, std::string s) { seen.push_back("a" + s + std::to_string(n)); });
     signal.add(first);
     signal.add(first);
     signal.add([&](int n, const std::string& s) { seen.push_back("b" + s + std::to_string(n)); });
@@ -51,7 +52,8 @@ TEST(PxSignal, ListenersRunOnceEachInOrderWithTheArguments) {
 }
 
 TEST(PxSignal, MixingAddAndAddOnceThrowsAndKeepsTheFirstRegistration) {
-    const char* message = "You cannot addOnce() then add() the same listener without removing the relationship first.";
+    const char* message =
+        "You cannot addOnce() then add() the same listener without removing the relationship first.";
     Log log;
     auto f = log.make("f");
     PxSignal0 once;
@@ -83,7 +85,9 @@ struct Counter {
 };
 
 int freeHits = 0;
-void freeListener() { ++freeHits; }
+void freeListener() {
+    ++freeHits;
+}
 
 TEST(PxSignal, ListenerIdentity) {
     Counter a, b;
