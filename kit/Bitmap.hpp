@@ -11,8 +11,8 @@ enum class PixelSnapping { NEVER, AUTO, ALWAYS };
 
 class Bitmap : public DisplayObject {
 public:
-    explicit Bitmap(std::shared_ptr<BitmapData> bitmapData = nullptr, PixelSnapping snapping = PixelSnapping::AUTO,
-                    bool smoothing = false);
+    explicit Bitmap(std::shared_ptr<BitmapData> bitmapData = nullptr,
+                    PixelSnapping snapping = PixelSnapping::AUTO, bool smoothing = false);
     ~Bitmap() override;
 
     const std::shared_ptr<BitmapData>& bitmapData() const { return _bitmapData; }

@@ -21,15 +21,19 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
-    return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)];
+    return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
+                   static_cast<std::size_t>(x)];
 }
 
-std::uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0x00FFFFFFu; }
+std::uint32_t BitmapData::getPixel(int x, int y) const {
+    return getPixel32(x, y) & 0x00FFFFFFu;
+}
 
 void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     if (!_transparent) argb |= 0xFF000000u;
-    _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)] = argb;
+    _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)] =
+        argb;
     ++_version;
 }
 
@@ -68,7 +72,8 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     src = src.intersect(PixelRect::of(source._width, source._height));
     src = src.intersect(PixelRect::of(_width, _height).shifted(-dx, -dy));
     if (alphaBitmapData)
-        src = src.intersect(PixelRect::of(alphaBitmapData->_width, alphaBitmapData->_height).shifted(-ax, -ay));
+        src =
+            src.intersect(PixelRect::of(alphaBitmapData->_width, alphaBitmapData->_height).shifted(-ax, -ay));
     if (src.empty()) return;
 
     // Copying a bitmap onto itself with overlapping areas: work from a copy of the source rows.
@@ -87,8 +92,9 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     for (std::int64_t y = src.y0; y < src.y1; ++y) {
         const std::uint32_t* s = sp + y * sstride;
         std::uint32_t* d = _pixels.data() + (y + dy) * _width + dx;
-        const std::uint32_t* am = alphaBitmapData ? alphaBitmapData->_pixels.data() + (y + ay) * alphaBitmapData->_width + ax
-                                                  : nullptr;
+        const std::uint32_t* am =
+            alphaBitmapData ? alphaBitmapData->_pixels.data() + (y + ay) * alphaBitmapData->_width + ax
+                            : nullptr;
         for (std::int64_t x = src.x0; x < src.x1; ++x) {
             std::uint32_t p = s[x];
             if (srcOpaque) p |= 0xFF000000u;
@@ -107,11 +113,16 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
                              std::uint32_t sourceChannel, std::uint32_t destChannel) {
     auto shiftOf = [](std::uint32_t ch) -> int {
         switch (ch) {
-            case BitmapDataChannel::RED: return 16;
-            case BitmapDataChannel::GREEN: return 8;
-            case BitmapDataChannel::BLUE: return 0;
-            case BitmapDataChannel::ALPHA: return 24;
-            default: return -1;
+            case BitmapDataChannel::RED:
+                return 16;
+            case BitmapDataChannel::GREEN:
+                return 8;
+            case BitmapDataChannel::BLUE:
+                return 0;
+            case BitmapDataChannel::ALPHA:
+                return 24;
+            default:
+                return -1;
         }
     };
     int ss = shiftOf(sourceChannel), ds = shiftOf(destChannel);

@@ -61,11 +61,13 @@ public:
                      std::uint32_t sourceChannel, std::uint32_t destChannel);
 
     // Composites the source through matrix (identity when null), colour transform and blend mode, only
-    // inside clipRect (the whole bitmap when null). Nearest sampling unless smoothing (bitmap sources; a
-    // display object's bitmaps use their own smoothing). A display object source is drawn with its children
-    // but without its own position, scale, rotation, alpha, colour transform, blend mode and visibility.
-    void draw(const BitmapData& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
-              BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+    // inside clipRect (the whole bitmap when null). Nearest sampling unless smoothing, which for a display
+    // object smooths all its bitmaps and tile batches (otherwise each uses its own setting). A display object
+    // source is drawn with its children but without its own position, scale, rotation, alpha, colour
+    // transform, blend mode, scroll rectangle and visibility (see Renderer::render).
+    void draw(const BitmapData& source, const Matrix* matrix = nullptr,
+              const ColorTransform* colorTransform = nullptr, BlendMode blendMode = BlendMode::NORMAL,
+              const Rectangle* clipRect = nullptr, bool smoothing = false);
     void draw(const DisplayObject& source, const Matrix* matrix = nullptr,
               const ColorTransform* colorTransform = nullptr, BlendMode blendMode = BlendMode::NORMAL,
               const Rectangle* clipRect = nullptr, bool smoothing = false);

@@ -108,7 +108,9 @@ double DisplayObject::mouseY() const {
     return globalToLocal(node->stageMousePosition()).y;
 }
 
-Point DisplayObject::localToGlobal(const Point& p) const { return concatenatedMatrix().transformPoint(p); }
+Point DisplayObject::localToGlobal(const Point& p) const {
+    return concatenatedMatrix().transformPoint(p);
+}
 
 Point DisplayObject::globalToLocal(const Point& p) const {
     Matrix m = concatenatedMatrix();
@@ -179,7 +181,9 @@ bool DisplayObject::hitTestPoint(double stageX, double stageY, bool) const {
     return outerBounds().contains(local.x, local.y);
 }
 
-std::shared_ptr<EventDispatcher> DisplayObject::eventParent() const { return _parent.lock(); }
+std::shared_ptr<EventDispatcher> DisplayObject::eventParent() const {
+    return _parent.lock();
+}
 
 std::shared_ptr<EventDispatcher> DisplayObject::eventSelf() {
     return std::static_pointer_cast<EventDispatcher>(weak_from_this().lock());

@@ -36,12 +36,15 @@ public:
     // Degrees, kept in -180..180 as it is stored.
     double rotation() const { return _rotation; }
     void setRotation(double degrees);
+    // Drawn opacity is alpha x colorTransform().alphaMultiplier, multiplied down the tree; a container's
+    // alpha applies to each thing it draws, not to the finished group.
     double alpha() const { return _alpha; }
     void setAlpha(double v) { _alpha = v; }
     bool visible() const { return _visible; }
     void setVisible(bool v) { _visible = v; }
     const std::string& name() const { return _name; }
     void setName(std::string n) { _name = std::move(n); }
+    // Applies to each thing the object and its children draw (a child's own mode other than NORMAL wins).
     BlendMode blendMode() const { return _blendMode; }
     void setBlendMode(BlendMode m) { _blendMode = m; }
 
@@ -107,7 +110,8 @@ protected:
 private:
     friend class DisplayObjectContainer;
     void recompose();
-    // Content and visible children, clipped by the scroll rectangle, in the space before this object's matrix.
+    // Content and visible children, clipped by the scroll rectangle, in the space before this object's
+    // matrix.
     Rectangle outerBounds() const;
 
     Matrix _matrix;
@@ -117,6 +121,7 @@ private:
     double _alpha = 1.0;
     bool _visible = true;
     bool _mouseEnabled = true;
+    bool _removing = false;  // its removal events are being sent
     BlendMode _blendMode = BlendMode::NORMAL;
     std::string _name;
     std::optional<Rectangle> _scrollRect;

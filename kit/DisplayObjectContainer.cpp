@@ -23,10 +23,12 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(std::shared_ptr<
     return addChildAt(std::move(child), index);
 }
 
-std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
+std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child,
+                                                                  int index) {
     if (!child || child.get() == this) return nullptr;
     // No cycles: the child must not be this container or one of its ancestors.
-    if (auto asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()); asContainer && asContainer->contains(this))
+    if (auto asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
+        asContainer && asContainer->contains(this))
         return nullptr;
     auto oldParent = child->_parent.lock();
     if (oldParent.get() == this) {
@@ -46,7 +48,8 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
     return child;
 }
 
-std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const std::shared_ptr<DisplayObject>& child) {
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(
+    const std::shared_ptr<DisplayObject>& child) {
     int index = getChildIndex(child);
     if (index < 0) return nullptr;
     return removeChildAt(index);
@@ -55,9 +58,13 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const std::sh
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
     if (index < 0 || index >= numChildren()) return nullptr;
     std::shared_ptr<DisplayObject> child = _children[static_cast<std::size_t>(index)];
-    child->dispatchEvent(Event(Event::REMOVED, true));
-    if (onStage()) sendStageEvent(*child, Event::REMOVED_FROM_STAGE);
-    // A listener may have moved the child meanwhile.
+    // A listener of the removal events may move the child itself; that inner removal is silent.
+    if (!child->_removing) {
+        child->_removing = true;
+        child->dispatchEvent(Event(Event::REMOVED, true));
+        if (onStage()) sendStageEvent(*child, Event::REMOVED_FROM_STAGE);
+        child->_removing = false;
+    }
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) {
         _children.erase(it);

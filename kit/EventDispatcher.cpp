@@ -57,7 +57,9 @@ void EventDispatcher::removeEventListeners(const std::string& type) {
     _listeners.erase(it);
 }
 
-bool EventDispatcher::hasEventListener(const std::string& type) const { return _listeners.count(type) != 0; }
+bool EventDispatcher::hasEventListener(const std::string& type) const {
+    return _listeners.count(type) != 0;
+}
 
 bool EventDispatcher::willTrigger(const std::string& type) const {
     if (hasEventListener(type)) return true;

@@ -63,9 +63,20 @@ std::vector<Point> ellipsePoints(double cx, double cy, double rx, double ry) {
 Graphics::Graphics() : _data(std::make_unique<GraphicsData>()) {}
 Graphics::~Graphics() = default;
 
-void Graphics::clear() { *_data = GraphicsData(); }
+void Graphics::clear() {
+    auto spare = std::move(_data->spareNumbers);
+    for (auto& item : _data->items)
+        if (auto tiles = std::get_if<detail::TilesItem>(&item)) {
+            tiles->data.clear();
+            spare.push_back(std::move(tiles->data));
+        }
+    *_data = GraphicsData();
+    _data->spareNumbers = std::move(spare);
+}
 
-bool Graphics::empty() const { return _data->items.empty(); }
+bool Graphics::empty() const {
+    return _data->items.empty();
+}
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
     endFill();
@@ -76,7 +87,8 @@ void Graphics::beginFill(std::uint32_t color, double alpha) {
     _data->openStroke = -1;
 }
 
-void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix* matrix, bool repeat, bool smooth) {
+void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix* matrix, bool repeat,
+                               bool smooth) {
     endFill();
     ShapeItem item;
     item.color = 0xFFFFFFFFu;
@@ -215,7 +227,8 @@ namespace {
 // A closed shape: a contour of the open fill and a closed outline; the pen ends at its first point.
 void closedShape(GraphicsData& g, const std::vector<Point>& pts) {
     if (pts.empty()) return;
-    if (g.openFill >= 0) std::get<ShapeItem>(g.items[static_cast<std::size_t>(g.openFill)]).contours.push_back(pts);
+    if (g.openFill >= 0)
+        std::get<ShapeItem>(g.items[static_cast<std::size_t>(g.openFill)]).contours.push_back(pts);
     g.contourOpen = false;
     if (g.line.active && pts.size() >= 2) {
         g.polyline = {pts[0]};
@@ -267,17 +280,23 @@ void Graphics::drawEllipse(double x, double y, double width, double height) {
     closedShape(*_data, ellipsePoints(x + width * 0.5, y + height * 0.5, width * 0.5, height * 0.5));
 }
 
-void Graphics::drawTiles(const Tilesheet& sheet, const std::vector<double>& data, bool smooth, int flags, int count) {
+void Graphics::drawTiles(const Tilesheet& sheet, const std::vector<double>& data, bool smooth, int flags,
+                         int count) {
     auto& g = *_data;
     g.openStroke = -1;
     detail::TilesItem item;
+    if (!g.spareNumbers.empty()) {
+        item.data = std::move(g.spareNumbers.back());
+        g.spareNumbers.pop_back();
+    }
     item.bitmap = sheet.bitmap();
     std::size_t n = count < 0 ? data.size() : std::min(data.size(), static_cast<std::size_t>(count));
     item.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
     item.flags = flags;
     item.smooth = smooth || (flags & Tilesheet::TILE_SMOOTH) != 0;
     if (!(flags & Tilesheet::TILE_RECT))
-        for (int i = 0; i < sheet.tileCount(); ++i) item.tiles.push_back({sheet.tileRect(i), sheet.tileCentre(i)});
+        for (int i = 0; i < sheet.tileCount(); ++i)
+            item.tiles.push_back({sheet.tileRect(i), sheet.tileCentre(i)});
     g.items.emplace_back(std::move(item));
 }
 
@@ -292,7 +311,8 @@ void Graphics::drawTriangles(const std::vector<double>& vertices, const std::vec
     if (indices) {
         item.indices = *indices;
     } else {
-        for (int i = 0; i + 2 < static_cast<int>(vertices.size() / 2); i += 3) item.indices.insert(item.indices.end(), {i, i + 1, i + 2});
+        for (int i = 0; i + 2 < static_cast<int>(vertices.size() / 2); i += 3)
+            item.indices.insert(item.indices.end(), {i, i + 1, i + 2});
     }
     if (uvtData) item.uv = *uvtData;
     if (colors) item.colors = *colors;
@@ -329,7 +349,8 @@ Rectangle Graphics::bounds() const {
                 grow(box.right(), box.bottom());
             }
         } else if (auto tri = std::get_if<detail::TrianglesItem>(&it)) {
-            for (std::size_t i = 0; i + 1 < tri->vertices.size(); i += 2) grow(tri->vertices[i], tri->vertices[i + 1]);
+            for (std::size_t i = 0; i + 1 < tri->vertices.size(); i += 2)
+                grow(tri->vertices[i], tri->vertices[i + 1]);
         }
     }
     if (!(r >= l) || !(b >= t)) return {};

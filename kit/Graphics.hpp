@@ -37,15 +37,18 @@ public:
     // Starts a solid fill (color 0xRRGGBB, alpha 0..1); a fill in progress is closed first.
     void beginFill(std::uint32_t color, double alpha = 1.0);
     // Starts a fill of the bitmap seen through matrix (bitmap pixels to local units; identity when null).
-    void beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix* matrix = nullptr, bool repeat = true,
-                         bool smooth = false);
+    void beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix* matrix = nullptr,
+                         bool repeat = true, bool smooth = false);
     // Closes the current fill: each open outline is closed back to its start and filled (non-zero rule).
     void endFill();
-    // A thickness of NaN (the default) ends outlining; 0 draws one-pixel hairlines. Outlines are drawn as
-    // polygons in local units, with round caps and joints unless told otherwise.
+    // A thickness of NaN (the default) ends outlining; 0 draws outlines one unit thick. Outlines are drawn as
+    // polygons in local units (every scale mode scales them), with round or no caps (SQUARE reaches half the
+    // thickness past the ends) and round or bevelled joints (MITER is drawn bevelled); pixel hinting is not
+    // used.
     void lineStyle(double thickness = std::numeric_limits<double>::quiet_NaN(), std::uint32_t color = 0,
-                   double alpha = 1.0, bool pixelHinting = false, LineScaleMode scaleMode = LineScaleMode::NORMAL,
-                   CapsStyle caps = CapsStyle::ROUND, JointStyle joints = JointStyle::ROUND, double miterLimit = 3.0);
+                   double alpha = 1.0, bool pixelHinting = false,
+                   LineScaleMode scaleMode = LineScaleMode::NORMAL, CapsStyle caps = CapsStyle::ROUND,
+                   JointStyle joints = JointStyle::ROUND, double miterLimit = 3.0);
 
     void moveTo(double x, double y);
     void lineTo(double x, double y);
@@ -59,16 +62,21 @@ public:
     void drawCircle(double x, double y, double radius);
     void drawEllipse(double x, double y, double width, double height);
 
+    // Every shape, quad and triangle covers the target pixels whose centres (x + 0.5, y + 0.5) lie inside it,
+    // with edges snapped to 1/256 pixel; a centre exactly on an edge belongs to the shape only when that is a
+    // left or top edge. Shapes sharing an edge therefore cover each pixel along it exactly once: tiles laid
+    // edge to edge leave no seam and draw no pixel twice, at any sub-pixel offset and scale.
     // Batched quads from the sheet (layout and flags: Tilesheet). count is the number of doubles to read
-    // (-1: all of data); an incomplete last quad is ignored. Smoothing is on when smooth is true or flags hold
-    // TILE_SMOOTH. The sheet's bitmap is read when the owner is rendered, so later changes to it show.
-    void drawTiles(const Tilesheet& sheet, const std::vector<double>& data, bool smooth = false, int flags = 0,
-                   int count = -1);
-    // Textured triangles of the current bitmap fill (uvtData in 0..1 across the bitmap), optionally tinted per
-    // vertex (ARGB colours multiply the texture) and blended by tile blend bits. Without a bitmap fill they
-    // are filled with the current solid fill, if any.
+    // (-1: all of data); an incomplete last quad is ignored. Smoothing is on when smooth is true or flags
+    // hold TILE_SMOOTH. The sheet's bitmap is read when the owner is rendered, so later changes to it show.
+    void drawTiles(const Tilesheet& sheet, const std::vector<double>& data, bool smooth = false,
+                   int flags = 0, int count = -1);
+    // Textured triangles of the current bitmap fill (uvtData in 0..1 across the bitmap), optionally tinted
+    // per vertex (ARGB colours multiply the texture) and blended by tile blend bits. Without a bitmap fill
+    // they are filled with the current solid fill, if any.
     void drawTriangles(const std::vector<double>& vertices, const std::vector<int>* indices = nullptr,
-                       const std::vector<double>* uvtData = nullptr, TriangleCulling culling = TriangleCulling::NONE,
+                       const std::vector<double>* uvtData = nullptr,
+                       TriangleCulling culling = TriangleCulling::NONE,
                        const std::vector<std::uint32_t>* colors = nullptr, int blendBits = 0);
 
     // The local box around everything drawn (outlines included); empty when nothing is.

@@ -24,7 +24,8 @@ std::shared_ptr<BitmapData> fromSurface(SDL_Surface* surface, std::string* error
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y)
         std::memcpy(bitmap->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w),
-                    static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->pitch),
+                    static_cast<const std::uint8_t*>(argb->pixels) +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->pitch),
                     static_cast<std::size_t>(argb->w) * 4);
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
@@ -37,7 +38,8 @@ SDL_Surface* toSurface(const BitmapData& bitmap, std::string* error) {
         setError(error, "cannot encode an empty bitmap");
         return nullptr;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, bitmap.width(), bitmap.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, bitmap.width(), bitmap.height(), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
         setError(error, std::string("cannot make a surface: ") + SDL_GetError());
         return nullptr;
@@ -45,9 +47,12 @@ SDL_Surface* toSurface(const BitmapData& bitmap, std::string* error) {
     SDL_LockSurface(s);
     for (int y = 0; y < bitmap.height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
-                                                     static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch));
-        const std::uint32_t* src = bitmap.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width());
-        for (int x = 0; x < bitmap.width(); ++x) row[x] = bitmap.transparent() ? src[x] : (src[x] | 0xFF000000u);
+                                                     static_cast<std::size_t>(y) *
+                                                         static_cast<std::size_t>(s->pitch));
+        const std::uint32_t* src =
+            bitmap.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width());
+        for (int x = 0; x < bitmap.width(); ++x)
+            row[x] = bitmap.transparent() ? src[x] : (src[x] | 0xFF000000u);
     }
     SDL_UnlockSurface(s);
     return s;
@@ -100,7 +105,8 @@ std::vector<std::uint8_t> Png::encode(const BitmapData& bitmap, std::string* err
     rw->type = SDL_RWOPS_UNKNOWN;
     rw->hidden.unknown.data1 = &out;
     rw->size = [](SDL_RWops* ctx) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1)->size());
+        return static_cast<Sint64>(
+            static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1)->size());
     };
     rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
         auto* v = static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1);

@@ -1,4 +1,5 @@
-// The CPU compositor: walks a display tree and draws each node's bitmap, fills and tile batches into a bitmap.
+// The CPU compositor: walks a display tree and draws each node's bitmap, fills and tile batches into a
+// bitmap.
 #include "kit/Renderer.hpp"
 
 #include <cmath>
@@ -24,11 +25,16 @@ constexpr double kMaxLayer = 4096;
 
 BlendMode tileBlend(int flags, BlendMode inherited) {
     switch (flags & Tilesheet::TILE_BLEND_MASK) {
-        case Tilesheet::TILE_BLEND_ADD: return BlendMode::ADD;
-        case Tilesheet::TILE_BLEND_MULTIPLY: return BlendMode::MULTIPLY;
-        case Tilesheet::TILE_BLEND_SCREEN: return BlendMode::SCREEN;
-        case Tilesheet::TILE_BLEND_SUBTRACT: return BlendMode::SUBTRACT;
-        default: return inherited;
+        case Tilesheet::TILE_BLEND_ADD:
+            return BlendMode::ADD;
+        case Tilesheet::TILE_BLEND_MULTIPLY:
+            return BlendMode::MULTIPLY;
+        case Tilesheet::TILE_BLEND_SCREEN:
+            return BlendMode::SCREEN;
+        case Tilesheet::TILE_BLEND_SUBTRACT:
+            return BlendMode::SUBTRACT;
+        default:
+            return inherited;
     }
 }
 
@@ -80,8 +86,8 @@ struct Walker {
                     paint.repeat = tri->repeat;
                 }
                 DrawState st{m, ct, tileBlend(tri->blendBits, blend), tri->smooth || forceSmooth};
-                detail::drawTriangles(target, clip, st, paint, tri->vertices, tri->indices, tri->uv, tri->colors,
-                                      tri->culling);
+                detail::drawTriangles(target, clip, st, paint, tri->vertices, tri->indices, tri->uv,
+                                      tri->colors, tri->culling);
             }
         }
     }

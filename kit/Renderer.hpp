@@ -1,5 +1,5 @@
-// The CPU compositor: renders a display tree (transforms, alpha, colour transforms, clips, blend modes) into a
-// bitmap.
+// The CPU compositor: renders a display tree (transforms, alpha, colour transforms, clips, blend modes) into
+// a bitmap.
 #pragma once
 #include "kit/BitmapData.hpp"
 #include "kit/BlendMode.hpp"
@@ -17,8 +17,9 @@ public:
     // identity when null, no colour transform, NORMAL, the whole target); its descendants use their own.
     // smoothing forces smoothed sampling of every bitmap and tile batch.
     static void render(const DisplayObject& root, BitmapData& target, const Matrix* matrix = nullptr,
-                       const ColorTransform* colorTransform = nullptr, BlendMode blendMode = BlendMode::NORMAL,
-                       const Rectangle* clipRect = nullptr, bool smoothing = false);
+                       const ColorTransform* colorTransform = nullptr,
+                       BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr,
+                       bool smoothing = false);
 };
 
 }  // namespace kit

@@ -4,7 +4,7 @@
 namespace kit {
 
 int Tilesheet::quadSize(int flags) {
-    int n = 2;                                                  // x, y
+    int n = 2;                                                           // x, y
     n += (flags & TILE_RECT) ? 4 + ((flags & TILE_ORIGIN) ? 2 : 0) : 1;  // rectangle (and origin), or tile id
     if (flags & TILE_TRANS_2x2) {
         n += 4;

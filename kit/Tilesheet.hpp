@@ -1,5 +1,5 @@
-// A tile sheet: a shared bitmap (read live when drawn) and optional numbered tile rectangles, drawn in batches
-// by Graphics::drawTiles.
+// A tile sheet: a shared bitmap (read live when drawn) and optional numbered tile rectangles, drawn in
+// batches by Graphics::drawTiles.
 #pragma once
 #include <memory>
 #include <vector>
@@ -17,8 +17,8 @@ public:
     //   rx, ry, rw, rh                         with TILE_RECT (source rectangle in the sheet's pixels), else
     //   tile id                                the index of a rectangle added with addTileRect
     //   ox, oy                                 with TILE_RECT and TILE_ORIGIN (the point placed at x, y)
-    //   a, b, c, d                             with TILE_TRANS_2x2 (TILE_SCALE and TILE_ROTATION are then unread)
-    //   scale                                  with TILE_SCALE, when TILE_TRANS_2x2 is not set
+    //   a, b, c, d                             with TILE_TRANS_2x2 (TILE_SCALE and TILE_ROTATION are then
+    //   unread) scale                                  with TILE_SCALE, when TILE_TRANS_2x2 is not set
     //   rotation                               with TILE_ROTATION (radians), when TILE_TRANS_2x2 is not set
     //   red, green, blue multipliers           with TILE_RGB
     //   alpha multiplier                       with TILE_ALPHA
@@ -46,8 +46,8 @@ public:
 
     const std::shared_ptr<BitmapData>& bitmap() const { return _bitmap; }
 
-    // Registers a numbered tile; centre is the point of the tile (relative to its corner) placed at the quad's
-    // x, y ((0, 0) when null). Returns its id.
+    // Registers a numbered tile; centre is the point of the tile (relative to its corner) placed at the
+    // quad's x, y ((0, 0) when null). Returns its id.
     int addTileRect(const Rectangle& rect, const Point* centre = nullptr);
     int tileCount() const { return static_cast<int>(_tiles.size()); }
     const Rectangle& tileRect(int id) const { return _tiles[static_cast<std::size_t>(id)].rect; }

@@ -15,7 +15,7 @@ namespace kit::detail {
 // A filled area (a fill or an outline turned into polygons), filled with the non-zero rule.
 struct ShapeItem {
     std::vector<std::vector<Point>> contours;
-    std::uint32_t color = 0;  // ARGB, alpha from the style's alpha
+    std::uint32_t color = 0;             // ARGB, alpha from the style's alpha
     std::shared_ptr<BitmapData> bitmap;  // a bitmap fill, when set
     Matrix bitmapMatrix;
     bool repeat = true;
@@ -74,6 +74,8 @@ struct GraphicsData {
     bool contourOpen = false;
     // The current stroke polyline, kept so that joints can be drawn.
     std::vector<Point> polyline;
+    // Number lists of cleared tile batches, reused so that a redraw every frame allocates nothing.
+    std::vector<std::vector<double>> spareNumbers;
 };
 
 }  // namespace kit::detail

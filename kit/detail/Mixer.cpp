@@ -86,7 +86,7 @@ bool Mixer::ensureOpen() {
         std::fprintf(stderr, "No audio device (%s); the game runs without sound.\n", SDL_GetError());
         // The dummy driver still decodes and keeps time, so sounds behave the same, silently.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!openDevice()) {
             std::fprintf(stderr, "No audio decoder either (%s); sounds are not loaded.\n", SDL_GetError());
             _openFailed = true;
@@ -198,3 +198,8 @@ std::vector<std::shared_ptr<Voice>> Mixer::takeFinished() {
 }
 
 }  // namespace kit::detail
+
+void kit::testing::restartAudio(const char* driver) {
+    detail::Mixer::instance().close();
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+}

@@ -78,3 +78,9 @@ private:
 };
 
 }  // namespace kit::detail
+
+namespace kit::testing {
+// Closes the audio device and makes the next decode open it with this SDL audio driver ("dummy", or a
+// name that does not exist to stand for a machine without sound).
+void restartAudio(const char* driver);
+}  // namespace kit::testing

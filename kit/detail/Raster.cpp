@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kit/Int32.hpp"
 
@@ -32,12 +35,18 @@ i64 ceilDiv(i128 n, i128 d) {  // d > 0
 
 bool snap(double v, i64& out) {
     if (!(std::fabs(v) < kMaxCoord)) return false;
-    out = static_cast<i64>(std::llround(v * kSub));
+    double t = v * kSub;  // rounded half away from zero
+    out = static_cast<i64>(t + (t >= 0 ? 0.5 : -0.5));
     return true;
 }
 
-// The first pixel whose centre is at or right of fixed coordinate x.
-i64 firstCentreAtOrAfter(i64 x) { return ceilDiv(static_cast<i128>(x) - kHalf, kSub); }
+// The first pixel whose centre is at or right of fixed coordinate x (|x| < 2^37, so 64 bits suffice).
+i64 firstCentreAtOrAfter(i64 x) {
+    i64 n = x - kHalf;
+    i64 q = n / kSub;
+    if (n % kSub != 0 && n > 0) ++q;
+    return q;
+}
 
 std::uint32_t channel(float v) {
     if (!(v > 0.0f)) return 0;
@@ -73,12 +82,16 @@ struct ColorOp {
         }
     }
     // Nothing of a source can show through it.
-    bool invisible() const { return kind == ALPHA ? alpha256 == 0 : (kind == FULL && mul[3] <= 0 && off[3] <= 0); }
+    bool invisible() const {
+        return kind == ALPHA ? alpha256 == 0 : (kind == FULL && mul[3] <= 0 && off[3] <= 0);
+    }
 
     std::uint32_t apply(std::uint32_t p) const {
         switch (kind) {
-            case NONE: return p;
-            case ALPHA: return withAlpha(p, ((p >> 24) * alpha256 + 128) >> 8);
+            case NONE:
+                return p;
+            case ALPHA:
+                return withAlpha(p, ((p >> 24) * alpha256 + 128) >> 8);
             default: {
                 std::uint32_t a = channel(float(p >> 24) * mul[3] + off[3]);
                 std::uint32_t r = channel(float((p >> 16) & 0xFF) * mul[0] + off[0]);
@@ -101,9 +114,9 @@ inline std::uint32_t lerpOpaque(std::uint32_t s, std::uint32_t d, std::uint32_t 
 
 // Composites src onto every pixel of a span, skipping invisible source pixels. fetch(k) gives the source
 // pixel for the k-th target pixel, before the colour transform.
+// Every blend keeps an alpha of 0xFF at 0xFF, so an opaque target stays opaque without extra work.
 template <typename Fetch>
-inline void blendSpan(std::uint32_t* dst, int n, const Fetch& fetch, const ColorOp& color, BlendMode mode,
-                      bool forceOpaque) {
+inline void blendSpan(std::uint32_t* dst, int n, const Fetch& fetch, const ColorOp& color, BlendMode mode) {
     if (mode == BlendMode::NORMAL && color.kind != ColorOp::FULL) {
         const bool alphaOnly = color.kind == ColorOp::ALPHA;
         const std::uint32_t a256 = color.alpha256;
@@ -127,8 +140,6 @@ inline void blendSpan(std::uint32_t* dst, int n, const Fetch& fetch, const Color
             dst[k] = blendPixel(p, dst[k], mode);
         }
     }
-    if (forceOpaque)
-        for (int k = 0; k < n; ++k) dst[k] |= 0xFF000000u;
 }
 
 // Blend modes that draw as NORMAL.
@@ -137,8 +148,10 @@ BlendMode effective(BlendMode m) {
         case BlendMode::ADD:
         case BlendMode::MULTIPLY:
         case BlendMode::SCREEN:
-        case BlendMode::SUBTRACT: return m;
-        default: return BlendMode::NORMAL;
+        case BlendMode::SUBTRACT:
+            return m;
+        default:
+            return BlendMode::NORMAL;
     }
 }
 
@@ -186,7 +199,8 @@ struct ConvexEdges {
         return true;
     }
 
-    // Pixel rows whose centres may be covered, and the covered span of one row ([x0, x1), empty when x1 <= x0).
+    // Pixel rows whose centres may be covered, and the covered span of one row ([x0, x1), empty when x1 <=
+    // x0).
     i64 firstRow() const { return firstCentreAtOrAfter(minY); }
     i64 endRow() const { return firstCentreAtOrAfter(maxY); }
     void span(i64 py, i64& x0, i64& x1) const {
@@ -194,7 +208,8 @@ struct ConvexEdges {
         for (int i = 0; i < count; ++i) {
             const Edge& e = edges[i];
             // a (256 px + 128) + b yc + c >= bias
-            i128 r = static_cast<i128>(e.bias) - static_cast<i128>(e.a) * kHalf - static_cast<i128>(e.b) * yc - e.c;
+            i128 r = static_cast<i128>(e.bias) - static_cast<i128>(e.a) * kHalf -
+                     static_cast<i128>(e.b) * yc - e.c;
             if (e.a > 0) {
                 x0 = std::max(x0, ceilDiv(r, static_cast<i128>(e.a) * kSub));
             } else if (e.a < 0) {
@@ -224,13 +239,21 @@ struct SourceWindow {
         y1 = static_cast<i64>(std::ceil(r.y + r.height));
         valid = x1 > x0 && y1 > y0;
     }
-    i64 texelX(double u) const { return std::clamp(static_cast<i64>(std::floor(rx + u)), x0, x1 - 1); }
-    i64 texelY(double v) const { return std::clamp(static_cast<i64>(std::floor(ry + v)), y0, y1 - 1); }
+    i64 texelX(double u) const { return clampFloor(rx + u, x0, x1); }
+    i64 texelY(double v) const { return clampFloor(ry + v, y0, y1); }
+    // floor(v) limited to [lo, hi - 1]; NaN gives lo.
+    static i64 clampFloor(double v, i64 lo, i64 hi) {
+        if (!(v >= double(lo))) return lo;
+        if (v >= double(hi)) return hi - 1;
+        i64 t = static_cast<i64>(v);
+        return t - (double(t) > v);
+    }
 };
 
 inline std::uint32_t texel(const Texture& t, i64 x, i64 y) {
     if (x < 0 || y < 0 || x >= t.width || y >= t.height) return 0;
-    std::uint32_t p = t.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)];
+    std::uint32_t p = t.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
+                               static_cast<std::size_t>(x)];
     return t.opaque ? (p | 0xFF000000u) : p;
 }
 
@@ -259,10 +282,94 @@ std::uint32_t bilinear(const Texture& t, const SourceWindow& w, double x, double
     return (c(a) << 24) | (c(r / a) << 16) | (c(g / a) << 8) | c(b / a);
 }
 
-// Per-thread scratch of the axis-aligned path: the texel column of each target column.
+// Per-thread scratch of the axis-aligned path: runs of target columns that show one texel.
+struct Run {
+    std::int32_t texel;  // -1: outside the texture
+    std::int32_t length;
+};
+std::vector<Run>& runTable() {
+    thread_local std::vector<Run> table;
+    return table;
+}
 std::vector<std::int32_t>& columnTable() {
     thread_local std::vector<std::int32_t> table;
     return table;
+}
+std::vector<std::int32_t>& rowTable() {
+    thread_local std::vector<std::int32_t> table;
+    return table;
+}
+
+// out[k] = floor(base + k step) limited to [lo, hi - 1]. The window lies within +-2^29 and covered pixels
+// map inside it (give or take a snapping step), so the values fit 32 bits and truncation is safe; a plain
+// loop the compiler can vectorise.
+void texelTable(std::int32_t* out, int count, double base, double step, i64 lo, i64 hi) {
+    const std::int32_t l = static_cast<std::int32_t>(lo), h = static_cast<std::int32_t>(hi - 1);
+    const double dl = double(l), dh = double(h);
+    for (int k = 0; k < count; ++k) {
+        double v = base + double(k) * step;
+        v = v > dl ? v : dl;  // NaN becomes lo
+        v = v < dh ? v : dh;
+        std::int32_t t = static_cast<std::int32_t>(v);
+        out[k] = t - (double(t) > v);
+    }
+}
+std::vector<std::uint16_t>& pairTable() {
+    thread_local std::vector<std::uint16_t> table;
+    return table;
+}
+
+// A short row copy (a tile row is 32 pixels at zoom 2), inline rather than through memmove.
+inline void copyPixels(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+#endif
+    for (; i < n; ++i) d[i] = s[i];
+}
+
+// One texel composited over two neighbouring pixels; false when it was not fully opaque.
+inline bool pairOver(std::uint32_t* d, std::uint32_t p) {
+    std::uint32_t a = p >> 24;
+    if (a == 255) {
+        d[0] = p;
+        d[1] = p;
+        return true;
+    }
+    if (a != 0) {
+        d[0] = (d[0] >> 24) == 255 ? lerpOpaque(p, d[0], a) : blendOver(p, d[0]);
+        d[1] = (d[1] >> 24) == 255 ? lerpOpaque(p, d[1], a) : blendOver(p, d[1]);
+    }
+    return false;
+}
+
+// count consecutive texels, each written over two pixels (NORMAL blend); true when all were opaque.
+// Four opaque texels at a time become eight pixels in two 16-byte stores.
+inline bool doubleTexels(std::uint32_t* d, const std::uint32_t* s, int count, std::uint32_t opaqueMask) {
+    bool opaque = true;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), mask);
+        __m128i full = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha);
+        const int bits = _mm_movemask_epi8(full);
+        if (bits == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i), _mm_unpacklo_epi32(p, p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i + 4), _mm_unpackhi_epi32(p, p));
+        } else if (bits == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alpha),
+                                                                  _mm_setzero_si128())) == 0xFFFF) {
+            opaque = false;  // four transparent texels: nothing to draw
+        } else {
+            for (int k = 0; k < 4; ++k) opaque &= pairOver(d + 2 * (i + k), s[i + k] | opaqueMask);
+        }
+    }
+#endif
+    for (; i < count; ++i) opaque &= pairOver(d + 2 * i, s[i] | opaqueMask);
+    return opaque;
 }
 
 // Axis-aligned quads (b = c = 0): spans and texel columns are computed once for the whole quad.
@@ -279,7 +386,7 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
     i64 py1 = std::min<i64>(firstCentreAtOrAfter(yb), clip.y1);
     if (px1 <= px0 || py1 <= py0) return;
     const int n = static_cast<int>(px1 - px0);
-    const bool forceOpaque = !target.transparent;
+    const double invA = 1.0 / m.a;
 
     if (st.smooth) {
         for (i64 py = py0; py < py1; ++py) {
@@ -288,87 +395,119 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
             blendSpan(
                 dst, n,
                 [&](int k) {
-                    double u = (double(px0 + k) + 0.5 - m.tx) / m.a;
+                    double u = (double(px0 + k) + 0.5 - m.tx) * invA;
                     return bilinear(tex, win, win.rx + u, win.ry + v);
                 },
-                color, mode, forceOpaque);
+                color, mode);
         }
         return;
     }
 
-    // Texel column per target column; -1 where the column falls outside the texture.
-    auto& cols = columnTable();
-    cols.resize(static_cast<std::size_t>(n));
-    bool allInside = true;
+    // Nearest sampling: target columns fall into runs that show one texel each (2 columns at zoom 2);
+    // the runs are found once per quad and reused on every row, and each texel is coloured once per run.
+    // Texel column of every target column and texel row of every target row.
+    auto& columns = columnTable();
+    columns.resize(static_cast<std::size_t>(n));
+    const std::int32_t* col = columns.data();
+    texelTable(columns.data(), n, win.rx + (double(px0) + 0.5 - m.tx) * invA, invA, win.x0, win.x1);
+    const int rowsCount = static_cast<int>(py1 - py0);
+    auto& rowTexels = rowTable();
+    rowTexels.resize(static_cast<std::size_t>(rowsCount));
+    const std::int32_t* rowOf = rowTexels.data();
+    const double invD = 1.0 / m.d;
+    texelTable(rowTexels.data(), rowsCount, win.ry + (double(py0) + 0.5 - m.ty) * invD, invD, win.y0, win.y1);
+    auto& runs = runTable();
+    runs.clear();
     for (int k = 0; k < n; ++k) {
-        i64 tx = win.texelX((double(px0 + k) + 0.5 - m.tx) / m.a);
-        bool inside = tx >= 0 && tx < tex.width;
-        allInside &= inside;
-        cols[static_cast<std::size_t>(k)] = inside ? static_cast<std::int32_t>(tx) : -1;
+        i64 tx = col[k];
+        std::int32_t t = (tx >= 0 && tx < tex.width) ? static_cast<std::int32_t>(tx) : -1;
+        if (!runs.empty() && runs.back().texel == t)
+            ++runs.back().length;
+        else
+            runs.push_back({t, 1});
     }
-    const std::int32_t* col = cols.data();
+    bool allPairs = true;  // every run is two columns wide and inside the texture
+    for (const auto& r : runs) allPairs &= r.length == 2 && r.texel >= 0;
+    // The texels of the pairs, as plain offsets the row loop can keep apart from the pixels it writes.
+    auto& pairTexels = pairTable();
+    if (allPairs) {
+        pairTexels.resize(runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            pairTexels[i] = static_cast<std::uint16_t>(runs[i].texel);
+    }
+    allPairs &= tex.width <= 65536;
+    // The common case at zoom 2: consecutive texels, each doubled.
+    bool doubledRow = allPairs && !runs.empty();
+    for (std::size_t i = 1; doubledRow && i < runs.size(); ++i)
+        doubledRow = runs[i].texel == runs[i - 1].texel + 1;
 
-    // Fast path for positive integer scales: a texel covers a run of exactly `a` columns (the first and
-    // last run may be cut by the clip), so rows are walked run by run without the table.
-    const bool integerScale = m.a >= 1 && m.a <= 64 && m.a == std::floor(m.a) && allInside;
     const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
+    const bool plain = mode == BlendMode::NORMAL && color.kind == ColorOp::NONE;
     i64 lastTy = -1;
-    const std::uint32_t* lastDstRow = nullptr;
-    bool lastRowOpaque = false;
+    const std::uint32_t* lastRow = nullptr;
     for (i64 py = py0; py < py1; ++py) {
-        i64 ty = win.texelY((double(py) + 0.5 - m.ty) / m.d);
-        std::uint32_t* dst = target.pixels + py * target.width + px0;
+        i64 ty = rowOf[py - py0];
         if (ty < 0 || ty >= tex.height) continue;
-        const std::uint32_t* srow = tex.pixels + ty * tex.width;
-        // A row that repeats the previous source row over an opaque result is a plain copy.
-        if (ty == lastTy && lastRowOpaque) {
-            std::copy(lastDstRow, lastDstRow + n, dst);
-            lastDstRow = dst;
+        std::uint32_t* dst = target.pixels + py * target.width + px0;
+        // A row showing the same texels as the row above, where that row came out fully opaque, is a copy.
+        if (ty == lastTy && lastRow) {
+            copyPixels(dst, lastRow, n);
+            lastRow = dst;
             continue;
         }
-        if (integerScale && mode == BlendMode::NORMAL && color.kind == ColorOp::NONE) {
-            const int scale = static_cast<int>(m.a);
-            bool rowOpaque = true;
-            int k = 0;
-            while (k < n) {
-                std::int32_t t = col[k];
-                int run = 1;
-                while (k + run < n && run < scale && col[k + run] == t) ++run;
-                std::uint32_t p = srow[t] | opaqueMask;
+        const std::uint32_t* srow = tex.pixels + ty * tex.width;
+        bool opaqueRow = true;
+        if (plain && doubledRow) {
+            opaqueRow = doubleTexels(dst, srow + runs[0].texel, static_cast<int>(runs.size()), opaqueMask);
+        } else if (plain && allPairs) {
+            std::uint32_t* __restrict d = dst;
+            const std::uint16_t* texels = pairTexels.data();
+            const std::size_t count = pairTexels.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                std::uint32_t p = srow[texels[i]] | opaqueMask;
                 std::uint32_t a = p >> 24;
                 if (a == 255) {
-                    for (int r = 0; r < run; ++r) dst[k + r] = p;
+                    d[0] = p;
+                    d[1] = p;
                 } else {
-                    rowOpaque = false;
-                    if (a != 0)
-                        for (int r = 0; r < run; ++r) {
-                            std::uint32_t d = dst[k + r];
-                            dst[k + r] = (d >> 24) == 255 ? lerpOpaque(p, d, a) : blendOver(p, d);
-                        }
+                    opaqueRow = false;
+                    if (a != 0) {
+                        d[0] = (d[0] >> 24) == 255 ? lerpOpaque(p, d[0], a) : blendOver(p, d[0]);
+                        d[1] = (d[1] >> 24) == 255 ? lerpOpaque(p, d[1], a) : blendOver(p, d[1]);
+                    }
                 }
-                k += run;
+                d += 2;
             }
-            if (forceOpaque)
-                for (int q = 0; q < n; ++q) dst[q] |= 0xFF000000u;
-            lastTy = ty;
-            lastDstRow = dst;
-            lastRowOpaque = rowOpaque;
-            continue;
+        } else {
+            std::uint32_t* d = dst;
+            for (const auto& r : runs) {
+                if (r.texel < 0) {
+                    opaqueRow = false;
+                    d += r.length;
+                    continue;
+                }
+                std::uint32_t p = color.apply(srow[r.texel] | opaqueMask);
+                std::uint32_t a = p >> 24;
+                if (a == 255 && mode == BlendMode::NORMAL) {
+                    std::fill(d, d + r.length, p);
+                } else {
+                    opaqueRow = false;
+                    if (a != 0)
+                        for (int q = 0; q < r.length; ++q) d[q] = blendPixel(p, d[q], mode);
+                }
+                d += r.length;
+            }
         }
-        lastTy = -1;
-        blendSpan(
-            dst, n,
-            [&](int k) {
-                std::int32_t t = col[k];
-                return t < 0 ? 0u : (srow[t] | opaqueMask);
-            },
-            color, mode, forceOpaque);
+        lastTy = ty;
+        lastRow = opaqueRow ? dst : nullptr;
     }
 }
 
 }  // namespace
 
-std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) { return blendPixel(src, dst, BlendMode::NORMAL); }
+std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) {
+    return blendPixel(src, dst, BlendMode::NORMAL);
+}
 
 std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
     std::uint32_t sa = src >> 24;
@@ -382,7 +521,9 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
             std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
             std::uint32_t out;
             switch (mode) {
-                case BlendMode::ADD: out = std::min<std::uint32_t>(255, d + mul255(s, sa)); break;
+                case BlendMode::ADD:
+                    out = std::min<std::uint32_t>(255, d + mul255(s, sa));
+                    break;
                 case BlendMode::SUBTRACT: {
                     std::uint32_t t = mul255(s, sa);
                     out = d > t ? d - t : 0;
@@ -393,8 +534,12 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
                     out = mul255(m, sa) + mul255(d, 255 - sa);
                     break;
                 }
-                case BlendMode::SCREEN: out = d + mul255(mul255(s, sa), 255 - d); break;
-                default: out = mul255(s, sa) + mul255(d, 255 - sa); break;
+                case BlendMode::SCREEN:
+                    out = d + mul255(mul255(s, sa), 255 - d);
+                    break;
+                default:
+                    out = mul255(s, sa) + mul255(d, 255 - sa);
+                    break;
             }
             return std::min<std::uint32_t>(out, 255) << shift;
         };
@@ -404,20 +549,36 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
     double as = sa / 255.0, ad = da / 255.0;
     double ao;
     switch (mode) {
-        case BlendMode::ADD: ao = std::min(1.0, as + ad); break;
-        case BlendMode::SUBTRACT: ao = ad; break;
-        default: ao = as + ad - as * ad; break;
+        case BlendMode::ADD:
+            ao = std::min(1.0, as + ad);
+            break;
+        case BlendMode::SUBTRACT:
+            ao = ad;
+            break;
+        default:
+            ao = as + ad - as * ad;
+            break;
     }
     if (ao <= 0.0) return 0;
     auto mix = [&](int shift) -> std::uint32_t {
         double s = ((src >> shift) & 0xFF) / 255.0 * as, d = ((dst >> shift) & 0xFF) / 255.0 * ad;
         double o;
         switch (mode) {
-            case BlendMode::ADD: o = std::min(1.0, s + d); break;
-            case BlendMode::SUBTRACT: o = std::max(0.0, d - s); break;
-            case BlendMode::MULTIPLY: o = s * d + s * (1 - ad) + d * (1 - as); break;
-            case BlendMode::SCREEN: o = s + d - s * d; break;
-            default: o = s + d * (1 - as); break;
+            case BlendMode::ADD:
+                o = std::min(1.0, s + d);
+                break;
+            case BlendMode::SUBTRACT:
+                o = std::max(0.0, d - s);
+                break;
+            case BlendMode::MULTIPLY:
+                o = s * d + s * (1 - ad) + d * (1 - as);
+                break;
+            case BlendMode::SCREEN:
+                o = s + d - s * d;
+                break;
+            default:
+                o = s + d * (1 - as);
+                break;
         }
         return static_cast<std::uint32_t>(std::clamp(o / ao * 255.0 + 0.5, 0.0, 255.0)) << shift;
     };
@@ -426,13 +587,12 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
 }
 
 Clip Clip::fromRect(const Rectangle& r) {
-    i64 xa, xb, ya, yb;
+    i64 xa = 0, xb = 0, ya = 0, yb = 0;
     if (!(r.width > 0) || !(r.height > 0)) return {};
-    auto bound = [](double v) { return std::clamp(v, -kMaxCoord, kMaxCoord); };
-    snap(bound(r.x), xa);
-    snap(bound(r.right()), xb);
-    snap(bound(r.y), ya);
-    snap(bound(r.bottom()), yb);
+    auto bound = [](double v) { return std::clamp(v, -kMaxCoord / 2, kMaxCoord / 2); };
+    if (!snap(bound(r.x), xa) || !snap(bound(r.right()), xb) || !snap(bound(r.y), ya) ||
+        !snap(bound(r.bottom()), yb))
+        return {};
     return {static_cast<int>(firstCentreAtOrAfter(xa)), static_cast<int>(firstCentreAtOrAfter(ya)),
             static_cast<int>(firstCentreAtOrAfter(xb)), static_cast<int>(firstCentreAtOrAfter(yb))};
 }
@@ -473,7 +633,6 @@ void drawQuad(const Surface& target, const Clip& clipIn, const DrawState& st, co
     Matrix inv = m;
     inv.invert();
     i64 row0 = std::max<i64>(edges.firstRow(), clip.y0), row1 = std::min<i64>(edges.endRow(), clip.y1);
-    const bool forceOpaque = !target.transparent;
     for (i64 py = row0; py < row1; ++py) {
         i64 x0 = clip.x0, x1 = clip.x1;
         edges.span(py, x0, x1);
@@ -488,7 +647,7 @@ void drawQuad(const Surface& target, const Clip& clipIn, const DrawState& st, co
                     double cx = double(x0 + k) + 0.5;
                     return bilinear(tex, win, win.rx + inv.a * cx + u0, win.ry + inv.b * cx + v0);
                 },
-                color, mode, forceOpaque);
+                color, mode);
         } else {
             blendSpan(
                 dst, static_cast<int>(x1 - x0),
@@ -496,7 +655,7 @@ void drawQuad(const Surface& target, const Clip& clipIn, const DrawState& st, co
                     double cx = double(x0 + k) + 0.5;
                     return texel(tex, win.texelX(inv.a * cx + u0), win.texelY(inv.b * cx + v0));
                 },
-                color, mode, forceOpaque);
+                color, mode);
         }
     }
 }
@@ -518,7 +677,9 @@ struct PaintSampler {
     SourceWindow win;
 
     PaintSampler(const Paint& p, const DrawState& st)
-        : paint(p), color(st.color), solid(!p.texture.pixels),
+        : paint(p),
+          color(st.color),
+          solid(!p.texture.pixels),
           win(Rectangle(0, 0, p.texture.width, p.texture.height)) {
         solidColor = p.color;
         toTexture = p.textureMatrix;
@@ -540,10 +701,10 @@ struct PaintSampler {
     }
 };
 
-void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode, bool smooth) {
+void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode,
+              bool smooth) {
     std::uint32_t* dst = target.pixels + py * target.width + x0;
     const int n = static_cast<int>(x1 - x0);
-    const bool forceOpaque = !target.transparent;
     if (ps.solid) {
         std::uint32_t c = ps.color.apply(ps.solidColor);
         if (mode == BlendMode::NORMAL && (c >> 24) == 255) {
@@ -551,11 +712,13 @@ void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler&
             return;
         }
         ColorOp none{ColorTransform()};
-        blendSpan(dst, n, [c](int) { return c; }, none, mode, forceOpaque);
+        blendSpan(
+            dst, n, [c](int) { return c; }, none, mode);
         return;
     }
     const double cy = double(py) + 0.5;
-    blendSpan(dst, n, [&](int k) { return ps.at(double(x0 + k) + 0.5, cy, smooth); }, ps.color, mode, forceOpaque);
+    blendSpan(
+        dst, n, [&](int k) { return ps.at(double(x0 + k) + 0.5, cy, smooth); }, ps.color, mode);
 }
 
 }  // namespace
@@ -629,8 +792,8 @@ void fillPolygons(const Surface& target, const Clip& clipIn, const DrawState& st
 }
 
 void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& st, const Paint& paint,
-                   const std::vector<double>& vertices, const std::vector<int>& indices, const std::vector<double>& uv,
-                   const std::vector<std::uint32_t>& colors, int culling) {
+                   const std::vector<double>& vertices, const std::vector<int>& indices,
+                   const std::vector<double>& uv, const std::vector<std::uint32_t>& colors, int culling) {
     Clip clip = clipIn.intersect(Clip::whole(target));
     if (clip.empty()) return;
     const std::size_t nv = vertices.size() / 2;
@@ -652,7 +815,6 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
     }
     ColorOp color(st.color);
     BlendMode mode = effective(st.blend);
-    const bool forceOpaque = !target.transparent;
     SourceWindow win(Rectangle(0, 0, paint.texture.width, paint.texture.height));
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
         int id[3];
@@ -686,8 +848,10 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
                 [&](int k) {
                     double cx = double(x0 + k) + 0.5;
                     // Barycentric weights of the pixel centre.
-                    double l1 = ((cx - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (cy - p[0].y)) / area;
-                    double l2 = ((p[1].x - p[0].x) * (cy - p[0].y) - (cx - p[0].x) * (p[1].y - p[0].y)) / area;
+                    double l1 =
+                        ((cx - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (cy - p[0].y)) / area;
+                    double l2 =
+                        ((p[1].x - p[0].x) * (cy - p[0].y) - (cx - p[0].x) * (p[1].y - p[0].y)) / area;
                     double l0 = 1.0 - l1 - l2;
                     double u = l0 * uv[2 * id[0]] + l1 * uv[2 * id[1]] + l2 * uv[2 * id[2]];
                     double v = l0 * uv[2 * id[0] + 1] + l1 * uv[2 * id[1] + 1] + l2 * uv[2 * id[2] + 1];
@@ -703,8 +867,8 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
                         double ch[4] = {0, 0, 0, 0};
                         for (int c = 0; c < 4; ++c) {
                             int sh = 24 - 8 * c;
-                            ch[c] = l0 * ((colors[id[0]] >> sh) & 0xFF) + l1 * ((colors[id[1]] >> sh) & 0xFF) +
-                                    l2 * ((colors[id[2]] >> sh) & 0xFF);
+                            ch[c] = l0 * ((colors[id[0]] >> sh) & 0xFF) +
+                                    l1 * ((colors[id[1]] >> sh) & 0xFF) + l2 * ((colors[id[2]] >> sh) & 0xFF);
                         }
                         std::uint32_t out = 0;
                         for (int c = 0; c < 4; ++c) {
@@ -716,7 +880,7 @@ void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& s
                     }
                     return s;
                 },
-                color, mode, forceOpaque);
+                color, mode);
         }
     }
 }

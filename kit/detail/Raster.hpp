@@ -18,7 +18,9 @@ inline std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
     std::uint32_t t = a * b + 128;
     return (t + (t >> 8)) >> 8;
 }
-inline std::uint32_t withAlpha(std::uint32_t p, std::uint32_t a) { return (p & 0x00FFFFFFu) | (a << 24); }
+inline std::uint32_t withAlpha(std::uint32_t p, std::uint32_t a) {
+    return (p & 0x00FFFFFFu) | (a << 24);
+}
 
 // src over dst, both not premultiplied.
 std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst);
@@ -46,10 +48,10 @@ struct Clip {
 
 // Everything a primitive is drawn with.
 struct DrawState {
-    Matrix matrix;          // local units to target pixels
-    ColorTransform color;   // applied to each source colour before blending
+    Matrix matrix;         // local units to target pixels
+    ColorTransform color;  // applied to each source colour before blending
     BlendMode blend = BlendMode::NORMAL;
-    bool smooth = false;    // bilinear sampling instead of nearest
+    bool smooth = false;  // bilinear sampling instead of nearest
 };
 
 // The pixels of a source image, for sampling.
@@ -73,8 +75,8 @@ struct Texture {
 // that neighbouring frames of a sheet never bleed in.
 void drawQuad(const Surface& target, const Clip& clip, const DrawState& state, const Texture& texture,
               const Rectangle& sourceRect);
-inline void drawBitmap(const Surface& target, const Clip& clip, const DrawState& state, const BitmapData& source,
-                       const Rectangle& sourceRect) {
+inline void drawBitmap(const Surface& target, const Clip& clip, const DrawState& state,
+                       const BitmapData& source, const Rectangle& sourceRect) {
     drawQuad(target, clip, state, Texture::of(source), sourceRect);
 }
 

@@ -9,7 +9,7 @@
 namespace kit::detail {
 
 struct TileQuad {
-    Matrix matrix;   // sheet-rectangle-local units to the graphics' local units
+    Matrix matrix;  // sheet-rectangle-local units to the graphics' local units
     Rectangle source;
     double red = 1.0, green = 1.0, blue = 1.0, alpha = 1.0;
 };

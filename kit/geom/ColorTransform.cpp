@@ -53,8 +53,9 @@ std::uint32_t ColorTransform::apply(std::uint32_t argb) const {
 
 bool ColorTransform::equals(const ColorTransform& o) const {
     return redMultiplier == o.redMultiplier && greenMultiplier == o.greenMultiplier &&
-           blueMultiplier == o.blueMultiplier && alphaMultiplier == o.alphaMultiplier && redOffset == o.redOffset &&
-           greenOffset == o.greenOffset && blueOffset == o.blueOffset && alphaOffset == o.alphaOffset;
+           blueMultiplier == o.blueMultiplier && alphaMultiplier == o.alphaMultiplier &&
+           redOffset == o.redOffset && greenOffset == o.greenOffset && blueOffset == o.blueOffset &&
+           alphaOffset == o.alphaOffset;
 }
 
 }  // namespace kit

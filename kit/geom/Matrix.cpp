@@ -15,9 +15,13 @@ void Matrix::setTo(double a_, double b_, double c_, double d_, double tx_, doubl
     ty = ty_;
 }
 
-void Matrix::identity() { setTo(1, 0, 0, 1, 0, 0); }
+void Matrix::identity() {
+    setTo(1, 0, 0, 1, 0, 0);
+}
 
-bool Matrix::isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+bool Matrix::isIdentity() const {
+    return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0;
+}
 
 void Matrix::translate(double dx, double dy) {
     tx += dx;

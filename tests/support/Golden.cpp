@@ -60,9 +60,9 @@ int channelDiff(std::uint32_t a, std::uint32_t b) {
     if (!expected) return ::testing::AssertionFailure() << "cannot read golden " << golden << ": " << error;
     if (expected->width() != actual.width() || expected->height() != actual.height()) {
         std::string stem = writeFailure(nullptr);
-        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height()
-                                             << " differs from golden " << expected->width() << "x"
-                                             << expected->height() << " (" << golden << ")";
+        return ::testing::AssertionFailure()
+               << "size " << actual.width() << "x" << actual.height() << " differs from golden "
+               << expected->width() << "x" << expected->height() << " (" << golden << ")";
     }
 
     kit::BitmapData diff(actual.width(), actual.height(), false, 0xFF000000);
@@ -85,8 +85,8 @@ int channelDiff(std::uint32_t a, std::uint32_t b) {
     std::string stem = writeFailure(&diff);
     std::ostringstream msg;
     msg << differing << " pixels differ by more than " << tolerance.channel << " from " << golden
-        << " (allowed " << tolerance.maxPixels << ", worst channel difference " << worst << ", first at " << firstX
-        << "," << firstY << "); see " << stem << "-actual.png and -diff.png";
+        << " (allowed " << tolerance.maxPixels << ", worst channel difference " << worst << ", first at "
+        << firstX << "," << firstY << "); see " << stem << "-actual.png and -diff.png";
     return ::testing::AssertionFailure() << msg.str();
 }
 
