@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "engine/PxGame.hpp"
+#include "engine/graphics/PxGraphicsHost.hpp"
 #include "engine/input/gamepad/PxGamepadManager.hpp"
 #include "engine/input/keyboard/PxKeyboard.hpp"
 #include "engine/input/mouse/PxMouse.hpp"
@@ -111,6 +112,9 @@ void PxG::resetStatics() {
     watch = std::make_shared<WatchFrontEnd>();
     debugger = std::make_shared<DebuggerFrontEnd>();
     bitmap = std::make_shared<BitmapFrontEnd>();
+    // The graphics package reaches the cache and the render method only through these.
+    graphics::PxGraphicsHost::bitmap = []() -> graphics::IPxBitmapCache* { return bitmap.get(); };
+    graphics::PxGraphicsHost::renderTile = [] { return renderTile; };
     cameras = std::make_shared<CameraFrontEnd>();
     initialZoom = 0;
     initialHeight = 0;
