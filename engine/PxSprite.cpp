@@ -440,7 +440,8 @@ void PxSprite::updateAnimation(double elapsed) {
 }
 
 void PxSprite::checkEmptyFrame() {
-    if (!_frame) loadGraphic(DEFAULT_IMAGE);
+    // A destroyed sprite (it has no controller left) takes no new graphic.
+    if (!_frame && animation) loadGraphic(DEFAULT_IMAGE);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------------
