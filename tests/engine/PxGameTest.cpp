@@ -66,6 +66,25 @@ TEST_F(GameTest, StepsPerFrameFollowTheAccumulator) {
     EXPECT_NEAR(2000.0 / 60 - 1 - 1000.0 / 60, 15.67, 0.005);
 }
 
+TEST_F(GameTest, AtSixtySixtyTheLoopRunsSixtyStepsASecondAndNeverTwoInOneFrame) {
+    start(quiet());
+    stage->nextFrame();
+    int steps = 0, draws = 0, most = 0, inFrame = 0;
+    PxG::signals->preUpdate.add([&] {
+        most = std::max(most, ++inFrame);
+        ++steps;
+    });
+    PxG::signals->postDraw.add([&] {
+        inFrame = 0;
+        ++draws;
+    });
+    EXPECT_EQ(stage->advance(10000), 600);
+    EXPECT_EQ(draws, 600);
+    EXPECT_EQ(steps, 600);
+    EXPECT_EQ(most, 1);
+    EXPECT_DOUBLE_EQ(PxG::elapsed, 1.0 / 60);
+}
+
 TEST_F(GameTest, FrameRateSettersFillTheStepAndTheCap) {
     start(make("s"));
     EXPECT_NEAR(game->_stepMS, 16.6667, 1e-4);
