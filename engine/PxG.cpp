@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/PxCamera.hpp"
 #include "engine/PxGame.hpp"
 #include "engine/input/gamepad/PxGamepadManager.hpp"
 #include "engine/input/keyboard/PxKeyboard.hpp"
@@ -25,6 +26,7 @@
 #include "engine/system/frontEnds/VCRFrontEnd.hpp"
 #include "engine/system/frontEnds/WatchFrontEnd.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
+#include "engine/system/scaleModes/RatioScaleMode.hpp"
 #include "kit/Lib.hpp"
 #include "kit/Stage.hpp"
 
@@ -99,8 +101,7 @@ void PxG::resetStatics() {
     VERSION = PxVersion(4, 3, 0);
     elapsed = 0;
     maxElapsed = 0.1;
-    // The ratio scale mode takes this place once the scale modes exist.
-    _scaleMode = std::make_shared<system::scaleModes::BaseScaleMode>();
+    _scaleMode = std::make_shared<system::scaleModes::RatioScaleMode>();
     worldBounds = math::PxRect::get();
     random = std::make_shared<math::PxRandom>();
     swipes.clear();
@@ -134,7 +135,7 @@ void PxG::init(const std::shared_ptr<PxGame>& gameObject, std::int32_t gameWidth
     initRenderMethod();
     initialWidth = width;
     initialHeight = height;
-    // The camera package sets its default zoom for new cameras here.
+    PxCamera::defaultZoom = zoom;
     initialZoom = zoom;
     if (const kit::Stage* stage = get_stage())
         _scaleMode->onMeasure(stage->stageWidth(), stage->stageHeight());
