@@ -41,7 +41,7 @@ enum class PxCameraFollowStyle { LOCKON, PLATFORMER, TOPDOWN, TOPDOWN_TIGHT, SCR
 // world take this role.
 class PxCameraTarget : public PxBasic {
 public:
-    PxCameraTarget(double x = 0, double y = 0, double width = 0, double height = 0)
+    explicit PxCameraTarget(double x = 0, double y = 0, double width = 0, double height = 0)
         : x(x), y(y), width(width), height(height) {}
     // Only sprites get the follow lead.
     virtual bool isSprite() const { return false; }
