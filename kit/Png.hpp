@@ -1,0 +1,25 @@
+// The PNG codec: PNG bytes to a BitmapData and back.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kit/BitmapData.hpp"
+
+namespace kit {
+
+class Png {
+public:
+    // A transparent bitmap of the image, or null (with the reason in *error when given) for bytes that are
+    // not a readable image.
+    static std::shared_ptr<BitmapData> decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    static std::shared_ptr<BitmapData> load(const std::string& path, std::string* error = nullptr);
+    // The bitmap as PNG bytes (RGBA, 8 bits per channel); empty on failure.
+    static std::vector<std::uint8_t> encode(const BitmapData& bitmap, std::string* error = nullptr);
+    // Writes the PNG file; false (with the reason) on failure.
+    static bool save(const BitmapData& bitmap, const std::string& path, std::string* error = nullptr);
+};
+
+}  // namespace kit

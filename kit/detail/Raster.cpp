@@ -1,0 +1,724 @@
+// The pixel pipeline: colour transforms, blend modes and the quad, polygon and triangle rasterisers.
+#include "kit/detail/Raster.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "kit/Int32.hpp"
+
+namespace kit::detail {
+namespace {
+
+using i64 = std::int64_t;
+using i128 = __int128;
+
+// Sub-pixel precision of every edge: 1/256 pixel.
+constexpr int kSub = 256;
+constexpr int kHalf = kSub / 2;
+// Coordinates beyond this many pixels from the origin are not drawn (far outside any bitmap).
+constexpr double kMaxCoord = 1 << 28;
+
+i64 floorDiv(i128 n, i128 d) {  // d > 0
+    i128 q = n / d;
+    if ((n % d != 0) && (n < 0)) --q;
+    return static_cast<i64>(q);
+}
+i64 ceilDiv(i128 n, i128 d) {  // d > 0
+    i128 q = n / d;
+    if ((n % d != 0) && (n > 0)) ++q;
+    return static_cast<i64>(q);
+}
+
+bool snap(double v, i64& out) {
+    if (!(std::fabs(v) < kMaxCoord)) return false;
+    out = static_cast<i64>(std::llround(v * kSub));
+    return true;
+}
+
+// The first pixel whose centre is at or right of fixed coordinate x.
+i64 firstCentreAtOrAfter(i64 x) { return ceilDiv(static_cast<i128>(x) - kHalf, kSub); }
+
+std::uint32_t channel(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<std::uint32_t>(v);
+}
+
+// A colour transform prepared for the per-pixel loops.
+struct ColorOp {
+    enum Kind { NONE, ALPHA, FULL } kind = NONE;
+    std::uint32_t alpha256 = 256;  // alpha multiplier in 1/256 (ALPHA)
+    float mul[4] = {1, 1, 1, 1};   // r, g, b, a
+    float off[4] = {0, 0, 0, 0};
+
+    explicit ColorOp(const ColorTransform& ct) {
+        mul[0] = float(ct.redMultiplier);
+        mul[1] = float(ct.greenMultiplier);
+        mul[2] = float(ct.blueMultiplier);
+        mul[3] = float(ct.alphaMultiplier);
+        off[0] = float(ct.redOffset);
+        off[1] = float(ct.greenOffset);
+        off[2] = float(ct.blueOffset);
+        off[3] = float(ct.alphaOffset);
+        bool rgbSame = ct.redMultiplier == 1 && ct.greenMultiplier == 1 && ct.blueMultiplier == 1 &&
+                       ct.redOffset == 0 && ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0;
+        if (rgbSame && ct.alphaMultiplier == 1) {
+            kind = NONE;
+        } else if (rgbSame && ct.alphaMultiplier >= 0 && ct.alphaMultiplier < 1) {
+            kind = ALPHA;
+            alpha256 = static_cast<std::uint32_t>(ct.alphaMultiplier * 256.0 + 0.5);
+        } else {
+            kind = FULL;
+        }
+    }
+    // Nothing of a source can show through it.
+    bool invisible() const { return kind == ALPHA ? alpha256 == 0 : (kind == FULL && mul[3] <= 0 && off[3] <= 0); }
+
+    std::uint32_t apply(std::uint32_t p) const {
+        switch (kind) {
+            case NONE: return p;
+            case ALPHA: return withAlpha(p, ((p >> 24) * alpha256 + 128) >> 8);
+            default: {
+                std::uint32_t a = channel(float(p >> 24) * mul[3] + off[3]);
+                std::uint32_t r = channel(float((p >> 16) & 0xFF) * mul[0] + off[0]);
+                std::uint32_t g = channel(float((p >> 8) & 0xFF) * mul[1] + off[1]);
+                std::uint32_t b = channel(float(p & 0xFF) * mul[2] + off[2]);
+                return (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+    }
+};
+
+// src over an opaque dst with src alpha a (1..254): two channels per multiply.
+inline std::uint32_t lerpOpaque(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
+    std::uint32_t w = a + (a >> 7);  // 0..256
+    std::uint32_t iw = 256 - w;
+    std::uint32_t rb = (((s & 0x00FF00FFu) * w + (d & 0x00FF00FFu) * iw) >> 8) & 0x00FF00FFu;
+    std::uint32_t g = (((s & 0x0000FF00u) * w + (d & 0x0000FF00u) * iw) >> 8) & 0x0000FF00u;
+    return 0xFF000000u | rb | g;
+}
+
+// Composites src onto every pixel of a span, skipping invisible source pixels. fetch(k) gives the source
+// pixel for the k-th target pixel, before the colour transform.
+template <typename Fetch>
+inline void blendSpan(std::uint32_t* dst, int n, const Fetch& fetch, const ColorOp& color, BlendMode mode,
+                      bool forceOpaque) {
+    if (mode == BlendMode::NORMAL && color.kind != ColorOp::FULL) {
+        const bool alphaOnly = color.kind == ColorOp::ALPHA;
+        const std::uint32_t a256 = color.alpha256;
+        for (int k = 0; k < n; ++k) {
+            std::uint32_t p = fetch(k);
+            std::uint32_t a = p >> 24;
+            if (alphaOnly) a = (a * a256 + 128) >> 8;
+            if (a == 0) continue;
+            std::uint32_t d = dst[k];
+            if (a == 255)
+                dst[k] = p;
+            else if ((d >> 24) == 255)
+                dst[k] = lerpOpaque(p, d, a);
+            else
+                dst[k] = blendOver(withAlpha(p, a), d);
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            std::uint32_t p = color.apply(fetch(k));
+            if ((p >> 24) == 0) continue;
+            dst[k] = blendPixel(p, dst[k], mode);
+        }
+    }
+    if (forceOpaque)
+        for (int k = 0; k < n; ++k) dst[k] |= 0xFF000000u;
+}
+
+// Blend modes that draw as NORMAL.
+BlendMode effective(BlendMode m) {
+    switch (m) {
+        case BlendMode::ADD:
+        case BlendMode::MULTIPLY:
+        case BlendMode::SCREEN:
+        case BlendMode::SUBTRACT: return m;
+        default: return BlendMode::NORMAL;
+    }
+}
+
+// A convex polygon of up to 4 snapped corners, walked row by row as spans of covered pixel centres.
+struct ConvexEdges {
+    struct Edge {
+        i64 a, b;  // E(X, Y) = a X + b Y + c
+        i128 c;
+        int bias;  // 0 when a centre on the edge is inside (left and top edges), else 1
+    };
+    Edge edges[4];
+    int count = 0;
+    i64 minY = 0, maxY = 0;
+
+    // false for a degenerate polygon.
+    bool set(const i64* xsIn, const i64* ysIn, int n) {
+        i128 area = 0;
+        for (int i = 0; i < n; ++i) {
+            int j = (i + 1) % n;
+            area += static_cast<i128>(xsIn[i]) * ysIn[j] - static_cast<i128>(xsIn[j]) * ysIn[i];
+        }
+        if (area == 0) return false;
+        // Wind the corners so that the inside is where every edge function is positive.
+        i64 xs[4], ys[4];
+        for (int i = 0; i < n; ++i) {
+            int k = area > 0 ? i : n - 1 - i;
+            xs[i] = xsIn[k];
+            ys[i] = ysIn[k];
+        }
+        count = 0;
+        minY = maxY = ys[0];
+        for (int i = 0; i < n; ++i) {
+            int j = (i + 1) % n;
+            i64 dx = xs[j] - xs[i], dy = ys[j] - ys[i];
+            minY = std::min(minY, ys[i]);
+            maxY = std::max(maxY, ys[i]);
+            if (dx == 0 && dy == 0) continue;
+            Edge e;
+            e.a = -dy;
+            e.b = dx;
+            e.c = static_cast<i128>(dy) * xs[i] - static_cast<i128>(dx) * ys[i];
+            e.bias = (e.a > 0 || (e.a == 0 && e.b > 0)) ? 0 : 1;
+            edges[count++] = e;
+        }
+        return true;
+    }
+
+    // Pixel rows whose centres may be covered, and the covered span of one row ([x0, x1), empty when x1 <= x0).
+    i64 firstRow() const { return firstCentreAtOrAfter(minY); }
+    i64 endRow() const { return firstCentreAtOrAfter(maxY); }
+    void span(i64 py, i64& x0, i64& x1) const {
+        i128 yc = static_cast<i128>(py) * kSub + kHalf;
+        for (int i = 0; i < count; ++i) {
+            const Edge& e = edges[i];
+            // a (256 px + 128) + b yc + c >= bias
+            i128 r = static_cast<i128>(e.bias) - static_cast<i128>(e.a) * kHalf - static_cast<i128>(e.b) * yc - e.c;
+            if (e.a > 0) {
+                x0 = std::max(x0, ceilDiv(r, static_cast<i128>(e.a) * kSub));
+            } else if (e.a < 0) {
+                // px <= floor(r / (256 a)) with a < 0, i.e. floor(-r / (256 |a|))
+                x1 = std::min(x1, floorDiv(-r, static_cast<i128>(-e.a) * kSub) + 1);
+            } else if (r > 0) {
+                x1 = x0;  // the row lies outside this horizontal edge
+            }
+        }
+    }
+};
+
+// The texel grid a quad samples: the source rectangle's pixels, clamped so that sampling never leaves it.
+struct SourceWindow {
+    double rx, ry;
+    i64 x0, y0, x1, y1;  // texel range of the rectangle [x0, x1) x [y0, y1), may reach outside the texture
+    bool valid = false;
+
+    SourceWindow(const Rectangle& r) : rx(r.x), ry(r.y) {
+        if (!(r.width > 0) || !(r.height > 0) || !std::isfinite(r.x) || !std::isfinite(r.y) ||
+            !std::isfinite(r.width) || !std::isfinite(r.height) || std::fabs(r.x) > kMaxCoord ||
+            std::fabs(r.y) > kMaxCoord || r.width > kMaxCoord || r.height > kMaxCoord)
+            return;
+        x0 = static_cast<i64>(std::floor(r.x));
+        y0 = static_cast<i64>(std::floor(r.y));
+        x1 = static_cast<i64>(std::ceil(r.x + r.width));
+        y1 = static_cast<i64>(std::ceil(r.y + r.height));
+        valid = x1 > x0 && y1 > y0;
+    }
+    i64 texelX(double u) const { return std::clamp(static_cast<i64>(std::floor(rx + u)), x0, x1 - 1); }
+    i64 texelY(double v) const { return std::clamp(static_cast<i64>(std::floor(ry + v)), y0, y1 - 1); }
+};
+
+inline std::uint32_t texel(const Texture& t, i64 x, i64 y) {
+    if (x < 0 || y < 0 || x >= t.width || y >= t.height) return 0;
+    std::uint32_t p = t.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)];
+    return t.opaque ? (p | 0xFF000000u) : p;
+}
+
+// Bilinear sample at texture position (x, y) (texel centres at +0.5), clamped to the window; averaged in
+// premultiplied form so that transparent texels do not darken the edges.
+std::uint32_t bilinear(const Texture& t, const SourceWindow& w, double x, double y) {
+    x -= 0.5;
+    y -= 0.5;
+    x = std::clamp(x, double(w.x0), double(w.x1 - 1));
+    y = std::clamp(y, double(w.y0), double(w.y1 - 1));
+    i64 ix = static_cast<i64>(std::floor(x)), iy = static_cast<i64>(std::floor(y));
+    double fx = x - double(ix), fy = y - double(iy);
+    i64 ix1 = std::min(ix + 1, w.x1 - 1), iy1 = std::min(iy + 1, w.y1 - 1);
+    std::uint32_t p[4] = {texel(t, ix, iy), texel(t, ix1, iy), texel(t, ix, iy1), texel(t, ix1, iy1)};
+    double wt[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+    double a = 0, r = 0, g = 0, b = 0;
+    for (int i = 0; i < 4; ++i) {
+        double pa = double(p[i] >> 24) * wt[i];
+        a += pa;
+        r += double((p[i] >> 16) & 0xFF) * pa;
+        g += double((p[i] >> 8) & 0xFF) * pa;
+        b += double(p[i] & 0xFF) * pa;
+    }
+    if (a <= 0.0) return 0;
+    auto c = [](double v) { return static_cast<std::uint32_t>(std::clamp(v + 0.5, 0.0, 255.0)); };
+    return (c(a) << 24) | (c(r / a) << 16) | (c(g / a) << 8) | c(b / a);
+}
+
+// Per-thread scratch of the axis-aligned path: the texel column of each target column.
+std::vector<std::int32_t>& columnTable() {
+    thread_local std::vector<std::int32_t> table;
+    return table;
+}
+
+// Axis-aligned quads (b = c = 0): spans and texel columns are computed once for the whole quad.
+void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& st, const Texture& tex,
+                     const SourceWindow& win, double w, double h, const ColorOp& color, BlendMode mode) {
+    const Matrix& m = st.matrix;
+    i64 xa, xb, ya, yb;
+    if (!snap(m.tx, xa) || !snap(m.tx + m.a * w, xb) || !snap(m.ty, ya) || !snap(m.ty + m.d * h, yb)) return;
+    if (xa > xb) std::swap(xa, xb);
+    if (ya > yb) std::swap(ya, yb);
+    i64 px0 = std::max<i64>(firstCentreAtOrAfter(xa), clip.x0);
+    i64 px1 = std::min<i64>(firstCentreAtOrAfter(xb), clip.x1);
+    i64 py0 = std::max<i64>(firstCentreAtOrAfter(ya), clip.y0);
+    i64 py1 = std::min<i64>(firstCentreAtOrAfter(yb), clip.y1);
+    if (px1 <= px0 || py1 <= py0) return;
+    const int n = static_cast<int>(px1 - px0);
+    const bool forceOpaque = !target.transparent;
+
+    if (st.smooth) {
+        for (i64 py = py0; py < py1; ++py) {
+            double v = (double(py) + 0.5 - m.ty) / m.d;
+            std::uint32_t* dst = target.pixels + py * target.width + px0;
+            blendSpan(
+                dst, n,
+                [&](int k) {
+                    double u = (double(px0 + k) + 0.5 - m.tx) / m.a;
+                    return bilinear(tex, win, win.rx + u, win.ry + v);
+                },
+                color, mode, forceOpaque);
+        }
+        return;
+    }
+
+    // Texel column per target column; -1 where the column falls outside the texture.
+    auto& cols = columnTable();
+    cols.resize(static_cast<std::size_t>(n));
+    bool allInside = true;
+    for (int k = 0; k < n; ++k) {
+        i64 tx = win.texelX((double(px0 + k) + 0.5 - m.tx) / m.a);
+        bool inside = tx >= 0 && tx < tex.width;
+        allInside &= inside;
+        cols[static_cast<std::size_t>(k)] = inside ? static_cast<std::int32_t>(tx) : -1;
+    }
+    const std::int32_t* col = cols.data();
+
+    // Fast path for positive integer scales: a texel covers a run of exactly `a` columns (the first and
+    // last run may be cut by the clip), so rows are walked run by run without the table.
+    const bool integerScale = m.a >= 1 && m.a <= 64 && m.a == std::floor(m.a) && allInside;
+    const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
+    i64 lastTy = -1;
+    const std::uint32_t* lastDstRow = nullptr;
+    bool lastRowOpaque = false;
+    for (i64 py = py0; py < py1; ++py) {
+        i64 ty = win.texelY((double(py) + 0.5 - m.ty) / m.d);
+        std::uint32_t* dst = target.pixels + py * target.width + px0;
+        if (ty < 0 || ty >= tex.height) continue;
+        const std::uint32_t* srow = tex.pixels + ty * tex.width;
+        // A row that repeats the previous source row over an opaque result is a plain copy.
+        if (ty == lastTy && lastRowOpaque) {
+            std::copy(lastDstRow, lastDstRow + n, dst);
+            lastDstRow = dst;
+            continue;
+        }
+        if (integerScale && mode == BlendMode::NORMAL && color.kind == ColorOp::NONE) {
+            const int scale = static_cast<int>(m.a);
+            bool rowOpaque = true;
+            int k = 0;
+            while (k < n) {
+                std::int32_t t = col[k];
+                int run = 1;
+                while (k + run < n && run < scale && col[k + run] == t) ++run;
+                std::uint32_t p = srow[t] | opaqueMask;
+                std::uint32_t a = p >> 24;
+                if (a == 255) {
+                    for (int r = 0; r < run; ++r) dst[k + r] = p;
+                } else {
+                    rowOpaque = false;
+                    if (a != 0)
+                        for (int r = 0; r < run; ++r) {
+                            std::uint32_t d = dst[k + r];
+                            dst[k + r] = (d >> 24) == 255 ? lerpOpaque(p, d, a) : blendOver(p, d);
+                        }
+                }
+                k += run;
+            }
+            if (forceOpaque)
+                for (int q = 0; q < n; ++q) dst[q] |= 0xFF000000u;
+            lastTy = ty;
+            lastDstRow = dst;
+            lastRowOpaque = rowOpaque;
+            continue;
+        }
+        lastTy = -1;
+        blendSpan(
+            dst, n,
+            [&](int k) {
+                std::int32_t t = col[k];
+                return t < 0 ? 0u : (srow[t] | opaqueMask);
+            },
+            color, mode, forceOpaque);
+    }
+}
+
+}  // namespace
+
+std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) { return blendPixel(src, dst, BlendMode::NORMAL); }
+
+std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
+    std::uint32_t sa = src >> 24;
+    std::uint32_t da = dst >> 24;
+    mode = effective(mode);
+    if (mode == BlendMode::NORMAL && sa == 255) return src;
+    if (sa == 0) return dst;
+    if (da == 255) {
+        // Over an opaque destination, channel by channel on 0..255 integers.
+        auto mix = [&](int shift) -> std::uint32_t {
+            std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+            std::uint32_t out;
+            switch (mode) {
+                case BlendMode::ADD: out = std::min<std::uint32_t>(255, d + mul255(s, sa)); break;
+                case BlendMode::SUBTRACT: {
+                    std::uint32_t t = mul255(s, sa);
+                    out = d > t ? d - t : 0;
+                    break;
+                }
+                case BlendMode::MULTIPLY: {
+                    std::uint32_t m = mul255(s, d);
+                    out = mul255(m, sa) + mul255(d, 255 - sa);
+                    break;
+                }
+                case BlendMode::SCREEN: out = d + mul255(mul255(s, sa), 255 - d); break;
+                default: out = mul255(s, sa) + mul255(d, 255 - sa); break;
+            }
+            return std::min<std::uint32_t>(out, 255) << shift;
+        };
+        return 0xFF000000u | mix(16) | mix(8) | mix(0);
+    }
+    // General case in premultiplied form (0..1).
+    double as = sa / 255.0, ad = da / 255.0;
+    double ao;
+    switch (mode) {
+        case BlendMode::ADD: ao = std::min(1.0, as + ad); break;
+        case BlendMode::SUBTRACT: ao = ad; break;
+        default: ao = as + ad - as * ad; break;
+    }
+    if (ao <= 0.0) return 0;
+    auto mix = [&](int shift) -> std::uint32_t {
+        double s = ((src >> shift) & 0xFF) / 255.0 * as, d = ((dst >> shift) & 0xFF) / 255.0 * ad;
+        double o;
+        switch (mode) {
+            case BlendMode::ADD: o = std::min(1.0, s + d); break;
+            case BlendMode::SUBTRACT: o = std::max(0.0, d - s); break;
+            case BlendMode::MULTIPLY: o = s * d + s * (1 - ad) + d * (1 - as); break;
+            case BlendMode::SCREEN: o = s + d - s * d; break;
+            default: o = s + d * (1 - as); break;
+        }
+        return static_cast<std::uint32_t>(std::clamp(o / ao * 255.0 + 0.5, 0.0, 255.0)) << shift;
+    };
+    std::uint32_t a = static_cast<std::uint32_t>(std::clamp(ao * 255.0 + 0.5, 0.0, 255.0));
+    return (a << 24) | mix(16) | mix(8) | mix(0);
+}
+
+Clip Clip::fromRect(const Rectangle& r) {
+    i64 xa, xb, ya, yb;
+    if (!(r.width > 0) || !(r.height > 0)) return {};
+    auto bound = [](double v) { return std::clamp(v, -kMaxCoord, kMaxCoord); };
+    snap(bound(r.x), xa);
+    snap(bound(r.right()), xb);
+    snap(bound(r.y), ya);
+    snap(bound(r.bottom()), yb);
+    return {static_cast<int>(firstCentreAtOrAfter(xa)), static_cast<int>(firstCentreAtOrAfter(ya)),
+            static_cast<int>(firstCentreAtOrAfter(xb)), static_cast<int>(firstCentreAtOrAfter(yb))};
+}
+
+Clip Clip::intersect(const Clip& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+void drawQuad(const Surface& target, const Clip& clipIn, const DrawState& st, const Texture& tex,
+              const Rectangle& sourceRect) {
+    Clip clip = clipIn.intersect(Clip::whole(target));
+    if (clip.empty() || !tex.pixels || tex.width <= 0 || tex.height <= 0) return;
+    SourceWindow win(sourceRect);
+    if (!win.valid) return;
+    ColorOp color(st.color);
+    if (color.invisible()) return;
+    BlendMode mode = effective(st.blend);
+    const Matrix& m = st.matrix;
+    if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) ||
+        !std::isfinite(m.tx) || !std::isfinite(m.ty))
+        return;
+    const double w = sourceRect.width, h = sourceRect.height;
+    if (m.b == 0.0 && m.c == 0.0) {
+        if (m.a == 0.0 || m.d == 0.0) return;
+        drawAxisAligned(target, clip, st, tex, win, w, h, color, mode);
+        return;
+    }
+
+    // Any other affine quad: exact edge functions on snapped corners, texels through the inverse matrix.
+    const Point local[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    i64 xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        Point p = m.transformPoint(local[i]);
+        if (!snap(p.x, xs[i]) || !snap(p.y, ys[i])) return;
+    }
+    ConvexEdges edges;
+    if (!edges.set(xs, ys, 4)) return;
+    Matrix inv = m;
+    inv.invert();
+    i64 row0 = std::max<i64>(edges.firstRow(), clip.y0), row1 = std::min<i64>(edges.endRow(), clip.y1);
+    const bool forceOpaque = !target.transparent;
+    for (i64 py = row0; py < row1; ++py) {
+        i64 x0 = clip.x0, x1 = clip.x1;
+        edges.span(py, x0, x1);
+        if (x1 <= x0) continue;
+        const double cy = double(py) + 0.5;
+        const double u0 = inv.c * cy + inv.tx, v0 = inv.d * cy + inv.ty;
+        std::uint32_t* dst = target.pixels + py * target.width + x0;
+        if (st.smooth) {
+            blendSpan(
+                dst, static_cast<int>(x1 - x0),
+                [&](int k) {
+                    double cx = double(x0 + k) + 0.5;
+                    return bilinear(tex, win, win.rx + inv.a * cx + u0, win.ry + inv.b * cx + v0);
+                },
+                color, mode, forceOpaque);
+        } else {
+            blendSpan(
+                dst, static_cast<int>(x1 - x0),
+                [&](int k) {
+                    double cx = double(x0 + k) + 0.5;
+                    return texel(tex, win.texelX(inv.a * cx + u0), win.texelY(inv.b * cx + v0));
+                },
+                color, mode, forceOpaque);
+        }
+    }
+}
+
+namespace {
+
+struct Crossing {
+    i64 x;  // first pixel at or right of the crossing
+    int winding;
+};
+
+// Source of a fill's colour at a target pixel.
+struct PaintSampler {
+    const Paint& paint;
+    ColorOp color;
+    bool solid;
+    std::uint32_t solidColor;
+    Matrix toTexture;  // target pixels to texture pixels
+    SourceWindow win;
+
+    PaintSampler(const Paint& p, const DrawState& st)
+        : paint(p), color(st.color), solid(!p.texture.pixels),
+          win(Rectangle(0, 0, p.texture.width, p.texture.height)) {
+        solidColor = p.color;
+        toTexture = p.textureMatrix;
+        toTexture.concat(st.matrix);
+        toTexture.invert();
+    }
+    std::uint32_t at(double cx, double cy, bool smooth) const {
+        double x = toTexture.a * cx + toTexture.c * cy + toTexture.tx;
+        double y = toTexture.b * cx + toTexture.d * cy + toTexture.ty;
+        const Texture& t = paint.texture;
+        if (paint.repeat) {
+            x = x - std::floor(x / t.width) * t.width;
+            y = y - std::floor(y / t.height) * t.height;
+        }
+        if (smooth) return bilinear(t, win, x, y);
+        i64 ix = static_cast<i64>(std::floor(x)), iy = static_cast<i64>(std::floor(y));
+        if (!paint.repeat && (ix < 0 || iy < 0 || ix >= t.width || iy >= t.height)) return 0;
+        return texel(t, std::clamp<i64>(ix, 0, t.width - 1), std::clamp<i64>(iy, 0, t.height - 1));
+    }
+};
+
+void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode, bool smooth) {
+    std::uint32_t* dst = target.pixels + py * target.width + x0;
+    const int n = static_cast<int>(x1 - x0);
+    const bool forceOpaque = !target.transparent;
+    if (ps.solid) {
+        std::uint32_t c = ps.color.apply(ps.solidColor);
+        if (mode == BlendMode::NORMAL && (c >> 24) == 255) {
+            std::fill(dst, dst + n, c);
+            return;
+        }
+        ColorOp none{ColorTransform()};
+        blendSpan(dst, n, [c](int) { return c; }, none, mode, forceOpaque);
+        return;
+    }
+    const double cy = double(py) + 0.5;
+    blendSpan(dst, n, [&](int k) { return ps.at(double(x0 + k) + 0.5, cy, smooth); }, ps.color, mode, forceOpaque);
+}
+
+}  // namespace
+
+void fillPolygons(const Surface& target, const Clip& clipIn, const DrawState& st,
+                  const std::vector<std::vector<Point>>& contours, const Paint& paint) {
+    Clip clip = clipIn.intersect(Clip::whole(target));
+    if (clip.empty()) return;
+    if (paint.texture.pixels && (paint.texture.width <= 0 || paint.texture.height <= 0)) return;
+    PaintSampler ps(paint, st);
+    if (ps.color.invisible()) return;
+    if (ps.solid && (paint.color >> 24) == 0 && ps.color.kind != ColorOp::FULL) return;
+    BlendMode mode = effective(st.blend);
+
+    struct Edge {
+        i64 x0, y0, x1, y1;  // y0 < y1
+        int winding;
+    };
+    std::vector<Edge> edges;
+    i64 minY = std::numeric_limits<i64>::max(), maxY = std::numeric_limits<i64>::min();
+    for (const auto& c : contours) {
+        if (c.size() < 2) continue;
+        std::vector<std::pair<i64, i64>> pts;
+        pts.reserve(c.size());
+        bool ok = true;
+        for (const auto& p : c) {
+            Point q = st.matrix.transformPoint(p);
+            i64 x, y;
+            if (!snap(q.x, x) || !snap(q.y, y)) {
+                ok = false;
+                break;
+            }
+            pts.emplace_back(x, y);
+        }
+        if (!ok) continue;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            auto [xa, ya] = pts[i];
+            auto [xb, yb] = pts[(i + 1) % pts.size()];
+            if (ya == yb) continue;
+            if (ya < yb)
+                edges.push_back({xa, ya, xb, yb, 1});
+            else
+                edges.push_back({xb, yb, xa, ya, -1});
+            minY = std::min(minY, std::min(ya, yb));
+            maxY = std::max(maxY, std::max(ya, yb));
+        }
+    }
+    if (edges.empty()) return;
+    i64 row0 = std::max<i64>(firstCentreAtOrAfter(minY), clip.y0);
+    i64 row1 = std::min<i64>(firstCentreAtOrAfter(maxY), clip.y1);
+    std::vector<Crossing> xs;
+    for (i64 py = row0; py < row1; ++py) {
+        const i64 yc = py * kSub + kHalf;
+        xs.clear();
+        for (const auto& e : edges) {
+            if (yc < e.y0 || yc >= e.y1) continue;  // top end in, bottom end out
+            // x at yc = x0 + (yc - y0)(x1 - x0)/(y1 - y0); first centre at or after it.
+            i128 d = e.y1 - e.y0;
+            i128 num = static_cast<i128>(e.x0) * d + static_cast<i128>(yc - e.y0) * (e.x1 - e.x0);
+            xs.push_back({ceilDiv(num - kHalf * d, d * kSub), e.winding});
+        }
+        std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        int winding = 0;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            winding += xs[i].winding;
+            if (winding == 0) continue;
+            i64 x0 = std::max<i64>(xs[i].x, clip.x0), x1 = std::min<i64>(xs[i + 1].x, clip.x1);
+            if (x1 > x0) fillSpan(target, py, x0, x1, ps, mode, st.smooth);
+        }
+    }
+}
+
+void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& st, const Paint& paint,
+                   const std::vector<double>& vertices, const std::vector<int>& indices, const std::vector<double>& uv,
+                   const std::vector<std::uint32_t>& colors, int culling) {
+    Clip clip = clipIn.intersect(Clip::whole(target));
+    if (clip.empty()) return;
+    const std::size_t nv = vertices.size() / 2;
+    const bool textured = paint.texture.pixels && paint.texture.width > 0 && paint.texture.height > 0;
+    if (!textured || uv.size() < nv * 2) {
+        // Untextured: each triangle filled with the paint.
+        std::vector<std::vector<Point>> tris;
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            std::vector<Point> t;
+            for (int k = 0; k < 3; ++k) {
+                int idx = indices[i + k];
+                if (idx < 0 || static_cast<std::size_t>(idx) >= nv) break;
+                t.push_back({vertices[2 * idx], vertices[2 * idx + 1]});
+            }
+            if (t.size() == 3) tris.push_back(std::move(t));
+        }
+        for (const auto& t : tris) fillPolygons(target, clip, st, {t}, paint);
+        return;
+    }
+    ColorOp color(st.color);
+    BlendMode mode = effective(st.blend);
+    const bool forceOpaque = !target.transparent;
+    SourceWindow win(Rectangle(0, 0, paint.texture.width, paint.texture.height));
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        int id[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            id[k] = indices[i + k];
+            if (id[k] < 0 || static_cast<std::size_t>(id[k]) >= nv) ok = false;
+        }
+        if (!ok) continue;
+        Point p[3];
+        i64 xs[3], ys[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = st.matrix.transformPoint({vertices[2 * id[k]], vertices[2 * id[k] + 1]});
+            if (!snap(p[k].x, xs[k]) || !snap(p[k].y, ys[k])) ok = false;
+        }
+        if (!ok) continue;
+        double area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+        if (area == 0.0) continue;
+        if (culling == 1 && area > 0) continue;  // POSITIVE
+        if (culling == 2 && area < 0) continue;  // NEGATIVE
+        ConvexEdges edges;
+        if (!edges.set(xs, ys, 3)) continue;
+        i64 row0 = std::max<i64>(edges.firstRow(), clip.y0), row1 = std::min<i64>(edges.endRow(), clip.y1);
+        for (i64 py = row0; py < row1; ++py) {
+            i64 x0 = clip.x0, x1 = clip.x1;
+            edges.span(py, x0, x1);
+            if (x1 <= x0) continue;
+            const double cy = double(py) + 0.5;
+            blendSpan(
+                target.pixels + py * target.width + x0, static_cast<int>(x1 - x0),
+                [&](int k) {
+                    double cx = double(x0 + k) + 0.5;
+                    // Barycentric weights of the pixel centre.
+                    double l1 = ((cx - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (cy - p[0].y)) / area;
+                    double l2 = ((p[1].x - p[0].x) * (cy - p[0].y) - (cx - p[0].x) * (p[1].y - p[0].y)) / area;
+                    double l0 = 1.0 - l1 - l2;
+                    double u = l0 * uv[2 * id[0]] + l1 * uv[2 * id[1]] + l2 * uv[2 * id[2]];
+                    double v = l0 * uv[2 * id[0] + 1] + l1 * uv[2 * id[1] + 1] + l2 * uv[2 * id[2] + 1];
+                    double tx = u * paint.texture.width, ty = v * paint.texture.height;
+                    if (paint.repeat) {
+                        tx -= std::floor(tx / paint.texture.width) * paint.texture.width;
+                        ty -= std::floor(ty / paint.texture.height) * paint.texture.height;
+                    }
+                    std::uint32_t s = st.smooth ? bilinear(paint.texture, win, tx, ty)
+                                                : texel(paint.texture, win.texelX(tx), win.texelY(ty));
+                    if (colors.size() >= nv) {
+                        // Vertex colours multiply the texel, channel by channel.
+                        double ch[4] = {0, 0, 0, 0};
+                        for (int c = 0; c < 4; ++c) {
+                            int sh = 24 - 8 * c;
+                            ch[c] = l0 * ((colors[id[0]] >> sh) & 0xFF) + l1 * ((colors[id[1]] >> sh) & 0xFF) +
+                                    l2 * ((colors[id[2]] >> sh) & 0xFF);
+                        }
+                        std::uint32_t out = 0;
+                        for (int c = 0; c < 4; ++c) {
+                            int sh = 24 - 8 * c;
+                            double v2 = ((s >> sh) & 0xFF) * ch[c] / 255.0;
+                            out |= static_cast<std::uint32_t>(std::clamp(v2, 0.0, 255.0)) << sh;
+                        }
+                        s = out;
+                    }
+                    return s;
+                },
+                color, mode, forceOpaque);
+        }
+    }
+}
+
+}  // namespace kit::detail
