@@ -1,5 +1,5 @@
-// Fuzzes the store text reader: any bytes must be read or refused cleanly, and what is read must write back to a
-// text that reads again and writes back the same.
+// Fuzzes the store text reader: any bytes must be read or refused cleanly, and what is read must write back
+// to a text that reads again and writes back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -51,6 +51,10 @@ bool writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
+bool PxFileStore::accepts(const std::string& storeName) {
+    return !storeName.empty() && isPlainFileName(PxSave::fileName(storeName));
+}
+
 bool PxFileStore::exists(const std::string& file) {
     if (!isPlainFileName(file)) return false;
     struct stat st {};
@@ -63,7 +67,7 @@ std::optional<std::string> PxFileStore::read(const std::string& file) {
     if (fd.fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<std::size_t>(st.st_size) > MAX_FILE_BYTES) return std::nullopt;
+    if (static_cast<std::size_t>(st.st_size) > PxSave::MAX_FILE_BYTES) return std::nullopt;
     std::string text;
     char buf[16384];
     for (;;) {
@@ -74,7 +78,7 @@ std::optional<std::string> PxFileStore::read(const std::string& file) {
         }
         if (n == 0) break;
         text.append(buf, static_cast<std::size_t>(n));
-        if (text.size() > MAX_FILE_BYTES) return std::nullopt;
+        if (text.size() > PxSave::MAX_FILE_BYTES) return std::nullopt;
     }
     return text;
 }

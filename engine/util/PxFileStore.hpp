@@ -1,6 +1,5 @@
 // A store backend over one directory of the file system, with atomic replacement of files.
 #pragma once
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,13 +10,11 @@ namespace pxe::util {
 
 class PxFileStore : public IPxStoreBackend {
 public:
-    // A store file larger than this is not read at all (64 MiB; the game's stores are a few kilobytes).
-    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{64} << 20;
-
     explicit PxFileStore(std::filesystem::path directory) : _dir(std::move(directory)) {}
 
     const std::filesystem::path& directory() const { return _dir; }
 
+    bool accepts(const std::string& storeName) override;
     bool exists(const std::string& file) override;
     std::optional<std::string> read(const std::string& file) override;
     // Writes "<file>.tmp", syncs it, renames it over the file and syncs the directory.

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "engine/util/PxSharedObjectStore.hpp"
 #include "engine/util/PxStoreText.hpp"
 
 namespace pxe::util {
@@ -13,7 +14,7 @@ namespace {
 constexpr int MAX_CORRUPT_COPIES = 1000;
 
 std::shared_ptr<IPxStoreBackend>& defaultStoreSlot() {
-    static std::shared_ptr<IPxStoreBackend> store;
+    static std::shared_ptr<IPxStoreBackend> store = std::make_shared<PxSharedObjectStore>();
     return store;
 }
 
@@ -23,11 +24,6 @@ std::shared_ptr<PxSaveRecord> parse(const std::string& text) {
     } catch (const PxStoreError&) {
         return nullptr;
     }
-}
-
-// Store names become file names in the storage directory.
-bool isPlainName(const std::string& name) {
-    return name.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
 
 }  // namespace
@@ -49,7 +45,7 @@ bool PxSave::bind(const std::string& storeName) {
     name = storeName;
     bool ok = false;
     std::shared_ptr<PxSaveRecord> record;
-    if (_store && isPlainName(storeName)) record = open(storeName, ok);
+    if (_store && _store->accepts(storeName)) record = open(storeName, ok);
     if (!ok) {
         destroy();
         return false;
@@ -106,6 +102,7 @@ PxSaveStatus PxSave::writeStore() {
     try {
         text = PxStoreText::write(PxSaveValue(data));
         // Never replace a file with one that would not open again.
+        if (text.size() > MAX_FILE_BYTES) return PxSaveStatus::ERROR;
         PxStoreText::readRecord(text);
     } catch (const PxStoreError&) {
         return PxSaveStatus::ERROR;
@@ -119,7 +116,10 @@ PxSaveStatus PxSave::writeStore() {
         // Only a good file becomes the backup, so a damaged one never replaces the last good copy.
         if (parse(*old)) {
             const std::string backup = backupName(name);
-            auto previous = store.exists(backup) ? store.read(backup) : std::nullopt;
+            bool hasBackup = store.exists(backup);
+            auto previous = hasBackup ? store.read(backup) : std::nullopt;
+            // A backup that cannot be read is dropped first, so that replacing it never has to read it.
+            if (hasBackup && !previous && !store.remove(backup)) return PxSaveStatus::ERROR;
             if ((!previous || *previous != *old) && !store.write(backup, *old)) return PxSaveStatus::ERROR;
         }
     }

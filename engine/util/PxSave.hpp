@@ -1,6 +1,7 @@
 // The save object: a named persistent store whose record of fields is kept in one store text file, with a
 // backup.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +17,12 @@ enum class PxSaveStatus { SUCCESS, PENDING, ERROR };
 class IPxStoreBackend {
 public:
     virtual ~IPxStoreBackend() = default;
+    // Whether a store of this name can be kept here at all (its name makes a file name, the directory is
+    // known).
+    virtual bool accepts(const std::string& storeName) = 0;
     virtual bool exists(const std::string& file) = 0;
     // The whole content; nothing when the file is absent or cannot be read.
+    // Files larger than PxSave::MAX_FILE_BYTES are not read.
     virtual std::optional<std::string> read(const std::string& file) = 0;
     // Replaces the whole content atomically, creating the storage directory when missing: after a failure the
     // previous content is still there, untouched.
@@ -31,6 +36,9 @@ public:
 class PxSave {
 public:
     using Callback = std::function<void(bool)>;
+
+    // No store file is read or written past this size (64 MiB; the game's stores are a few kilobytes).
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{64} << 20;
 
     // A save over the default store (setDefaultStore), not bound yet.
     PxSave();
@@ -58,12 +66,13 @@ public:
     void destroy();
     bool checkBinding() const { return _sharedObject != nullptr; }
 
-    // The store new saves use; set once at start-up.
+    // The store new saves use: the kit's shared objects unless another one is set.
     static void setDefaultStore(std::shared_ptr<IPxStoreBackend> store);
     static std::shared_ptr<IPxStoreBackend> defaultStore();
 
     static std::string fileName(const std::string& storeName) { return storeName + ".sol"; }
-    static std::string backupName(const std::string& storeName) { return storeName + ".sol.bak"; }
+    // The backup is a store file of its own, so the kit writes it like any other.
+    static std::string backupName(const std::string& storeName) { return storeName + ".bak.sol"; }
 
 private:
     std::shared_ptr<PxSaveRecord> open(const std::string& storeName, bool& ok);

@@ -1,7 +1,6 @@
-// The save object over real files in a temporary directory: binding, flushing, closing, erasing, and what it does
-// with damaged files and failed writes.
+// The save object over real files in a temporary directory: binding, flushing, closing, erasing, and what it
+// does with damaged files and failed writes.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -10,13 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/util/PxFileStore.hpp"
 #include "engine/util/PxSave.hpp"
+#include "engine/util/PxSharedObjectStore.hpp"
 #include "engine/util/PxStoreText.hpp"
+#include "kit/SharedObject.hpp"
 
 namespace {
 
@@ -25,16 +27,31 @@ using namespace pxe::util;
 
 const fs::path FIXTURES = fs::path(PIKON_SOURCE_DIR) / "tests/fixtures/store";
 
-class PxSaveTest : public ::testing::Test {
+// Each behaviour runs on both file backends: the kit's shared objects (the default) and the plain file store.
+enum class Backend { SharedObject, FileStore };
+void PrintTo(Backend b, std::ostream* os) {
+    *os << (b == Backend::SharedObject ? "SharedObject" : "FileStore");
+}
+
+class PxSaveTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "pxsave-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         dir = root / "storage";
-        store = std::make_shared<PxFileStore>(dir);
+        if (GetParam() == Backend::SharedObject) {
+            kit::SharedObject::setStorageDirectory(dir);
+            store = std::make_shared<PxSharedObjectStore>();
+        } else {
+            store = std::make_shared<PxFileStore>(dir);
+        }
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        kit::testing::setStoreRenameHook(nullptr);
+        kit::SharedObject::setStorageDirectory({});
+        fs::remove_all(root);
+    }
 
     void put(const std::string& file, const std::string& text) {
         fs::create_directories(dir);
@@ -62,10 +79,15 @@ protected:
     }
 
     fs::path root, dir;
-    std::shared_ptr<PxFileStore> store;
+    std::shared_ptr<IPxStoreBackend> store;
 };
 
-TEST_F(PxSaveTest, FlushWritesTheRecordAndBindReadsItBack) {
+INSTANTIATE_TEST_SUITE_P(Backends, PxSaveTest, ::testing::Values(Backend::SharedObject, Backend::FileStore),
+                         [](const auto& info) {
+                             return info.param == Backend::SharedObject ? "SharedObject" : "FileStore";
+                         });
+
+TEST_P(PxSaveTest, FlushWritesTheRecordAndBindReadsItBack) {
     PxSave save(store);
     ASSERT_TRUE(save.bind("pxe"));
     EXPECT_TRUE(save.checkBinding());
@@ -84,7 +106,7 @@ TEST_F(PxSaveTest, FlushWritesTheRecordAndBindReadsItBack) {
     EXPECT_EQ(files(), (std::vector<std::string>{"pxe.sol"}));
 }
 
-TEST_F(PxSaveTest, CloseFlushesThenUnbinds) {
+TEST_P(PxSaveTest, CloseFlushesThenUnbinds) {
     PxSave save(store);
     ASSERT_TRUE(save.bind("options"));
     save.data->set("music", true);
@@ -101,7 +123,7 @@ TEST_F(PxSaveTest, CloseFlushesThenUnbinds) {
     EXPECT_EQ(calls.size(), 1u) << "an unbound flush calls no callback";
 }
 
-TEST_F(PxSaveTest, BindingAnotherNameLeavesTheFirstStore) {
+TEST_P(PxSaveTest, BindingAnotherNameLeavesTheFirstStore) {
     put("a.sol", "oy1:xi1g");
     put("b.sol", "oy1:xi2g");
     PxSave save(store);
@@ -114,7 +136,7 @@ TEST_F(PxSaveTest, BindingAnotherNameLeavesTheFirstStore) {
     EXPECT_EQ(contents("a.sol"), "oy1:xi1g");
 }
 
-TEST_F(PxSaveTest, FlushKeepsThePreviousFileAsBackup) {
+TEST_P(PxSaveTest, FlushKeepsThePreviousFileAsBackup) {
     PxSave save(store);
     ASSERT_TRUE(save.bind("pikon"));
     save.data->set("uta", false);
@@ -122,15 +144,15 @@ TEST_F(PxSaveTest, FlushKeepsThePreviousFileAsBackup) {
     save.data->set("uta", true);
     ASSERT_TRUE(save.flush());
     EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
-    EXPECT_EQ(contents("pikon.sol.bak"), "oy3:utafg");
+    EXPECT_EQ(contents("pikon.bak.sol"), "oy3:utafg");
     ASSERT_TRUE(save.flush()) << "an unchanged record";
-    EXPECT_EQ(contents("pikon.sol.bak"), "oy3:utafg");
-    EXPECT_EQ(files(), (std::vector<std::string>{"pikon.sol", "pikon.sol.bak"}));
+    EXPECT_EQ(contents("pikon.bak.sol"), "oy3:utafg");
+    EXPECT_EQ(files(), (std::vector<std::string>{"pikon.bak.sol", "pikon.sol"}));
 }
 
-TEST_F(PxSaveTest, DamagedFileFallsBackToItsBackup) {
+TEST_P(PxSaveTest, DamagedFileFallsBackToItsBackup) {
     put("pikon.sol", fixture("truncated.sol"));
-    put("pikon.sol.bak", fixture("options.sol"));
+    put("pikon.bak.sol", fixture("options.sol"));
     PxSave save(store);
     ASSERT_TRUE(save.bind("pikon"));
     EXPECT_EQ(save.data->getString("locale"), "de-DE");
@@ -139,25 +161,26 @@ TEST_F(PxSaveTest, DamagedFileFallsBackToItsBackup) {
     save.data->set("music", false);
     ASSERT_TRUE(save.flush());
     EXPECT_EQ(save.data->getBool("music"), false);
-    EXPECT_EQ(contents("pikon.sol.bak"), fixture("options.sol"));
+    EXPECT_EQ(contents("pikon.bak.sol"), fixture("options.sol"));
     EXPECT_EQ(PxStoreText::readRecord(contents("pikon.sol"))->getBool("music"), false);
 }
 
-TEST_F(PxSaveTest, UnreadableFileWithoutGoodBackupIsMovedAsideNotDeleted) {
+TEST_P(PxSaveTest, UnreadableFileWithoutGoodBackupIsMovedAsideNotDeleted) {
     struct Case {
         const char* fixture;
         const char* backup;  // a fixture for the backup, or none
     };
     const Case cases[] = {
-        {"truncated.sol", nullptr},     {"class-tag.sol", nullptr}, {"enum-tag.sol", nullptr},
-        {"raise.sol", nullptr},         {"empty.sol", nullptr},     {"not-a-record.sol", nullptr},
+        {"truncated.sol", nullptr},     {"class-tag.sol", nullptr},
+        {"enum-tag.sol", nullptr},      {"raise.sol", nullptr},
+        {"empty.sol", nullptr},         {"not-a-record.sol", nullptr},
         {"truncated.sol", "empty.sol"}, {"class-tag.sol", "truncated.sol"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture + std::string(" / backup ") + (c.backup ? c.backup : "none"));
         fs::remove_all(dir);
         put("options.sol", fixture(c.fixture));
-        if (c.backup) put("options.sol.bak", fixture(c.backup));
+        if (c.backup) put("options.bak.sol", fixture(c.backup));
         PxSave save(store);
         ASSERT_TRUE(save.bind("options"));
         EXPECT_TRUE(save.data->empty());
@@ -173,7 +196,7 @@ TEST_F(PxSaveTest, UnreadableFileWithoutGoodBackupIsMovedAsideNotDeleted) {
     EXPECT_EQ(contents("options.sol.corrupt-2"), "oy1:a");
 }
 
-TEST_F(PxSaveTest, StoreThatCannotBeReadIsNotOpened) {
+TEST_P(PxSaveTest, StoreThatCannotBeReadIsNotOpened) {
     fs::create_directories(dir / "pikon.sol");
     PxSave save(store);
     EXPECT_FALSE(save.bind("pikon"));
@@ -183,6 +206,7 @@ TEST_F(PxSaveTest, StoreThatCannotBeReadIsNotOpened) {
     EXPECT_EQ(files(), std::vector<std::string>{"pikon.sol"});
 
     EXPECT_FALSE(save.bind("../pikon")) << "store names are plain file names";
+    EXPECT_FALSE(save.bind(""));
     EXPECT_FALSE(PxSave(nullptr).bind("pikon"));
 }
 
@@ -206,7 +230,7 @@ private:
     sighandler_t _oldHandler;
 };
 
-TEST_F(PxSaveTest, WriteFailingMidwayLeavesTheOldFileIntact) {
+TEST_P(PxSaveTest, WriteFailingMidwayLeavesTheOldFileIntact) {
     PxSave save(store);
     ASSERT_TRUE(save.bind("pikon"));
     save.data->set("uta", true);
@@ -221,7 +245,8 @@ TEST_F(PxSaveTest, WriteFailingMidwayLeavesTheOldFileIntact) {
     }
     EXPECT_EQ(calls, std::vector<bool>{false});
     EXPECT_EQ(contents("pikon.sol"), old);
-    EXPECT_EQ(files(), (std::vector<std::string>{"pikon.sol", "pikon.sol.bak"})) << "no temporary file is left";
+    EXPECT_EQ(files(), (std::vector<std::string>{"pikon.bak.sol", "pikon.sol"}))
+        << "no temporary file is left";
     EXPECT_EQ(save.data->getString("worldArray")->size(), 4096u) << "the record in memory is kept";
     EXPECT_TRUE(save.checkBinding());
 
@@ -229,7 +254,33 @@ TEST_F(PxSaveTest, WriteFailingMidwayLeavesTheOldFileIntact) {
     EXPECT_EQ(PxStoreText::readRecord(contents("pikon.sol"))->getString("worldArray")->size(), 4096u);
 }
 
-TEST_F(PxSaveTest, DataThatCannotBeWrittenLeavesTheFileIntact) {
+// The kit's hook stops a write after the temporary file is synced and before the rename, as a crash there
+// would.
+TEST(PxSaveSharedObject, CrashBeforeTheRenameKeepsTheOldFile) {
+    std::string pattern = (fs::temp_directory_path() / "pxsave-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = fs::path(pattern) / "storage";
+    kit::SharedObject::setStorageDirectory(dir);
+
+    PxSave save;  // the default store is the kit's
+    ASSERT_TRUE(save.bind("options"));
+    save.data->set("music", true);
+    ASSERT_TRUE(save.flush());
+    EXPECT_TRUE(fs::exists(dir / "options.sol"));
+
+    kit::testing::setStoreRenameHook([](const fs::path&, const fs::path&) { return false; });
+    save.data->set("music", false);
+    EXPECT_FALSE(save.flush());
+    kit::testing::setStoreRenameHook(nullptr);
+
+    PxSave after;
+    ASSERT_TRUE(after.bind("options"));
+    EXPECT_EQ(after.data->getBool("music"), true);
+    kit::SharedObject::setStorageDirectory({});
+    fs::remove_all(pattern);
+}
+
+TEST_P(PxSaveTest, DataThatCannotBeWrittenLeavesTheFileIntact) {
     PxSave save(store);
     ASSERT_TRUE(save.bind("pikon"));
     save.data->set("uta", true);
@@ -247,7 +298,7 @@ TEST_F(PxSaveTest, DataThatCannotBeWrittenLeavesTheFileIntact) {
     EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
 }
 
-TEST_F(PxSaveTest, EraseDeletesTheFileAndItsBackup) {
+TEST_P(PxSaveTest, EraseDeletesTheFileAndItsBackup) {
     PxSave save(store);
     ASSERT_TRUE(save.bind("pikonstats"));
     save.data->set("hasData", true);
@@ -273,6 +324,7 @@ public:
     std::map<std::string, std::string> files;
     bool failWrites = false, failRemoves = false, failRenames = false;
 
+    bool accepts(const std::string&) override { return true; }
     bool exists(const std::string& f) override { return files.count(f) != 0; }
     std::optional<std::string> read(const std::string& f) override {
         auto it = files.find(f);
@@ -298,7 +350,7 @@ public:
 
 TEST(PxSaveFailures, EraseThatCannotDeleteReportsFalseAndKeepsTheBackup) {
     auto mem = std::make_shared<FailingStore>();
-    mem->files = {{"pikon.sol", "oy3:utatg"}, {"pikon.sol.bak", "oy3:utafg"}};
+    mem->files = {{"pikon.sol", "oy3:utatg"}, {"pikon.bak.sol", "oy3:utafg"}};
     PxSave save(mem);
     ASSERT_TRUE(save.bind("pikon"));
     mem->failRemoves = true;

@@ -33,9 +33,9 @@ TEST(PxSaveValue, TypedReadsGiveNothingForOtherKinds) {
         bool isString;
     };
     const Case cases[] = {
-        {"half", 0.5, {}, {}, false},   {"one", 1.0, 1, {}, false},     {"nan", {}, {}, {}, false},
-        {"inf", {}, {}, {}, false},     {"text", {}, {}, {}, true},     {"yes", {}, {}, true, false},
-        {"none", {}, {}, {}, false},    {"missing", {}, {}, {}, false}, {"list", {}, {}, {}, false},
+        {"half", 0.5, {}, {}, false},  {"one", 1.0, 1, {}, false},     {"nan", {}, {}, {}, false},
+        {"inf", {}, {}, {}, false},    {"text", {}, {}, {}, true},     {"yes", {}, {}, true, false},
+        {"none", {}, {}, {}, false},   {"missing", {}, {}, {}, false}, {"list", {}, {}, {}, false},
         {"record", {}, {}, {}, false},
     };
     for (const auto& c : cases) {
