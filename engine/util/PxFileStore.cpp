@@ -63,7 +63,8 @@ bool PxFileStore::exists(const std::string& file) {
 
 std::optional<std::string> PxFileStore::read(const std::string& file) {
     if (!isPlainFileName(file)) return std::nullopt;
-    Fd fd(::open(path(file).c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a pipe in place of the file is refused below instead of waiting for a writer.
+    Fd fd(::open(path(file).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

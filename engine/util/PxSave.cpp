@@ -89,8 +89,7 @@ std::shared_ptr<PxSaveRecord> PxSave::open(const std::string& storeName, bool& o
     return nullptr;
 }
 
-bool PxSave::flush(int minFileSize, Callback onComplete) {
-    (void)minFileSize;
+bool PxSave::flush(int /*minFileSize*/, Callback onComplete) {
     if (!_sharedObject) return false;
     _onComplete = std::move(onComplete);
     return onDone(writeStore());

@@ -1,5 +1,4 @@
-// The save object: a named persistent store whose record of fields is kept in one store text file, with a
-// backup.
+// The save object: a named store whose record of fields is kept in one store text file and a backup.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -50,7 +49,7 @@ public:
     std::string name;
 
     // Opens the store "<name>.sol". A file that does not read as a record is replaced by its backup
-    // "<name>.sol.bak" when that one reads; otherwise it is moved aside to "<name>.sol.corrupt-<n>" and the
+    // "<name>.bak.sol" when that one reads; otherwise it is moved aside to "<name>.sol.corrupt-<n>" and the
     // store starts empty. False (and unbound) when the store cannot be opened or the bad file cannot be
     // moved.
     bool bind(const std::string& storeName);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -197,13 +198,17 @@ TEST_P(PxSaveTest, UnreadableFileWithoutGoodBackupIsMovedAsideNotDeleted) {
 }
 
 TEST_P(PxSaveTest, StoreThatCannotBeReadIsNotOpened) {
+    // A directory and a pipe where the file should be: nothing is read, moved or created.
     fs::create_directories(dir / "pikon.sol");
+    ASSERT_EQ(mkfifo((dir / "options.sol").c_str(), 0600), 0);
     PxSave save(store);
-    EXPECT_FALSE(save.bind("pikon"));
-    EXPECT_FALSE(save.checkBinding());
-    EXPECT_EQ(save.data, nullptr);
-    EXPECT_EQ(save.name, "");
-    EXPECT_EQ(files(), std::vector<std::string>{"pikon.sol"});
+    for (const char* name : {"pikon", "options"}) {
+        EXPECT_FALSE(save.bind(name)) << name;
+        EXPECT_FALSE(save.checkBinding());
+        EXPECT_EQ(save.data, nullptr);
+        EXPECT_EQ(save.name, "");
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"options.sol", "pikon.sol"}));
 
     EXPECT_FALSE(save.bind("../pikon")) << "store names are plain file names";
     EXPECT_FALSE(save.bind(""));
