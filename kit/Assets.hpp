@@ -1,5 +1,6 @@
 // Lookup of the files embedded in the executable, by asset id ("assets/…", "pxe/…").
 #pragma once
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,11 @@
 #include "kit/EmbeddedFile.hpp"
 
 namespace kit {
+
+class BitmapData;
+class EventDispatcher;
+class Font;
+class Sound;
 
 // What an asset is, told by its file ending: .png images, .wav sounds, .ogg music (and sounds),
 // .ttf fonts, and text for everything else that is readable (.txt .xml .tsv .csv .tmx .json).
@@ -29,6 +35,20 @@ public:
     static std::optional<std::string> getText(std::string_view id);
     // Every id of that type, sorted.
     static std::vector<std::string> list(AssetType type);
+
+    // The decoded image (PNG), or null for an unknown id or bytes that are no image. With the cache, every
+    // call gives the same bitmap until removeBitmapData; without it, a fresh bitmap each time.
+    static std::shared_ptr<BitmapData> getBitmapData(std::string_view id, bool useCache = true);
+    static void removeBitmapData(std::string_view id);
+    // The decoded sound (WAV or OGG), or null; cached, so each file is decoded once.
+    static std::shared_ptr<Sound> getSound(std::string_view id, bool useCache = true);
+    // The same for music: a sound asset of the music kind (OGG, or WAV).
+    static std::shared_ptr<Sound> getMusic(std::string_view id, bool useCache = true);
+    // The font (its fontName is the family name text formats use), or null.
+    static std::shared_ptr<Font> getFont(std::string_view id);
+
+    // Sends "change" whenever a library is registered or the table cleared.
+    static EventDispatcher& events();
 
     static AssetType typeOf(std::string_view id);
 };

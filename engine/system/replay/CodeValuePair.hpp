@@ -1,0 +1,16 @@
+// CodeValuePair: one recorded key of a replay frame, its key code and its input state.
+#pragma once
+
+#include <cstdint>
+
+namespace pxe::system::replay {
+
+struct CodeValuePair {
+    CodeValuePair(std::int32_t code = 0, std::int32_t value = 0) : code(code), value(value) {}
+    bool operator==(const CodeValuePair&) const = default;
+
+    std::int32_t code;
+    std::int32_t value;
+};
+
+}  // namespace pxe::system::replay

@@ -1,0 +1,58 @@
+// Named persistent stores: one file per store under the per-user data directory, read and written whole.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// A store holds one text (the engine writes its own store format into it). getLocal reads the file once;
+// flush replaces the file atomically (temporary file, fsync, rename), so a crash mid-write keeps the old
+// file; clear deletes it. The file is <storage directory>/<local path>/<name>.sol.
+class SharedObject {
+public:
+    // The open store, or null when the name or local path is refused ("/" or ".." in the name, an empty
+    // name, a NUL byte, an absolute local path or one with "..") or the storage directory is unknown.
+    static std::shared_ptr<SharedObject> getLocal(std::string_view name, std::string_view localPath = {});
+
+    // The per-user data directory: the override when one is set, else SDL's pref path for the
+    // application ($XDG_DATA_HOME/Pikon/ on Linux). Empty when neither can be had.
+    static std::filesystem::path storageDirectory();
+    // Tests point the stores at a temporary folder; an empty path restores the platform directory.
+    static void setStorageDirectory(std::filesystem::path dir);
+    // The application name that names the platform directory ("Pikon").
+    static void setApplicationName(std::string name);
+
+    const std::string& name() const { return _name; }
+    const std::filesystem::path& path() const { return _path; }
+
+    // The store's text: the file's content when getLocal found one, else empty. flush writes it.
+    std::string data;
+
+    // Writes data as the file's whole content, creating missing directories. False when it could not be
+    // written; the previous file is then untouched.
+    bool flush();
+    // Deletes the file (when there is one) and empties data. False when an existing file could not be removed.
+    bool clear();
+    // The reason of the last failed flush or clear, for messages.
+    const std::string& lastError() const { return _lastError; }
+
+    SharedObject(std::string name, std::filesystem::path path) : _name(std::move(name)), _path(std::move(path)) {}
+
+private:
+    std::string _name;
+    std::filesystem::path _path;
+    std::string _lastError;
+};
+
+namespace testing {
+// Called by flush after the temporary file is written and synced, before it is renamed into place.
+// Returning false makes flush stop there as if the process had been killed: the temporary file stays,
+// the store file is not replaced and flush reports failure.
+using StoreRenameHook = bool (*)(const std::filesystem::path& temporary, const std::filesystem::path& target);
+void setStoreRenameHook(StoreRenameHook hook);
+}  // namespace testing
+
+}  // namespace kit

@@ -1,0 +1,323 @@
+// The SDL window: event loop, frame pacing, framebuffer presentation, keyboard, mouse and pads.
+#include "kit/WindowStage.hpp"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "kit/MouseEvent.hpp"
+#include "kit/detail/Mixer.hpp"
+#include "kit/detail/SdlInput.hpp"
+
+namespace kit {
+
+namespace {
+
+struct Pad {
+    int device = 0;
+    detail::PadModel model = detail::ModelUnknown;
+    SDL_GameController* controller = nullptr;
+    SDL_Joystick* joystick = nullptr;  // plain joysticks only
+    std::vector<double> axes;
+};
+
+}  // namespace
+
+struct WindowStage::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    Uint64 start = 0;
+    std::map<SDL_JoystickID, Pad> pads;
+    std::set<int> devices;
+
+    double now() const {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    int freeDevice() {
+        int n = 0;
+        while (devices.count(n)) ++n;
+        devices.insert(n);
+        return n;
+    }
+    ~Impl() {
+        for (auto& [id, pad] : pads) {
+            if (pad.controller) SDL_GameControllerClose(pad.controller);
+            if (pad.joystick) SDL_JoystickClose(pad.joystick);
+        }
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+namespace {
+struct MadeWindowStage : WindowStage {
+    MadeWindowStage(std::unique_ptr<Impl> impl, const WindowOptions& o) : WindowStage(std::move(impl), o) {}
+};
+}  // namespace
+
+std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // Pads are optional: a machine without the joystick system still plays with the keyboard.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
+    auto impl = std::make_unique<Impl>();
+    Uint32 flags = SDL_WINDOW_HIDDEN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags);
+    if (!impl->window) {
+        std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer) {
+        std::fprintf(stderr, "Cannot draw into the window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    impl->start = SDL_GetPerformanceCounter();
+    return std::make_shared<MadeWindowStage>(std::move(impl), options);
+}
+
+WindowStage::WindowStage(std::unique_ptr<Impl> impl, const WindowOptions& options)
+    : Stage(options.width, options.height), _impl(std::move(impl)) {
+    setColor(options.background);
+    setFrameRate(options.frameRate);
+    detail::Mixer::instance().setManual(false);
+}
+
+WindowStage::~WindowStage() {
+    detail::Mixer::instance().stopAll();
+    _impl.reset();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::int32_t WindowStage::getTimer() const { return static_cast<std::int32_t>(_impl->now()); }
+
+int WindowStage::run() {
+    SDL_ShowWindow(_impl->window);
+    try {
+        begin(_impl->now());
+        while (!closed()) {
+            SDL_Event e;
+            double wait = nextFrameTime() - _impl->now();
+            if (wait > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait)))) handle(&e);
+            while (!closed() && SDL_PollEvent(&e)) handle(&e);
+            if (closed()) break;
+            double t = _impl->now();
+            if (t < nextFrameTime()) continue;
+            // More than a frame late (a stall, a dragged window): start the schedule afresh, no burst.
+            if (t - nextFrameTime() > 1000.0 / frameRate()) rebaseFrames(t);
+            runFrame(t);
+            if (!closed()) present();
+        }
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "Uncaught exception: %s\n", ex.what());
+        return 1;
+    }
+    return exitStatus();
+}
+
+const BitmapData& WindowStage::framebuffer() {
+    if (!_framebuffer) composite();
+    return *_framebuffer;
+}
+
+void WindowStage::present() {
+    composite();
+    const BitmapData& fb = *_framebuffer;
+    if (!_impl->texture || _impl->textureWidth != fb.width() || _impl->textureHeight != fb.height()) {
+        if (_impl->texture) SDL_DestroyTexture(_impl->texture);
+        _impl->texture = SDL_CreateTexture(_impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           fb.width(), fb.height());
+        _impl->textureWidth = fb.width();
+        _impl->textureHeight = fb.height();
+    }
+    if (!_impl->texture) return;
+    SDL_UpdateTexture(_impl->texture, nullptr, fb.data(), fb.width() * 4);
+    SDL_RenderClear(_impl->renderer);
+    SDL_Rect dst{0, 0, fb.width(), fb.height()};
+    SDL_RenderCopy(_impl->renderer, _impl->texture, nullptr, &dst);
+    SDL_RenderPresent(_impl->renderer);
+}
+
+void WindowStage::applyDisplayState(StageDisplayState state) {
+    SDL_SetWindowFullscreen(_impl->window, state == StageDisplayState::NORMAL ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowStage::applyWindowSize(int width, int height) { SDL_SetWindowSize(_impl->window, width, height); }
+
+void WindowStage::applyCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+namespace {
+
+const char* mouseType(Uint8 button, bool down) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
+        case SDL_BUTTON_MIDDLE: return down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
+        case SDL_BUTTON_RIGHT: return down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
+        default: return nullptr;
+    }
+}
+
+double hatX(Uint8 v) { return (v & SDL_HAT_RIGHT) ? 1 : (v & SDL_HAT_LEFT) ? -1 : 0; }
+double hatY(Uint8 v) { return (v & SDL_HAT_DOWN) ? 1 : (v & SDL_HAT_UP) ? -1 : 0; }
+
+}  // namespace
+
+void WindowStage::handle(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    auto& pads = _impl->pads;
+    auto padOf = [&](SDL_JoystickID id) -> Pad* {
+        auto it = pads.find(id);
+        return it == pads.end() ? nullptr : &it->second;
+    };
+    switch (e.type) {
+        case SDL_QUIT: close(0); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: windowResized(e.window.data1, e.window.data2); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: focusChanged(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: focusChanged(false); break;
+                case SDL_WINDOWEVENT_LEAVE: sendMouseLeave(); break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: sendKey(e.type == SDL_KEYDOWN, detail::translateKey(e.key.keysym)); break;
+        case SDL_MOUSEMOTION: sendMouse(MouseEvent::MOUSE_MOVE, e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (const char* type = mouseType(e.button.button, e.type == SDL_MOUSEBUTTONDOWN))
+                sendMouse(type, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int delta = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (delta != 0) sendMouse(MouseEvent::MOUSE_WHEEL, stageMousePosition().x, stageMousePosition().y, delta);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which);
+            if (!gc) break;
+            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+            if (pads.count(id)) {
+                SDL_GameControllerClose(gc);
+                break;
+            }
+            Pad pad;
+            pad.controller = gc;
+            pad.model = detail::modelForController(SDL_GameControllerGetType(gc));
+            pad.axes.assign(detail::CONTROLLER_AXES, 0.0);
+            // Triggers at rest read -1.
+            pad.axes[detail::axisIndexFor(pad.model, SDL_CONTROLLER_AXIS_TRIGGERLEFT)] = -1;
+            pad.axes[detail::axisIndexFor(pad.model, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)] = -1;
+            pad.device = _impl->freeDevice();
+            pads[id] = pad;
+            JoystickEvent added(JoystickEvent::DEVICE_ADDED, pad.device, 0, pad.model);
+            sendJoystick(added);
+            break;
+        }
+        case SDL_JOYDEVICEADDED: {
+            if (SDL_IsGameController(e.jdevice.which)) break;  // reported as a controller
+            SDL_Joystick* js = SDL_JoystickOpen(e.jdevice.which);
+            if (!js) break;
+            SDL_JoystickID id = SDL_JoystickInstanceID(js);
+            if (pads.count(id)) {
+                SDL_JoystickClose(js);
+                break;
+            }
+            Pad pad;
+            pad.joystick = js;
+            pad.model = detail::ModelUnknown;
+            pad.axes.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumAxes(js))), 0.0);
+            pad.device = _impl->freeDevice();
+            pads[id] = pad;
+            JoystickEvent added(JoystickEvent::DEVICE_ADDED, pad.device, 0, pad.model);
+            sendJoystick(added);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_JOYDEVICEREMOVED: {
+            SDL_JoystickID id = e.type == SDL_JOYDEVICEREMOVED ? e.jdevice.which : e.cdevice.which;
+            Pad* pad = padOf(id);
+            if (!pad) break;
+            int device = pad->device;
+            if (pad->controller) SDL_GameControllerClose(pad->controller);
+            if (pad->joystick) SDL_JoystickClose(pad->joystick);
+            pads.erase(id);
+            _impl->devices.erase(device);
+            JoystickEvent removed(JoystickEvent::DEVICE_REMOVED, device);
+            sendJoystick(removed);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            Pad* pad = padOf(e.cbutton.which);
+            if (!pad || !pad->controller) break;
+            int raw = detail::rawButtonFor(pad->model, static_cast<SDL_GameControllerButton>(e.cbutton.button));
+            if (raw < 0) break;
+            JoystickEvent ev(e.type == SDL_CONTROLLERBUTTONDOWN ? JoystickEvent::BUTTON_DOWN : JoystickEvent::BUTTON_UP,
+                             pad->device, raw);
+            sendJoystick(ev);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            Pad* pad = padOf(e.caxis.which);
+            if (!pad || !pad->controller) break;
+            auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
+            int index = detail::axisIndexFor(pad->model, axis);
+            if (index < 0) break;
+            pad->axes[static_cast<std::size_t>(index)] = detail::axisValueFor(axis, e.caxis.value);
+            JoystickEvent ev(JoystickEvent::AXIS_MOVE, pad->device, index, 0, 0, pad->axes);
+            sendJoystick(ev);
+            break;
+        }
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP: {
+            Pad* pad = padOf(e.jbutton.which);
+            if (!pad || !pad->joystick) break;
+            JoystickEvent ev(e.type == SDL_JOYBUTTONDOWN ? JoystickEvent::BUTTON_DOWN : JoystickEvent::BUTTON_UP,
+                             pad->device, e.jbutton.button);
+            sendJoystick(ev);
+            break;
+        }
+        case SDL_JOYAXISMOTION: {
+            Pad* pad = padOf(e.jaxis.which);
+            if (!pad || !pad->joystick || e.jaxis.axis >= pad->axes.size()) break;
+            pad->axes[e.jaxis.axis] = detail::joystickAxisValue(e.jaxis.value);
+            JoystickEvent ev(JoystickEvent::AXIS_MOVE, pad->device, e.jaxis.axis, 0, 0, pad->axes);
+            sendJoystick(ev);
+            break;
+        }
+        case SDL_JOYHATMOTION: {
+            Pad* pad = padOf(e.jhat.which);
+            if (!pad || !pad->joystick) break;
+            JoystickEvent ev(JoystickEvent::HAT_MOVE, pad->device, e.jhat.hat, hatX(e.jhat.value), hatY(e.jhat.value));
+            sendJoystick(ev);
+            break;
+        }
+        case SDL_JOYBALLMOTION: {
+            Pad* pad = padOf(e.jball.which);
+            if (!pad || !pad->joystick) break;
+            JoystickEvent ev(JoystickEvent::BALL_MOVE, pad->device, e.jball.ball, e.jball.xrel, e.jball.yrel);
+            sendJoystick(ev);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace kit

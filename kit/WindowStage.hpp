@@ -1,0 +1,50 @@
+// The stage in a real SDL window: its event loop, frame pacing and presentation of the framebuffer.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "kit/Stage.hpp"
+
+namespace kit {
+
+struct WindowOptions {
+    std::string title = "Pikon";
+    int width = 832;
+    int height = 480;
+    double frameRate = 60;
+    std::uint32_t background = 0x000000;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+class WindowStage : public Stage {
+public:
+    // Opens the window (hidden until run); null, with the reason on standard error, when SDL has no video.
+    static std::shared_ptr<WindowStage> open(const WindowOptions& options = {});
+    ~WindowStage() override;
+
+    std::int32_t getTimer() const override;
+
+    // Shows the window and runs the loop: events as they arrive, a frame whenever one is due (the display
+    // list composited and presented). Returns the status given to close, 0 for the window's close button.
+    // An exception escaping a listener is printed to standard error and ends the run with status 1.
+    int run();
+
+    const BitmapData& framebuffer() override;
+
+    struct Impl;
+
+protected:
+    explicit WindowStage(std::unique_ptr<Impl> impl, const WindowOptions& options);
+    void applyDisplayState(StageDisplayState state) override;
+    void applyWindowSize(int width, int height) override;
+    void applyCursor(bool visible) override;
+
+private:
+    void handle(const void* sdlEvent);
+    void present();
+
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace kit

@@ -1,0 +1,27 @@
+// Test entry points that queue real SDL events (and a virtual game controller) for a WindowStage to read;
+// SDL-free so tests can call them. With the offscreen video driver no display is needed.
+#pragma once
+#include <string_view>
+
+namespace kit::testing {
+
+// Makes windows opened afterwards draw with SDL's software renderer (no GL driver is loaded, so the
+// sanitizers see only our own allocations).
+void useSoftwareRendering();
+
+// A key as SDL names its scancode ("C", "Left"), with KeyMod bits (kit/detail/InputTranslation.hpp).
+void pushKey(std::string_view scancodeName, unsigned mods, bool down);
+void pushQuit();
+// The window reports a new size (0 x 0 when minimised).
+void pushWindowSize(int width, int height);
+void pushFocus(bool gained);
+
+// Attaches a virtual game controller with SDL's full button and axis set; the USB ids choose the kind SDL
+// reports (0x054c, 0x05c4: a DualShock 4; 0, 0: a generic pad). Returns a handle, -1 on failure.
+int attachVirtualController(int vendorId, int productId);
+// Buttons and axes named as SDL names them ("a", "dpup"; "leftx", "lefttrigger").
+void setVirtualButton(int handle, std::string_view button, bool down);
+void setVirtualAxis(int handle, std::string_view axis, int value);
+void detachVirtualController(int handle);
+
+}  // namespace kit::testing

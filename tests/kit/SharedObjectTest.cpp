@@ -1,0 +1,128 @@
+// Store files: the round trip, refused names, the storage directory and a crash before the rename.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kit/SharedObject.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SharedObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kit-stores-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        kit::SharedObject::setStorageDirectory(dir / "data");
+    }
+    void TearDown() override {
+        kit::testing::setStoreRenameHook(nullptr);
+        kit::SharedObject::setStorageDirectory({});
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_F(SharedObjectTest, WritesReadsAndDeletesTheWholeFile) {
+    auto store = kit::SharedObject::getLocal("pxe");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->path(), dir / "data" / "pxe.sol");
+    EXPECT_EQ(store->data, "");  // no file yet
+
+    store->data = "oy4:mutefy6:volumed0.5g";
+    ASSERT_TRUE(store->flush()) << store->lastError();  // creates the missing directory too
+    EXPECT_EQ(slurp(dir / "data" / "pxe.sol"), "oy4:mutefy6:volumed0.5g");
+    EXPECT_EQ(kit::SharedObject::getLocal("pxe")->data, "oy4:mutefy6:volumed0.5g");
+
+    store->data = "og";  // shorter text leaves nothing of the old one behind
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(kit::SharedObject::getLocal("pxe")->data, "og");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "data"), fs::directory_iterator()), 1)
+        << "no temporary file is left";
+
+    ASSERT_TRUE(store->clear());
+    EXPECT_FALSE(fs::exists(store->path()));
+    EXPECT_EQ(store->data, "");
+    EXPECT_EQ(kit::SharedObject::getLocal("pxe")->data, "");
+    EXPECT_TRUE(store->clear()) << "clearing a store without a file is fine";
+}
+
+TEST_F(SharedObjectTest, KeepsBytesAsTheyAre) {
+    auto store = kit::SharedObject::getLocal("options");
+    store->data = std::string("a\0b\xff\n\r", 6);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(kit::SharedObject::getLocal("options")->data, std::string("a\0b\xff\n\r", 6));
+}
+
+TEST_F(SharedObjectTest, RefusesNamesThatLeaveTheDirectory) {
+    const std::string refused[] = {"", "a/b", "/etc/passwd", "..", "../pikon", "a..b", std::string("pi\0kon", 6)};
+    for (const auto& name : refused) EXPECT_EQ(kit::SharedObject::getLocal(name), nullptr) << name;
+    EXPECT_EQ(kit::SharedObject::getLocal("pikon", "../up"), nullptr);
+    EXPECT_EQ(kit::SharedObject::getLocal("pikon", "/abs"), nullptr);
+    // Ordinary names, dots included, are fine.
+    for (const char* name : {"pikon", "pikonstats", "v1.2", ".hidden"})
+        EXPECT_NE(kit::SharedObject::getLocal(name), nullptr) << name;
+    auto nested = kit::SharedObject::getLocal("pikon", "saves");
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->path(), dir / "data" / "saves" / "pikon.sol");
+}
+
+TEST_F(SharedObjectTest, AnUnwritableDirectoryFailsWithoutHarm) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "blocker") << "a file where the directory should be";
+    kit::SharedObject::setStorageDirectory(dir / "blocker" / "sub");
+    auto store = kit::SharedObject::getLocal("pikon");
+    ASSERT_NE(store, nullptr);
+    store->data = "og";
+    EXPECT_FALSE(store->flush());
+    EXPECT_NE(store->lastError(), "");
+    EXPECT_EQ(slurp(dir / "blocker"), "a file where the directory should be");
+}
+
+TEST_F(SharedObjectTest, ACrashBeforeTheRenameKeepsTheOldFile) {
+    auto store = kit::SharedObject::getLocal("pikon");
+    store->data = "old progress";
+    ASSERT_TRUE(store->flush());
+
+    static fs::path leftover;
+    kit::testing::setStoreRenameHook([](const fs::path& tmp, const fs::path&) {
+        leftover = tmp;
+        return false;  // the process "dies" here
+    });
+    store->data = "new progress, never renamed";
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(slurp(leftover), "new progress, never renamed") << "the temporary file was complete";
+    EXPECT_EQ(leftover.parent_path(), store->path().parent_path()) << "same directory, so rename is atomic";
+    EXPECT_EQ(kit::SharedObject::getLocal("pikon")->data, "old progress");
+
+    kit::testing::setStoreRenameHook(nullptr);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(kit::SharedObject::getLocal("pikon")->data, "new progress, never renamed");
+}
+
+TEST_F(SharedObjectTest, ThePlatformDirectoryFollowsXdgDataHome) {
+    kit::SharedObject::setStorageDirectory({});
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    fs::create_directories(dir / "xdg");
+    ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+    fs::path platform = kit::SharedObject::storageDirectory();
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(fs::path(platform).lexically_normal(), (dir / "xdg" / "Pikon" / "").lexically_normal());
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The SDL window stage, run with the offscreen video driver: real SDL key, window and controller events
+// through its loop, in the kit's numbering, and the close request ending the run with status 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "kit/KeyboardEvent.hpp"
+#include "kit/WindowStage.hpp"
+#include "kit/detail/InputTranslation.hpp"
+#include "kit/detail/SdlTestEvents.hpp"
+
+namespace {
+
+class WindowStageTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::testing::useSoftwareRendering(); }
+};
+
+TEST_F(WindowStageTest, TranslatesSdlEventsAndClosesOnQuit) {
+    kit::WindowOptions options;
+    options.width = 64;
+    options.height = 48;
+    auto stage = kit::WindowStage::open(options);
+    ASSERT_NE(stage, nullptr);
+    std::vector<std::string> seen;
+    auto key = [&](kit::Event& e) {
+        auto& k = static_cast<kit::KeyboardEvent&>(e);
+        seen.push_back(e.type() + " " + std::to_string(k.keyCode) + "/" + std::to_string(k.charCode) +
+                       (k.ctrlKey ? " ctrl" : ""));
+    };
+    stage->addEventListener(kit::KeyboardEvent::KEY_DOWN, key);
+    stage->addEventListener(kit::KeyboardEvent::KEY_UP, key);
+    stage->addEventListener(kit::Event::RESIZE, [&](kit::Event& e) {
+        seen.push_back(e.type() + " " + std::to_string(stage->stageWidth()) + "x" + std::to_string(stage->stageHeight()));
+    });
+    for (const char* t : {kit::Event::FOCUS_IN, kit::Event::FOCUS_OUT})
+        stage->addEventListener(t, [&](kit::Event& e) { seen.push_back(e.type()); });
+    int frames = 0;
+    stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+        if (++frames == 1) {
+            // Queued after the start's focusIn, read before the next frame.
+            kit::testing::pushKey("C", kit::detail::ModCtrl, true);
+            kit::testing::pushKey("C", kit::detail::ModCtrl, false);
+            kit::testing::pushKey("Up", 0, true);
+            kit::testing::pushWindowSize(0, 0);
+            kit::testing::pushWindowSize(100, 80);
+            kit::testing::pushFocus(false);
+            kit::testing::pushFocus(true);
+            kit::testing::pushQuit();
+        }
+        if (frames > 120) stage->close(7);  // a loop that ignores the quit must not hang the suite
+    });
+    EXPECT_EQ(stage->run(), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"focusIn", "keyDown 67/99 ctrl", "keyUp 67/99 ctrl", "keyDown 38/0",
+                                              "resize 100x80", "focusOut", "focusIn"}));
+    EXPECT_EQ(stage->framebuffer().width(), 64) << "the last frame was composited before the resize";
+}
+
+TEST_F(WindowStageTest, ReportsControllersInTheirModelsNumbering) {
+    struct Case { int vendor, product; int model; int rawA; int rawDpadUp; int triggerAxis; };
+    const Case cases[] = {{0x054c, 0x05c4, kit::JoystickEvent::MODEL_PS4, 1, 18, 3},
+                          {0x045e, 0x028e, kit::JoystickEvent::MODEL_XINPUT, 0, 11, 2}};
+    for (const auto& c : cases) {
+        auto stage = kit::WindowStage::open(kit::WindowOptions{});
+        ASSERT_NE(stage, nullptr);
+        std::vector<std::string> seen;
+        int handle = -1;
+        int device = -1;
+        const std::vector<std::string> wanted = {"button " + std::to_string(c.rawA),
+                                                 "button " + std::to_string(c.rawDpadUp),
+                                                 "axis " + std::to_string(c.triggerAxis) + " = 1 of 6"};
+        // Unplugs the pad once every expected input has arrived.
+        auto detachWhenDone = [&] {
+            for (const auto& w : wanted)
+                if (std::find(seen.begin(), seen.end(), w) == seen.end()) return;
+            kit::testing::detachVirtualController(handle);
+        };
+        stage->addEventListener(kit::JoystickEvent::DEVICE_ADDED, [&](kit::Event& e) {
+            auto& j = static_cast<kit::JoystickEvent&>(e);
+            device = j.device;
+            seen.push_back("added model " + std::to_string(int(j.x)));
+            kit::testing::setVirtualButton(handle, "a", true);
+            kit::testing::setVirtualButton(handle, "dpup", true);
+            kit::testing::setVirtualAxis(handle, "lefttrigger", 32767);
+        });
+        stage->addEventListener(kit::JoystickEvent::BUTTON_DOWN, [&](kit::Event& e) {
+            seen.push_back("button " + std::to_string(static_cast<kit::JoystickEvent&>(e).id));
+            detachWhenDone();
+        });
+        stage->addEventListener(kit::JoystickEvent::AXIS_MOVE, [&](kit::Event& e) {
+            auto& j = static_cast<kit::JoystickEvent&>(e);
+            seen.push_back("axis " + std::to_string(j.id) + " = " + std::to_string(int(j.axis.at(static_cast<std::size_t>(j.id)))) +
+                           " of " + std::to_string(j.axis.size()));
+            detachWhenDone();
+        });
+        stage->addEventListener(kit::JoystickEvent::DEVICE_REMOVED, [&](kit::Event& e) {
+            seen.push_back("removed " + std::to_string(static_cast<kit::JoystickEvent&>(e).device));
+            stage->close(0);
+        });
+        int frames = 0;
+        stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+            if (++frames > 120) stage->close(7);
+        });
+        handle = kit::testing::attachVirtualController(c.vendor, c.product);
+        ASSERT_GE(handle, 0);
+        stage->run();
+        ASSERT_GE(seen.size(), 5u) << "vendor " << c.vendor;
+        EXPECT_EQ(seen.front(), "added model " + std::to_string(c.model));
+        EXPECT_EQ(seen.back(), "removed 0");
+        for (const std::string& want : wanted)
+            EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end()) << want << ", vendor " << c.vendor;
+        EXPECT_EQ(device, 0) << "the first pad is device 0, and 0 again after a removal";
+    }
+}
+
+}  // namespace
