@@ -163,6 +163,33 @@ TEST_F(PxSoundTest, AnEndedSoundIsReleasedOnlyWithAutoDestroy) {
     }
 }
 
+TEST_F(PxSoundTest, ACompletionCallbackMayReloadOrDestroyItsOwnSound) {
+    // The callback's own captures must outlive the call even though loading replaces onComplete.
+    auto sound = loaded(BEEP_OGG);
+    auto marker = std::make_shared<int>(0);
+    sound->onComplete = [sound = sound.get(), marker] {
+        ++*marker;
+        sound->loadEmbedded(BEEP_WAV);
+        ++*marker;
+    };
+    sound->play();
+    run(sound, 520);
+    EXPECT_EQ(*marker, 2);
+    EXPECT_FALSE(sound->onComplete);
+    EXPECT_DOUBLE_EQ(sound->get_length(), 1000) << "the new sound is loaded, stopped";
+    EXPECT_FALSE(sound->get_playing());
+
+    sound->looped = true;
+    sound->onComplete = [sound = sound.get(), marker] {
+        sound->destroy();
+        ++*marker;
+    };
+    sound->play();
+    run(sound, 1020);
+    EXPECT_EQ(*marker, 3);
+    EXPECT_FALSE(sound->get_playing()) << "destroyed by its callback, it does not loop";
+}
+
 TEST_F(PxSoundTest, ProximityScalesTheVolumeAndSetsThePanWithoutDividingByZero) {
     const struct {
         const char* name;
