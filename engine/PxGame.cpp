@@ -58,15 +58,11 @@ void PxGame::listen(kit::EventDispatcher& target, std::weak_ptr<kit::EventDispat
     const auto id = target.addEventListener(type, [weakSelf, handler](kit::Event&) {
         if (const auto game = weakSelf.lock()) ((*game).*handler)();
     });
-    // The asset library lives for the whole run; a stage may go first.
-    const bool hasOwner = !owner.expired();
-    kit::EventDispatcher* raw = &target;
-    _unlisten.push_back([owner, hasOwner, raw, type = std::string(type), id] {
-        if (!hasOwner) {
-            raw->removeEventListener(type, id);
-        } else if (const auto held = owner.lock()) {
-            held->removeEventListener(type, id);
-        }
+    // Without an owner (the asset library, which may be gone by the time this object goes at exit) the
+    // listener stays; it does nothing once this object is gone.
+    if (owner.expired()) return;
+    _unlisten.push_back([owner, type = std::string(type), id] {
+        if (const auto held = owner.lock()) held->removeEventListener(type, id);
     });
 }
 

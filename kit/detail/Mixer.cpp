@@ -77,7 +77,9 @@ Mixer& Mixer::instance() {
     return mixer;
 }
 
-Mixer::~Mixer() { close(); }
+Mixer::~Mixer() {
+    close();
+}
 
 bool Mixer::ensureOpen() {
     if (_open) return true;
@@ -86,7 +88,7 @@ bool Mixer::ensureOpen() {
         std::fprintf(stderr, "No audio device (%s); the game runs without sound.\n", SDL_GetError());
         // The dummy driver still decodes and keeps time, so sounds behave the same, silently.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!openDevice()) {
             std::fprintf(stderr, "No audio decoder either (%s); sounds are not loaded.\n", SDL_GetError());
             _openFailed = true;
@@ -164,8 +166,10 @@ void Mixer::mix(std::int16_t* out, std::size_t frames) {
 void Mixer::start(const std::shared_ptr<Voice>& voice) {
     std::lock_guard<std::mutex> guard(_lock);
     endPassIfDone(*voice);
-    if (voice->finished) _finished.push_back(voice);
-    else _voices.push_back(voice);
+    if (voice->finished)
+        _finished.push_back(voice);
+    else
+        _voices.push_back(voice);
 }
 
 void Mixer::stop(const std::shared_ptr<Voice>& voice) {
@@ -198,3 +202,8 @@ std::vector<std::shared_ptr<Voice>> Mixer::takeFinished() {
 }
 
 }  // namespace kit::detail
+
+void kit::testing::restartAudio(const char* driver) {
+    detail::Mixer::instance().close();
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+}

@@ -72,9 +72,15 @@ private:
     bool _open = false;
     bool _openFailed = false;
     bool _manual = false;
-    double _manualMs = 0;        // total manual time advanced
+    double _manualMs = 0;             // total manual time advanced
     std::uint64_t _manualFrames = 0;  // frames that total stands for
     std::vector<std::int32_t> _scratch;
 };
 
 }  // namespace kit::detail
+
+namespace kit::testing {
+// Closes the audio device and makes the next decode open it with this SDL audio driver ("dummy", or a
+// name that does not exist to stand for a machine without sound).
+void restartAudio(const char* driver);
+}  // namespace kit::testing

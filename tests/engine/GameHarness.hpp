@@ -193,6 +193,11 @@ pxe::PxStateType given(const std::shared_ptr<S>& state) {
     return [weak = std::weak_ptr<S>(state)]() -> std::shared_ptr<pxe::PxState> { return weak.lock(); };
 }
 
+// A plain state that writes nothing in the journal.
+inline pxe::PxStateType quiet() {
+    return [] { return std::make_shared<pxe::PxState>(); };
+}
+
 // Makes a state of type S named name.
 template <class S = SpyState>
 pxe::PxStateType make(std::string name) {

@@ -66,6 +66,25 @@ TEST_F(GameTest, StepsPerFrameFollowTheAccumulator) {
     EXPECT_NEAR(2000.0 / 60 - 1 - 1000.0 / 60, 15.67, 0.005);
 }
 
+TEST_F(GameTest, AtSixtySixtyTheLoopRunsSixtyStepsASecondAndNeverTwoInOneFrame) {
+    start(quiet());
+    stage->nextFrame();
+    int steps = 0, draws = 0, most = 0, inFrame = 0;
+    PxG::signals->preUpdate.add([&] {
+        most = std::max(most, ++inFrame);
+        ++steps;
+    });
+    PxG::signals->postDraw.add([&] {
+        inFrame = 0;
+        ++draws;
+    });
+    EXPECT_EQ(stage->advance(10000), 600);
+    EXPECT_EQ(draws, 600);
+    EXPECT_NEAR(steps, 600, 1) << "the last step may wait for the next frame, as 600 x 16.67 ms rounds up";
+    EXPECT_EQ(most, 1);
+    EXPECT_DOUBLE_EQ(PxG::elapsed, 1.0 / 60);
+}
+
 TEST_F(GameTest, FrameRateSettersFillTheStepAndTheCap) {
     start(make("s"));
     EXPECT_NEAR(game->_stepMS, 16.6667, 1e-4);
@@ -190,6 +209,7 @@ TEST_F(GameTest, AStateSwitchRunsItsStagesInOrderAndAResetEndsWithGameStarted) {
         "cameras.reset keys.reset mouse.reset gamepads.reset sound.destroy stateSwitched first1.destroy "
         "bitmap.clearCache preStateCreate first2.create gameStarted");
 
+    const std::weak_ptr<pxe::PxState> replaced = PxG::get_state();
     from = mark();
     PxG::switchState(std::make_shared<SpyState>("second"));
     EXPECT_EQ(journal.since(from), "") << "a request does nothing until the next step";
@@ -201,6 +221,7 @@ TEST_F(GameTest, AStateSwitchRunsItsStagesInOrderAndAResetEndsWithGameStarted) {
         "cameras.reset keys.reset mouse.reset gamepads.reset sound.destroy stateSwitched first2.destroy "
         "bitmap.clearCache preStateCreate second.create")
         << "gameStarted belongs to the first state of a (re)started game only";
+    EXPECT_TRUE(replaced.expired()) << "nothing keeps a replaced state alive";
 }
 
 TEST_F(GameTest, StatesThatRefuseOrStopBlockTheirReplacement) {

@@ -7,6 +7,7 @@
 #include "kit/HeadlessStage.hpp"
 #include "kit/Lib.hpp"
 #include "kit/Sound.hpp"
+#include "kit/detail/Mixer.hpp"
 #include "test_assets.hpp"
 
 namespace {
@@ -92,8 +93,11 @@ TEST_F(SoundTest, StopFreezesThePositionAndSendsNoCompletion) {
 
 TEST_F(SoundTest, PeaksFollowVolumeAndPan) {
     // The fixture is a square wave at half of full scale.
-    struct Case { double volume, pan, left, right; };
-    const Case cases[] = {{1, 0, 0.5, 0.5}, {0.5, 0, 0.25, 0.25}, {1, 1, 0, 0.5}, {1, -0.5, 0.5, 0.25}, {0, 0, 0, 0}};
+    struct Case {
+        double volume, pan, left, right;
+    };
+    const Case cases[] = {
+        {1, 0, 0.5, 0.5}, {0.5, 0, 0.25, 0.25}, {1, 1, 0, 0.5}, {1, -0.5, 0.5, 0.25}, {0, 0, 0, 0}};
     for (const auto& c : cases) {
         auto channel = beep->play(0, 0, kit::SoundTransform{c.volume, c.pan});
         stage->advance(20);
@@ -120,6 +124,32 @@ TEST_F(SoundTest, AStartPastTheEndCompletesAtTheNextFrame) {
     EXPECT_NEAR(channel->position(), 1000, SAMPLE_MS);
     stage->nextFrame();
     EXPECT_EQ(completedAt.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A machine without a sound device: sounds still load, play and complete, silently, and the kit says so
+// once on standard error.
+TEST(SoundWithoutDevice, RunsSilentlyAndSaysSoOnce) {
+    kit::Assets::registerLibrary(test_assets_files());
+    kit::testing::restartAudio("no-such-audio-driver");
+    ::testing::internal::CaptureStderr();
+    auto stage = kit::HeadlessStage::create();
+    auto wav = kit::Sound::fromBytes(kit::Assets::getBytes("pxe/test/beep.wav"));
+    auto ogg = kit::Sound::fromBytes(kit::Assets::getBytes("pxe/test/beep.ogg"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    kit::testing::restartAudio("dummy");
+    ASSERT_NE(wav, nullptr);
+    ASSERT_NE(ogg, nullptr);
+    EXPECT_NE(err.find("No audio device"), std::string::npos) << err;
+    EXPECT_EQ(err.find("No audio device"), err.rfind("No audio device")) << "said once: " << err;
+    bool completed = false;
+    auto channel = wav->play(900);
+    channel->addEventListener(kit::Event::SOUND_COMPLETE, [&](kit::Event&) { completed = true; });
+    stage->advance(200);
+    EXPECT_TRUE(completed);
 }
 
 }  // namespace
