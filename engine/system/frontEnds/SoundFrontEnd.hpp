@@ -14,10 +14,6 @@
 #include "engine/system/PxSound.hpp"
 #include "engine/system/PxSoundGroup.hpp"
 
-namespace kit {
-class Sound;
-}
-
 namespace pxe::util {
 class PxSave;
 }
