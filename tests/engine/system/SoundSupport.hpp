@@ -14,6 +14,7 @@
 #include "engine/system/PxSound.hpp"
 #include "engine/system/frontEnds/SoundFrontEnd.hpp"
 #include "engine/util/PxSave.hpp"
+#include "engine/PxG.hpp"
 #include "engine/util/PxSharedObjectStore.hpp"
 #include "kit/Assets.hpp"
 #include "kit/SharedObject.hpp"
@@ -68,10 +69,12 @@ public:
         ASSERT_TRUE(backend->write("pxe.sol", text));
         --backend->writes;
     }
-    // Binds the engine save and installs it.
+    // Binds the engine save and installs it, as PxG.save too, so that a game started later (whose init
+    // binds PxG.save to "pxe" again) keeps this counting store.
     std::shared_ptr<pxe::util::PxSave> bind() {
         save = std::make_shared<pxe::util::PxSave>(backend);
         EXPECT_TRUE(save->bind("pxe"));
+        pxe::PxG::save = save;
         pxe::system::frontEnds::SoundFrontEnd::engineSave = [s = save] { return s; };
         return save;
     }
