@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
+#include "engine/PxG.hpp"
 #include "engine/group/PxBaseTypedGroup.hpp"
 #include "kit/Int32.hpp"
 
@@ -56,12 +56,10 @@ void PxLinkedList::destroy() {
 bool PxQuadTree::overlap(const std::shared_ptr<PxBasic>& objectOrGroup1,
                          const std::shared_ptr<PxBasic>& objectOrGroup2, const NotifyCallback& notifyCallback,
                          const ProcessCallback& processCallback) {
-    if (!worldDivisions || !PxObject::worldBounds || (!objectOrGroup1 && !currentState))
-        throw std::logic_error("PxQuadTree::overlap: the world is not installed");
-    const std::shared_ptr<PxBasic> first = objectOrGroup1 ? objectOrGroup1 : currentState();
+    const std::shared_ptr<PxBasic> first = objectOrGroup1 ? objectOrGroup1 : PxG::get_state();
     const std::shared_ptr<PxBasic> second = objectOrGroup2 == first ? nullptr : objectOrGroup2;
-    divisions = worldDivisions();
-    const auto bounds = PxObject::worldBounds();
+    divisions = PxG::worldDivisions;
+    const auto bounds = PxG::worldBounds;
     if (!bounds) return false;
 
     const auto root = recycle(bounds->x, bounds->y, bounds->width, bounds->height);

@@ -47,14 +47,10 @@ public:
     static constexpr std::int32_t A_LIST = 0;
     static constexpr std::int32_t B_LIST = 1;
 
-    // What the driver reads of the global access point (PxG.state and PxG.worldDivisions; the bounds come
-    // from PxObject::worldBounds), installed by it; overlap throws std::logic_error while one is unset.
-    static inline std::function<std::shared_ptr<PxBasic>()> currentState;
-    static inline std::function<std::int32_t()> worldDivisions;
-
-    // The driver behind PxG::overlap (and PxG::collide, with PxObject::separate as processCallback): the
-    // first argument defaults to the current state, the same group twice counts once. The first object of
-    // each callback pair comes from objectOrGroup1. True when at least one pair was processed.
+    // The driver behind PxG::overlap (and PxG::collide, with PxObject::separate as processCallback), over
+    // PxG.worldBounds with PxG.worldDivisions: the first argument defaults to the current state, the same
+    // group twice counts once. The first object of each callback pair comes from objectOrGroup1. True when
+    // at least one pair was processed.
     static bool overlap(const std::shared_ptr<PxBasic>& objectOrGroup1 = nullptr,
                         const std::shared_ptr<PxBasic>& objectOrGroup2 = nullptr,
                         const NotifyCallback& notifyCallback = nullptr,
