@@ -287,10 +287,7 @@ PxObject& PxObject::screenCenter(util::PxAxes axes) {
 
 std::string PxObject::toString() const {
     using util::LabelValuePair;
-    const std::string speed =
-        velocity ? util::PxStringUtil::getDebugString(
-                       {LabelValuePair::weak("x", velocity->x), LabelValuePair::weak("y", velocity->y)})
-                 : std::string("null");
+    const std::string speed = util::PxStringUtil::toText(velocity);
     return util::PxStringUtil::getDebugString({
         LabelValuePair::weak("x", x),
         LabelValuePair::weak("y", y),

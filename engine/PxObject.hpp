@@ -158,7 +158,7 @@ public:
         return (touching & direction) > NONE && (wasTouching & direction) <= NONE;
     }
 
-    std::string toString() const;
+    std::string toString() const override;
 
     // Collision response, x pass then y pass; true when either moved something. The process callback of
     // the collide driver.

@@ -173,9 +173,14 @@ TEST_F(PxQuadTreeTest, OnlyExistingSolidObjectsInsideTheWorldAreTested) {
 }
 
 TEST_F(PxQuadTreeTest, PlainBasicMembersAreSkipped) {
+    // A state holds plain objects too (timers, sounds): they have no box to test.
+    const auto state = std::make_shared<pxe::PxState>();
+    start(harness::given(state));
     auto a = box(0, 0), b = box(5, 0);
-    const auto group = groupOf({std::make_shared<PxBasic>(), a, b});
-    EXPECT_EQ(run(group), (Pairs{{a.get(), b.get()}}));
+    state->add(std::make_shared<PxBasic>());
+    state->add(a);
+    state->add(groupOf({std::make_shared<PxBasic>(), b}));
+    EXPECT_EQ(run(), (Pairs{{a.get(), b.get()}}));
     EXPECT_TRUE(run(a, std::make_shared<PxBasic>()).empty());
 }
 
