@@ -105,9 +105,13 @@ void Assets::removeBitmapData(std::string_view id) {
     if (it != bitmaps().end()) bitmaps().erase(it);
 }
 
-std::shared_ptr<Sound> Assets::getSound(std::string_view id, bool useCache) { return loadSound(id, useCache); }
+std::shared_ptr<Sound> Assets::getSound(std::string_view id, bool useCache) {
+    return loadSound(id, useCache);
+}
 
-std::shared_ptr<Sound> Assets::getMusic(std::string_view id, bool useCache) { return loadSound(id, useCache); }
+std::shared_ptr<Sound> Assets::getMusic(std::string_view id, bool useCache) {
+    return loadSound(id, useCache);
+}
 
 std::shared_ptr<Font> Assets::getFont(std::string_view id) {
     if (!exists(id, AssetType::Font)) return nullptr;
@@ -120,8 +124,10 @@ std::shared_ptr<Font> Assets::getFont(std::string_view id) {
 
 AssetType Assets::typeOf(std::string_view id) {
     std::string lower(id);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (endsWith(lower, ".png") || endsWith(lower, ".jpg") || endsWith(lower, ".gif")) return AssetType::Image;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (endsWith(lower, ".png") || endsWith(lower, ".jpg") || endsWith(lower, ".gif"))
+        return AssetType::Image;
     if (endsWith(lower, ".wav")) return AssetType::Sound;
     if (endsWith(lower, ".ogg")) return AssetType::Music;
     if (endsWith(lower, ".ttf") || endsWith(lower, ".otf")) return AssetType::Font;

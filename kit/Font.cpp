@@ -1,7 +1,11 @@
 // Fonts from bytes, and the registry by family name that text fields look fonts up in.
 #include "kit/Font.hpp"
 
+#include <map>
+
 #include "kit/Assets.hpp"
+#include "kit/Event.hpp"
+#include "kit/EventDispatcher.hpp"
 #include "kit/detail/Ttf.hpp"
 
 namespace kit {
@@ -9,6 +13,28 @@ namespace {
 std::vector<std::shared_ptr<Font>>& registry() {
     static std::vector<std::shared_ptr<Font>> fonts;
     return fonts;
+}
+
+// Lookups by name, remembered: text layout asks for every character. Forgotten when fonts or assets change.
+std::map<std::string, std::shared_ptr<Font>, std::less<>>& found() {
+    static std::map<std::string, std::shared_ptr<Font>, std::less<>> cache;
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        Assets::events().addEventListener(Event::CHANGE, [](Event&) { cache.clear(); });
+    }
+    return cache;
+}
+
+std::shared_ptr<Font> search(std::string_view name) {
+    auto& fonts = registry();
+    for (auto it = fonts.rbegin(); it != fonts.rend(); ++it)
+        if ((*it)->fontName() == name) return *it;
+    for (const auto& id : Assets::list(AssetType::Font)) {
+        auto font = Assets::getFont(id);
+        if (font && font->fontName() == name) return font;
+    }
+    return nullptr;
 }
 }  // namespace
 
@@ -24,20 +50,22 @@ std::shared_ptr<Font> Font::fromBytes(std::span<const unsigned char> bytes) {
 }
 
 void Font::registerFont(const std::shared_ptr<Font>& font) {
-    if (font) registry().push_back(font);
+    if (!font) return;
+    registry().push_back(font);
+    found().clear();
 }
 
-std::vector<std::shared_ptr<Font>> Font::enumerateFonts() { return registry(); }
+std::vector<std::shared_ptr<Font>> Font::enumerateFonts() {
+    return registry();
+}
 
 std::shared_ptr<Font> Font::find(std::string_view name) {
-    auto& fonts = registry();
-    for (auto it = fonts.rbegin(); it != fonts.rend(); ++it)
-        if ((*it)->fontName() == name) return *it;
-    for (const auto& id : Assets::list(AssetType::Font)) {
-        auto font = Assets::getFont(id);
-        if (font && font->fontName() == name) return font;
-    }
-    return nullptr;
+    auto& cache = found();
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    auto font = search(name);
+    cache.emplace(std::string(name), font);
+    return font;
 }
 
 std::shared_ptr<Font> Font::defaultFont() {

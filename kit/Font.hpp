@@ -28,7 +28,8 @@ public:
     // Every registered font, in registration order.
     static std::vector<std::shared_ptr<Font>> enumerateFonts();
 
-    Font(std::vector<unsigned char> bytes, std::string name) : _bytes(std::move(bytes)), _name(std::move(name)) {}
+    Font(std::vector<unsigned char> bytes, std::string name)
+        : _bytes(std::move(bytes)), _name(std::move(name)) {}
 
 private:
     std::vector<unsigned char> _bytes;

@@ -22,11 +22,17 @@ HeadlessStage::HeadlessStage(int width, int height)
     detail::Mixer::instance().setManual(true);
 }
 
-HeadlessStage::~HeadlessStage() { detail::Mixer::instance().stopAll(); }
+HeadlessStage::~HeadlessStage() {
+    detail::Mixer::instance().stopAll();
+}
 
-std::int32_t HeadlessStage::getTimer() const { return static_cast<std::int32_t>(_time); }
+std::int32_t HeadlessStage::getTimer() const {
+    return static_cast<std::int32_t>(_time);
+}
 
-void HeadlessStage::start() { begin(_time); }
+void HeadlessStage::start() {
+    begin(_time);
+}
 
 void HeadlessStage::moveClock(double to) {
     _time = to;
@@ -78,9 +84,12 @@ void HeadlessStage::mouseMove(double x, double y) {
 namespace {
 const char* buttonType(MouseButton b, bool down) {
     switch (b) {
-        case MouseButton::MIDDLE: return down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
-        case MouseButton::RIGHT: return down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
-        default: return down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
+        case MouseButton::MIDDLE:
+            return down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
+        case MouseButton::RIGHT:
+            return down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
+        default:
+            return down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
     }
 }
 }  // namespace
@@ -131,8 +140,10 @@ const BitmapData& HeadlessStage::framebuffer() {
 }
 
 void HeadlessStage::applyDisplayState(StageDisplayState state) {
-    if (state == StageDisplayState::NORMAL) Stage::windowResized(_windowWidth, _windowHeight);
-    else Stage::windowResized(_screenWidth, _screenHeight);
+    if (state == StageDisplayState::NORMAL)
+        Stage::windowResized(_windowWidth, _windowHeight);
+    else
+        Stage::windowResized(_screenWidth, _screenHeight);
 }
 
 void HeadlessStage::applyWindowSize(int width, int height) {

@@ -28,8 +28,10 @@ public:
     int frames(int count);
 
     // Input, sent at the current time as the window would send it.
-    void keyDown(int keyCode, int charCode = 0, bool ctrlKey = false, bool shiftKey = false, bool altKey = false);
-    void keyUp(int keyCode, int charCode = 0, bool ctrlKey = false, bool shiftKey = false, bool altKey = false);
+    void keyDown(int keyCode, int charCode = 0, bool ctrlKey = false, bool shiftKey = false,
+                 bool altKey = false);
+    void keyUp(int keyCode, int charCode = 0, bool ctrlKey = false, bool shiftKey = false,
+               bool altKey = false);
     void mouseMove(double x, double y);
     void mouseDown(double x, double y, MouseButton button = MouseButton::LEFT);
     void mouseUp(double x, double y, MouseButton button = MouseButton::LEFT);

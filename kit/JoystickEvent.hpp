@@ -21,13 +21,14 @@ public:
     static constexpr int MODEL_UNKNOWN = 1;
     static constexpr int MODEL_PS4 = 2;
 
-    JoystickEvent(std::string type, int device, int id = 0, double x = 0, double y = 0, std::vector<double> axis = {})
+    JoystickEvent(std::string type, int device, int id = 0, double x = 0, double y = 0,
+                  std::vector<double> axis = {})
         : Event(std::move(type), false, false), device(device), id(id), x(x), y(y), axis(std::move(axis)) {}
 
-    int device;               // small device number, reused after a removal
-    int id;                   // raw button id (button events) or the axis that moved (axis events)
-    double x;                 // hat -1 left .. 1 right, ball motion, or the model number of DEVICE_ADDED
-    double y;                 // hat -1 up .. 1 down, ball motion
+    int device;                // small device number, reused after a removal
+    int id;                    // raw button id (button events) or the axis that moved (axis events)
+    double x;                  // hat -1 left .. 1 right, ball motion, or the model number of DEVICE_ADDED
+    double y;                  // hat -1 up .. 1 down, ball motion
     std::vector<double> axis;  // every axis of the device, -1..1 (axis events)
 };
 

@@ -12,7 +12,11 @@ public:
     KeyboardEvent(std::string type, int charCode, int keyCode, bool ctrlKey = false, bool altKey = false,
                   bool shiftKey = false)
         : Event(std::move(type), true, false),
-          charCode(charCode), keyCode(keyCode), ctrlKey(ctrlKey), altKey(altKey), shiftKey(shiftKey) {}
+          charCode(charCode),
+          keyCode(keyCode),
+          ctrlKey(ctrlKey),
+          altKey(altKey),
+          shiftKey(shiftKey) {}
 
     int charCode;  // the character the key types (letters keep theirs under Ctrl), 0 for none
     int keyCode;   // A-Z 65-90, 0-9 48-57, arrows 37-40, F1-F12 112-123, numpad 96-111 ...

@@ -22,7 +22,9 @@ std::int32_t Lib::getTimer() {
     return static_cast<std::int32_t>(SDL_GetTicks64() - start);
 }
 
-Stage* Lib::current() { return Stage::current(); }
+Stage* Lib::current() {
+    return Stage::current();
+}
 
 LocalDate Lib::localDate() {
     if (dateOverride()) return *dateOverride();
@@ -43,8 +45,10 @@ LocalDate Lib::localDate() {
 }
 
 void Lib::setDateOverride(const LocalDate* date) {
-    if (date) dateOverride() = *date;
-    else dateOverride().reset();
+    if (date)
+        dateOverride() = *date;
+    else
+        dateOverride().reset();
 }
 
 void Lib::exit(int status) {

@@ -18,7 +18,11 @@ public:
     static constexpr const char* MOUSE_LEAVE = "mouseLeave";
 
     MouseEvent(std::string type, double stageX, double stageY, bool buttonDown = false, int delta = 0)
-        : Event(std::move(type), true, false), stageX(stageX), stageY(stageY), buttonDown(buttonDown), delta(delta) {}
+        : Event(std::move(type), true, false),
+          stageX(stageX),
+          stageY(stageY),
+          buttonDown(buttonDown),
+          delta(delta) {}
 
     double stageX;
     double stageY;

@@ -63,11 +63,17 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void testing::setStoreRenameHook(StoreRenameHook hook) { renameHook() = hook; }
+void testing::setStoreRenameHook(StoreRenameHook hook) {
+    renameHook() = hook;
+}
 
-void SharedObject::setStorageDirectory(std::filesystem::path dir) { overrideDir() = std::move(dir); }
+void SharedObject::setStorageDirectory(std::filesystem::path dir) {
+    overrideDir() = std::move(dir);
+}
 
-void SharedObject::setApplicationName(std::string name) { applicationName() = std::move(name); }
+void SharedObject::setApplicationName(std::string name) {
+    applicationName() = std::move(name);
+}
 
 std::filesystem::path SharedObject::storageDirectory() {
     if (!overrideDir().empty()) return overrideDir();

@@ -34,12 +34,14 @@ public:
     // Writes data as the file's whole content, creating missing directories. False when it could not be
     // written; the previous file is then untouched.
     bool flush();
-    // Deletes the file (when there is one) and empties data. False when an existing file could not be removed.
+    // Deletes the file (when there is one) and empties data. False when an existing file could not be
+    // removed.
     bool clear();
     // The reason of the last failed flush or clear, for messages.
     const std::string& lastError() const { return _lastError; }
 
-    SharedObject(std::string name, std::filesystem::path path) : _name(std::move(name)), _path(std::move(path)) {}
+    SharedObject(std::string name, std::filesystem::path path)
+        : _name(std::move(name)), _path(std::move(path)) {}
 
 private:
     std::string _name;

@@ -16,9 +16,12 @@ std::shared_ptr<Sound> Sound::fromBytes(std::span<const unsigned char> bytes) {
     return std::make_shared<Sound>(std::move(pcm));
 }
 
-double Sound::length() const { return _pcm->lengthMs(); }
+double Sound::length() const {
+    return _pcm->lengthMs();
+}
 
-std::shared_ptr<SoundChannel> Sound::play(double startTime, int loops, std::optional<SoundTransform> transform) {
+std::shared_ptr<SoundChannel> Sound::play(double startTime, int loops,
+                                          std::optional<SoundTransform> transform) {
     auto voice = std::make_shared<detail::Voice>();
     voice->pcm = _pcm;
     double start = std::clamp(startTime, 0.0, length()) * detail::MIX_RATE / 1000.0;
@@ -43,7 +46,9 @@ double SoundChannel::position() const {
     return _voice->frame * 1000.0 / detail::MIX_RATE;
 }
 
-void SoundChannel::stop() { Mixer::instance().stop(_voice); }
+void SoundChannel::stop() {
+    Mixer::instance().stop(_voice);
+}
 
 SoundTransform SoundChannel::soundTransform() const {
     std::lock_guard<std::mutex> guard(Mixer::instance().lock());

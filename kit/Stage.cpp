@@ -23,7 +23,9 @@ Stage::~Stage() {
     if (currentStage == this) currentStage = _previous;
 }
 
-Stage* Stage::current() { return currentStage; }
+Stage* Stage::current() {
+    return currentStage;
+}
 
 void Stage::setFrameRate(double fps) {
     if (!(fps == fps)) return;  // NaN
@@ -65,7 +67,9 @@ void Stage::begin(double now) {
     focusChanged(true);
 }
 
-double Stage::nextFrameTime() const { return _frameBase + static_cast<double>(_frameCount) * 1000.0 / _frameRate; }
+double Stage::nextFrameTime() const {
+    return _frameBase + static_cast<double>(_frameCount) * 1000.0 / _frameRate;
+}
 
 void Stage::rebaseFrames(double now) {
     _frameBase = now;
@@ -127,6 +131,8 @@ void Stage::sendMouseLeave() {
     dispatchEvent(event);
 }
 
-void Stage::sendJoystick(JoystickEvent& event) { dispatchEvent(event); }
+void Stage::sendJoystick(JoystickEvent& event) {
+    dispatchEvent(event);
+}
 
 }  // namespace kit

@@ -104,7 +104,7 @@ private:
     int _exitStatus = 0;
     bool _begun = false;
     bool _focused = false;
-    double _frameBase = 0;       // time of frame 0 of the current schedule
+    double _frameBase = 0;         // time of frame 0 of the current schedule
     std::int64_t _frameCount = 0;  // frames run since _frameBase
     double _lastFrameTime = 0;
     bool _ranFrame = false;

@@ -25,15 +25,17 @@ std::u32string decodeUtf8(const std::string& s) {
         auto c = static_cast<unsigned char>(s[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size() + 0;
+        bool ok = extra >= 0;
         for (int k = 1; ok && k <= extra; ++k) {
             if (i + static_cast<std::size_t>(k) >= s.size()) {
                 ok = false;
                 break;
             }
             auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((cc >> 6) != 2) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
+            if ((cc >> 6) != 2)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
             out.push_back(0xFFFD);
@@ -46,8 +48,12 @@ std::u32string decodeUtf8(const std::string& s) {
     return out;
 }
 
-bool isBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
-bool isSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+bool isBreak(char32_t c) {
+    return c == U'\n' || c == U'\r';
+}
+bool isSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
 
 // The TTF handle a resolved format draws with.
 TTF_Font* fontFor(const TextFormat& f) {
@@ -85,10 +91,11 @@ const GlyphMask& glyphMask(TTF_Font* font, char32_t ch) {
             mask.alpha.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
             SDL_LockSurface(argb);
             for (int y = 0; y < argb->h; ++y) {
-                auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
-                                                                    y * argb->pitch);
+                auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
                 for (int x = 0; x < argb->w; ++x)
-                    mask.alpha[static_cast<std::size_t>(y * argb->w + x)] = static_cast<std::uint8_t>(row[x] >> 24);
+                    mask.alpha[static_cast<std::size_t>(y * argb->w + x)] =
+                        static_cast<std::uint8_t>(row[x] >> 24);
             }
             SDL_UnlockSurface(argb);
             SDL_FreeSurface(argb);
@@ -116,7 +123,9 @@ void blendPixel(std::uint32_t& dst, std::uint32_t rgb, unsigned coverage) {
 
 }  // namespace
 
-TextField::TextField() { _defaultFormat = resolved(TextFormat()); }
+TextField::TextField() {
+    _defaultFormat = resolved(TextFormat());
+}
 
 TextField::~TextField() = default;
 
@@ -201,7 +210,8 @@ void TextField::layout() {
         TTF_Font* font = fontFor(_formats[i]);
         char32_t g = c == U'\t' ? U' ' : c;
         int minx, maxx, miny, maxy, adv = 0;
-        if (font && TTF_GlyphIsProvided32(font, g) && TTF_GlyphMetrics32(font, g, &minx, &maxx, &miny, &maxy, &adv) == 0)
+        if (font && TTF_GlyphIsProvided32(font, g) &&
+            TTF_GlyphMetrics32(font, g, &minx, &maxx, &miny, &maxy, &adv) == 0)
             _advance[i] = adv;
         if (font && font == prevFont) kern[i] = TTF_GetFontKerningSizeGlyphs32(font, _chars[i - 1], g);
         prevFont = font;
@@ -222,24 +232,21 @@ void TextField::layout() {
         } else {
             measure(formatAt < n ? _formats[formatAt] : n > 0 ? _formats[n - 1] : _defaultFormat);
         }
-        const TextFormat& first = formatAt < n ? _formats[formatAt] : n > 0 ? _formats[n - 1] : _defaultFormat;
+        const TextFormat& first = formatAt < n ? _formats[formatAt]
+                                  : n > 0      ? _formats[n - 1]
+                                               : _defaultFormat;
         line.leading = *first.leading;
     };
     auto emit = [&](int begin, int end) {
         Line line{begin, end, 0, 0, 0, 0, 0};
         double pen = 0;
-        int lastInk = begin;
         for (int k = begin; k < end; ++k) {
             auto i = static_cast<std::size_t>(k);
             if (k > begin) pen += kern[i];
             _x[i] = pen;
             pen += _advance[i];
-            if (!isSpace(_chars[i])) {
-                lastInk = k + 1;
-                line.width = pen;
-            }
+            if (!isSpace(_chars[i])) line.width = pen;
         }
-        (void)lastInk;
         metrics(line, static_cast<std::size_t>(begin));
         _lines.push_back(line);
     };
@@ -261,7 +268,8 @@ void TextField::layout() {
                 lastBreak = -1;
                 pen = 0;
                 for (int j = lineStart; j < static_cast<int>(k); ++j)
-                    pen += _advance[static_cast<std::size_t>(j)] + (j > lineStart ? kern[static_cast<std::size_t>(j)] : 0);
+                    pen += _advance[static_cast<std::size_t>(j)] +
+                           (j > lineStart ? kern[static_cast<std::size_t>(j)] : 0);
                 step = _advance[k] + (static_cast<int>(k) > lineStart ? kern[k] : 0);
             }
             pen += step;
@@ -310,9 +318,14 @@ void TextField::rasterize() const {
         const double extra = avail - line.width;
         double x0 = GUTTER;
         switch (*first.align) {
-            case TextFormatAlign::CENTER: x0 += std::floor(extra / 2); break;
-            case TextFormatAlign::RIGHT: x0 += std::floor(extra); break;
-            default: break;
+            case TextFormatAlign::CENTER:
+                x0 += std::floor(extra / 2);
+                break;
+            case TextFormatAlign::RIGHT:
+                x0 += std::floor(extra);
+                break;
+            default:
+                break;
         }
         // Justified lines share the spare room among their inner spaces, except a paragraph's last line.
         int spaces = 0;
@@ -331,11 +344,8 @@ void TextField::rasterize() const {
             if (justify && isSpace(_chars[i]) && k < lastInk) ++spacesSeen;
             const TextFormat& f = _formats[i];
             TTF_Font* font = fontFor(f);
-            if (!font || isSpace(_chars[i]) || !TTF_GlyphIsProvided32(font, _chars[i])) {
-                if (*f.underline && font) goto underline;
-                continue;
-            }
-            {
+            if (!font) continue;
+            if (!isSpace(_chars[i]) && TTF_GlyphIsProvided32(font, _chars[i])) {
                 const GlyphMask& m = glyphMask(font, _chars[i]);
                 const int gx = floorInt32(x0 + _x[i] + shift) - m.originX;
                 const int gy = floorInt32(baseline) - TTF_FontAscent(font);
@@ -345,16 +355,17 @@ void TextField::rasterize() const {
                     for (int x = 0; x < m.width; ++x) {
                         int tx = gx + x;
                         if (tx < 0 || tx >= w) continue;
-                        blendPixel(px[ty * w + tx], *f.color & 0xFFFFFF, m.alpha[static_cast<std::size_t>(y * m.width + x)]);
+                        blendPixel(px[ty * w + tx], *f.color & 0xFFFFFF,
+                                   m.alpha[static_cast<std::size_t>(y * m.width + x)]);
                     }
                 }
             }
-        underline:
             if (*f.underline) {
                 int uy = floorInt32(baseline) + 1;
                 int ux0 = floorInt32(x0 + _x[i] + shift), ux1 = floorInt32(x0 + _x[i] + shift + _advance[i]);
                 if (uy >= 0 && uy < h)
-                    for (int x = std::max(0, ux0); x < std::min(w, ux1); ++x) blendPixel(px[uy * w + x], *f.color & 0xFFFFFF, 255);
+                    for (int x = std::max(0, ux0); x < std::min(w, ux1); ++x)
+                        blendPixel(px[uy * w + x], *f.color & 0xFFFFFF, 255);
             }
         }
     }

@@ -65,13 +65,13 @@ public:
     Rectangle contentBounds() const override { return {0, 0, _width, _height}; }
 
     struct Line {
-        int begin;      // first character
-        int end;        // one past the last character shown (line breaks excluded)
-        double width;   // without trailing spaces
+        int begin;     // first character
+        int end;       // one past the last character shown (line breaks excluded)
+        double width;  // without trailing spaces
         double ascent;
         double descent;
         double leading;
-        double y;       // top, gutter included
+        double y;  // top, gutter included
     };
     const std::vector<Line>& lines() const { return _lines; }
 

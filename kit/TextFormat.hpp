@@ -9,20 +9,21 @@ namespace kit {
 enum class TextFormatAlign { LEFT, CENTER, RIGHT, JUSTIFY };
 
 struct TextFormat {
-    std::optional<std::string> font;  // family name of an embedded font, "Pixel Eight"
-    std::optional<double> size;       // pixels, 8 typical; rounded to whole pixels when drawn
+    std::optional<std::string> font;     // family name of an embedded font, "Pixel Eight"
+    std::optional<double> size;          // pixels, 8 typical; rounded to whole pixels when drawn
     std::optional<std::uint32_t> color;  // 0xRRGGBB
     std::optional<bool> bold;
     std::optional<bool> italic;
     std::optional<bool> underline;
-    std::optional<std::string> url;     // kept, not acted on
-    std::optional<std::string> target;  // kept, not acted on
+    std::optional<std::string> url;        // kept, not acted on
+    std::optional<std::string> target;     // kept, not acted on
     std::optional<TextFormatAlign> align;  // per paragraph: its first character's
     std::optional<double> leading;         // extra pixels between lines
 
     TextFormat() = default;
     // The three fields most formats set; the others stay unset.
-    TextFormat(std::string font, double size, std::uint32_t color) : font(std::move(font)), size(size), color(color) {}
+    TextFormat(std::string font, double size, std::uint32_t color)
+        : font(std::move(font)), size(size), color(color) {}
 
     // Copies every field that other sets.
     void apply(const TextFormat& other) {

@@ -105,7 +105,9 @@ WindowStage::~WindowStage() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-std::int32_t WindowStage::getTimer() const { return static_cast<std::int32_t>(_impl->now()); }
+std::int32_t WindowStage::getTimer() const {
+    return static_cast<std::int32_t>(_impl->now());
+}
 
 int WindowStage::run() {
     SDL_ShowWindow(_impl->window);
@@ -141,8 +143,8 @@ void WindowStage::present() {
     const BitmapData& fb = *_framebuffer;
     if (!_impl->texture || _impl->textureWidth != fb.width() || _impl->textureHeight != fb.height()) {
         if (_impl->texture) SDL_DestroyTexture(_impl->texture);
-        _impl->texture = SDL_CreateTexture(_impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           fb.width(), fb.height());
+        _impl->texture = SDL_CreateTexture(_impl->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, fb.width(), fb.height());
         _impl->textureWidth = fb.width();
         _impl->textureHeight = fb.height();
     }
@@ -155,26 +157,39 @@ void WindowStage::present() {
 }
 
 void WindowStage::applyDisplayState(StageDisplayState state) {
-    SDL_SetWindowFullscreen(_impl->window, state == StageDisplayState::NORMAL ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(_impl->window,
+                            state == StageDisplayState::NORMAL ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void WindowStage::applyWindowSize(int width, int height) { SDL_SetWindowSize(_impl->window, width, height); }
+void WindowStage::applyWindowSize(int width, int height) {
+    SDL_SetWindowSize(_impl->window, width, height);
+}
 
-void WindowStage::applyCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void WindowStage::applyCursor(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 namespace {
 
 const char* mouseType(Uint8 button, bool down) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
-        case SDL_BUTTON_MIDDLE: return down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
-        case SDL_BUTTON_RIGHT: return down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
-        default: return nullptr;
+        case SDL_BUTTON_LEFT:
+            return down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
+        case SDL_BUTTON_MIDDLE:
+            return down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
+        case SDL_BUTTON_RIGHT:
+            return down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
+        default:
+            return nullptr;
     }
 }
 
-double hatX(Uint8 v) { return (v & SDL_HAT_RIGHT) ? 1 : (v & SDL_HAT_LEFT) ? -1 : 0; }
-double hatY(Uint8 v) { return (v & SDL_HAT_DOWN) ? 1 : (v & SDL_HAT_UP) ? -1 : 0; }
+double hatX(Uint8 v) {
+    return (v & SDL_HAT_RIGHT) ? 1 : (v & SDL_HAT_LEFT) ? -1 : 0;
+}
+double hatY(Uint8 v) {
+    return (v & SDL_HAT_DOWN) ? 1 : (v & SDL_HAT_UP) ? -1 : 0;
+}
 
 }  // namespace
 
@@ -186,19 +201,34 @@ void WindowStage::handle(const void* sdlEvent) {
         return it == pads.end() ? nullptr : &it->second;
     };
     switch (e.type) {
-        case SDL_QUIT: close(0); break;
+        case SDL_QUIT:
+            close(0);
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: windowResized(e.window.data1, e.window.data2); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: focusChanged(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: focusChanged(false); break;
-                case SDL_WINDOWEVENT_LEAVE: sendMouseLeave(); break;
-                default: break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    windowResized(e.window.data1, e.window.data2);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focusChanged(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focusChanged(false);
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    sendMouseLeave();
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: sendKey(e.type == SDL_KEYDOWN, detail::translateKey(e.key.keysym)); break;
-        case SDL_MOUSEMOTION: sendMouse(MouseEvent::MOUSE_MOVE, e.motion.x, e.motion.y); break;
+        case SDL_KEYUP:
+            sendKey(e.type == SDL_KEYDOWN, detail::translateKey(e.key.keysym));
+            break;
+        case SDL_MOUSEMOTION:
+            sendMouse(MouseEvent::MOUSE_MOVE, e.motion.x, e.motion.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (const char* type = mouseType(e.button.button, e.type == SDL_MOUSEBUTTONDOWN))
@@ -206,7 +236,8 @@ void WindowStage::handle(const void* sdlEvent) {
             break;
         case SDL_MOUSEWHEEL: {
             int delta = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            if (delta != 0) sendMouse(MouseEvent::MOUSE_WHEEL, stageMousePosition().x, stageMousePosition().y, delta);
+            if (delta != 0)
+                sendMouse(MouseEvent::MOUSE_WHEEL, stageMousePosition().x, stageMousePosition().y, delta);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: {
@@ -267,10 +298,12 @@ void WindowStage::handle(const void* sdlEvent) {
         case SDL_CONTROLLERBUTTONUP: {
             Pad* pad = padOf(e.cbutton.which);
             if (!pad || !pad->controller) break;
-            int raw = detail::rawButtonFor(pad->model, static_cast<SDL_GameControllerButton>(e.cbutton.button));
+            int raw =
+                detail::rawButtonFor(pad->model, static_cast<SDL_GameControllerButton>(e.cbutton.button));
             if (raw < 0) break;
-            JoystickEvent ev(e.type == SDL_CONTROLLERBUTTONDOWN ? JoystickEvent::BUTTON_DOWN : JoystickEvent::BUTTON_UP,
-                             pad->device, raw);
+            JoystickEvent ev(
+                e.type == SDL_CONTROLLERBUTTONDOWN ? JoystickEvent::BUTTON_DOWN : JoystickEvent::BUTTON_UP,
+                pad->device, raw);
             sendJoystick(ev);
             break;
         }
@@ -289,8 +322,9 @@ void WindowStage::handle(const void* sdlEvent) {
         case SDL_JOYBUTTONUP: {
             Pad* pad = padOf(e.jbutton.which);
             if (!pad || !pad->joystick) break;
-            JoystickEvent ev(e.type == SDL_JOYBUTTONDOWN ? JoystickEvent::BUTTON_DOWN : JoystickEvent::BUTTON_UP,
-                             pad->device, e.jbutton.button);
+            JoystickEvent ev(
+                e.type == SDL_JOYBUTTONDOWN ? JoystickEvent::BUTTON_DOWN : JoystickEvent::BUTTON_UP,
+                pad->device, e.jbutton.button);
             sendJoystick(ev);
             break;
         }
@@ -305,7 +339,8 @@ void WindowStage::handle(const void* sdlEvent) {
         case SDL_JOYHATMOTION: {
             Pad* pad = padOf(e.jhat.which);
             if (!pad || !pad->joystick) break;
-            JoystickEvent ev(JoystickEvent::HAT_MOVE, pad->device, e.jhat.hat, hatX(e.jhat.value), hatY(e.jhat.value));
+            JoystickEvent ev(JoystickEvent::HAT_MOVE, pad->device, e.jhat.hat, hatX(e.jhat.value),
+                             hatY(e.jhat.value));
             sendJoystick(ev);
             break;
         }
@@ -316,7 +351,8 @@ void WindowStage::handle(const void* sdlEvent) {
             sendJoystick(ev);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

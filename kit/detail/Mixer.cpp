@@ -77,7 +77,9 @@ Mixer& Mixer::instance() {
     return mixer;
 }
 
-Mixer::~Mixer() { close(); }
+Mixer::~Mixer() {
+    close();
+}
 
 bool Mixer::ensureOpen() {
     if (_open) return true;
@@ -164,8 +166,10 @@ void Mixer::mix(std::int16_t* out, std::size_t frames) {
 void Mixer::start(const std::shared_ptr<Voice>& voice) {
     std::lock_guard<std::mutex> guard(_lock);
     endPassIfDone(*voice);
-    if (voice->finished) _finished.push_back(voice);
-    else _voices.push_back(voice);
+    if (voice->finished)
+        _finished.push_back(voice);
+    else
+        _voices.push_back(voice);
 }
 
 void Mixer::stop(const std::shared_ptr<Voice>& voice) {

@@ -72,7 +72,7 @@ private:
     bool _open = false;
     bool _openFailed = false;
     bool _manual = false;
-    double _manualMs = 0;        // total manual time advanced
+    double _manualMs = 0;             // total manual time advanced
     std::uint64_t _manualFrames = 0;  // frames that total stands for
     std::vector<std::int32_t> _scratch;
 };

@@ -15,52 +15,105 @@ int keyCodeForScancode(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return 124 + (sc - SDL_SCANCODE_F13);
     if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 97 + (sc - SDL_SCANCODE_KP_1);
     switch (sc) {
-        case SDL_SCANCODE_0: return 48;
-        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_RETURN2: return 13;
-        case SDL_SCANCODE_ESCAPE: return 27;
-        case SDL_SCANCODE_BACKSPACE: return 8;
-        case SDL_SCANCODE_TAB: return 9;
-        case SDL_SCANCODE_SPACE: return 32;
-        case SDL_SCANCODE_MINUS: return 189;
-        case SDL_SCANCODE_EQUALS: return 187;
-        case SDL_SCANCODE_LEFTBRACKET: return 219;
-        case SDL_SCANCODE_RIGHTBRACKET: return 221;
-        case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSHASH: return 220;
-        case SDL_SCANCODE_SEMICOLON: return 186;
-        case SDL_SCANCODE_APOSTROPHE: return 222;
-        case SDL_SCANCODE_GRAVE: return 192;
-        case SDL_SCANCODE_COMMA: return 188;
-        case SDL_SCANCODE_PERIOD: return 190;
-        case SDL_SCANCODE_SLASH: return 191;
-        case SDL_SCANCODE_NONUSBACKSLASH: return 226;
-        case SDL_SCANCODE_CAPSLOCK: return 20;
-        case SDL_SCANCODE_PRINTSCREEN: return 301;
-        case SDL_SCANCODE_SCROLLLOCK: return 145;
-        case SDL_SCANCODE_PAUSE: return 19;
-        case SDL_SCANCODE_INSERT: return 45;
-        case SDL_SCANCODE_HOME: return 36;
-        case SDL_SCANCODE_PAGEUP: return 33;
-        case SDL_SCANCODE_DELETE: return 46;
-        case SDL_SCANCODE_END: return 35;
-        case SDL_SCANCODE_PAGEDOWN: return 34;
-        case SDL_SCANCODE_RIGHT: return 39;
-        case SDL_SCANCODE_LEFT: return 37;
-        case SDL_SCANCODE_DOWN: return 40;
-        case SDL_SCANCODE_UP: return 38;
-        case SDL_SCANCODE_NUMLOCKCLEAR: return 144;
-        case SDL_SCANCODE_KP_DIVIDE: return 111;
-        case SDL_SCANCODE_KP_MULTIPLY: return 106;
-        case SDL_SCANCODE_KP_MINUS: return 109;
-        case SDL_SCANCODE_KP_PLUS: return 107;
-        case SDL_SCANCODE_KP_0: return 96;
-        case SDL_SCANCODE_KP_PERIOD: case SDL_SCANCODE_KP_COMMA: return 110;
-        case SDL_SCANCODE_APPLICATION: return 93;
-        case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 17;
-        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 16;
-        case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 18;
-        case SDL_SCANCODE_LGUI: return 91;
-        case SDL_SCANCODE_RGUI: return 92;
-        default: return 0;
+        case SDL_SCANCODE_0:
+            return 48;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_RETURN2:
+            return 13;
+        case SDL_SCANCODE_ESCAPE:
+            return 27;
+        case SDL_SCANCODE_BACKSPACE:
+            return 8;
+        case SDL_SCANCODE_TAB:
+            return 9;
+        case SDL_SCANCODE_SPACE:
+            return 32;
+        case SDL_SCANCODE_MINUS:
+            return 189;
+        case SDL_SCANCODE_EQUALS:
+            return 187;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 219;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 221;
+        case SDL_SCANCODE_BACKSLASH:
+        case SDL_SCANCODE_NONUSHASH:
+            return 220;
+        case SDL_SCANCODE_SEMICOLON:
+            return 186;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 222;
+        case SDL_SCANCODE_GRAVE:
+            return 192;
+        case SDL_SCANCODE_COMMA:
+            return 188;
+        case SDL_SCANCODE_PERIOD:
+            return 190;
+        case SDL_SCANCODE_SLASH:
+            return 191;
+        case SDL_SCANCODE_NONUSBACKSLASH:
+            return 226;
+        case SDL_SCANCODE_CAPSLOCK:
+            return 20;
+        case SDL_SCANCODE_PRINTSCREEN:
+            return 301;
+        case SDL_SCANCODE_SCROLLLOCK:
+            return 145;
+        case SDL_SCANCODE_PAUSE:
+            return 19;
+        case SDL_SCANCODE_INSERT:
+            return 45;
+        case SDL_SCANCODE_HOME:
+            return 36;
+        case SDL_SCANCODE_PAGEUP:
+            return 33;
+        case SDL_SCANCODE_DELETE:
+            return 46;
+        case SDL_SCANCODE_END:
+            return 35;
+        case SDL_SCANCODE_PAGEDOWN:
+            return 34;
+        case SDL_SCANCODE_RIGHT:
+            return 39;
+        case SDL_SCANCODE_LEFT:
+            return 37;
+        case SDL_SCANCODE_DOWN:
+            return 40;
+        case SDL_SCANCODE_UP:
+            return 38;
+        case SDL_SCANCODE_NUMLOCKCLEAR:
+            return 144;
+        case SDL_SCANCODE_KP_DIVIDE:
+            return 111;
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return 106;
+        case SDL_SCANCODE_KP_MINUS:
+            return 109;
+        case SDL_SCANCODE_KP_PLUS:
+            return 107;
+        case SDL_SCANCODE_KP_0:
+            return 96;
+        case SDL_SCANCODE_KP_PERIOD:
+        case SDL_SCANCODE_KP_COMMA:
+            return 110;
+        case SDL_SCANCODE_APPLICATION:
+            return 93;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+            return 17;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+            return 16;
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+            return 18;
+        case SDL_SCANCODE_LGUI:
+            return 91;
+        case SDL_SCANCODE_RGUI:
+            return 92;
+        default:
+            return 0;
     }
 }
 
@@ -73,16 +126,25 @@ char usShifted(char c) {
 }
 
 int keypadChar(SDL_Scancode sc, bool numLock) {
-    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return numLock ? '1' + (sc - SDL_SCANCODE_KP_1) : 0;
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+        return numLock ? '1' + (sc - SDL_SCANCODE_KP_1) : 0;
     switch (sc) {
-        case SDL_SCANCODE_KP_0: return numLock ? '0' : 0;
-        case SDL_SCANCODE_KP_PERIOD: return numLock ? '.' : 0;
-        case SDL_SCANCODE_KP_DIVIDE: return '/';
-        case SDL_SCANCODE_KP_MULTIPLY: return '*';
-        case SDL_SCANCODE_KP_MINUS: return '-';
-        case SDL_SCANCODE_KP_PLUS: return '+';
-        case SDL_SCANCODE_KP_ENTER: return 13;
-        default: return -1;
+        case SDL_SCANCODE_KP_0:
+            return numLock ? '0' : 0;
+        case SDL_SCANCODE_KP_PERIOD:
+            return numLock ? '.' : 0;
+        case SDL_SCANCODE_KP_DIVIDE:
+            return '/';
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return '*';
+        case SDL_SCANCODE_KP_MINUS:
+            return '-';
+        case SDL_SCANCODE_KP_PLUS:
+            return '+';
+        case SDL_SCANCODE_KP_ENTER:
+            return 13;
+        default:
+            return -1;
     }
 }
 
@@ -96,12 +158,18 @@ int charCodeFor(const SDL_Keysym& key) {
     // be read as another key (insert, end, page up ...) by the engine's correction table.
     if (sym >= 'a' && sym <= 'z') return (shift != caps) ? sym - 32 : sym;
     switch (sym) {
-        case SDLK_RETURN: return 13;
-        case SDLK_TAB: return 9;
-        case SDLK_BACKSPACE: return 8;
-        case SDLK_ESCAPE: return 27;
-        case SDLK_DELETE: return 127;
-        default: break;
+        case SDLK_RETURN:
+            return 13;
+        case SDLK_TAB:
+            return 9;
+        case SDLK_BACKSPACE:
+            return 8;
+        case SDLK_ESCAPE:
+            return 27;
+        case SDLK_DELETE:
+            return 127;
+        default:
+            break;
     }
     if (sym >= 32 && sym < 127) return shift ? usShifted(static_cast<char>(sym)) : sym;
     // A layout's own character (ä, ß ...); scancode-only keys carry the scancode mask and type nothing.
@@ -114,8 +182,10 @@ int charCodeFor(const SDL_Keysym& key) {
 KeyInfo translateKey(const SDL_Keysym& key) {
     KeyInfo info;
     // Letters follow the layout (an AZERTY "A" is 65 wherever it sits); everything else its position.
-    if (key.sym >= 'a' && key.sym <= 'z') info.keyCode = 65 + (key.sym - 'a');
-    else info.keyCode = keyCodeForScancode(key.scancode);
+    if (key.sym >= 'a' && key.sym <= 'z')
+        info.keyCode = 65 + (key.sym - 'a');
+    else
+        info.keyCode = keyCodeForScancode(key.scancode);
     info.charCode = charCodeFor(key);
     info.ctrlKey = (key.mod & KMOD_CTRL) != 0;
     info.shiftKey = (key.mod & KMOD_SHIFT) != 0;
@@ -160,7 +230,9 @@ KeyInfo translateScancode(int scancode, unsigned mods) {
     return translateWithMods(key, mods);
 }
 
-int scancodeCount() { return SDL_NUM_SCANCODES; }
+int scancodeCount() {
+    return SDL_NUM_SCANCODES;
+}
 
 PadModel modelForController(SDL_GameControllerType type) {
     // The engine has a layout of its own for the DualShock 4; the DualSense has the same buttons.
@@ -173,7 +245,8 @@ int rawButtonFor(PadModel model, SDL_GameControllerButton button) {
     // Raw numbers of the engine's XInput and PS4 layouts, by SDL's button positions.
     static const int xinput[] = {0, 1, 2, 3, 6, 8, 7, 9, 10, 4, 5, 11, 12, 13, 14};
     static const int ps4[] = {1, 2, 0, 3, 8, 12, 9, 10, 11, 4, 5, 18, 17, 15, 16};
-    if (button >= 0 && button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return model == ModelPS4 ? ps4[button] : xinput[button];
+    if (button >= 0 && button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+        return model == ModelPS4 ? ps4[button] : xinput[button];
     if (button == SDL_CONTROLLER_BUTTON_TOUCHPAD && model == ModelPS4) return 13;
     return -1;
 }
@@ -186,7 +259,9 @@ int axisIndexFor(PadModel model, SDL_GameControllerAxis axis) {
     return model == ModelPS4 ? ps4[axis] : xinput[axis];
 }
 
-double joystickAxisValue(Sint16 raw) { return std::clamp(raw / 32767.0, -1.0, 1.0); }
+double joystickAxisValue(Sint16 raw) {
+    return std::clamp(raw / 32767.0, -1.0, 1.0);
+}
 
 double axisValueFor(SDL_GameControllerAxis axis, Sint16 raw) {
     if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)

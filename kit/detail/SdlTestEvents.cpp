@@ -85,13 +85,15 @@ void setVirtualButton(int handle, std::string_view button, bool down) {
     auto it = virtuals().find(handle);
     if (it == virtuals().end()) return;
     SDL_JoystickSetVirtualButton(it->second.joystick,
-                                 SDL_GameControllerGetButtonFromString(std::string(button).c_str()), down ? 1 : 0);
+                                 SDL_GameControllerGetButtonFromString(std::string(button).c_str()),
+                                 down ? 1 : 0);
 }
 
 void setVirtualAxis(int handle, std::string_view axis, int value) {
     auto it = virtuals().find(handle);
     if (it == virtuals().end()) return;
-    SDL_JoystickSetVirtualAxis(it->second.joystick, SDL_GameControllerGetAxisFromString(std::string(axis).c_str()),
+    SDL_JoystickSetVirtualAxis(it->second.joystick,
+                               SDL_GameControllerGetAxisFromString(std::string(axis).c_str()),
                                static_cast<Sint16>(value));
 }
 
@@ -101,7 +103,8 @@ void detachVirtualController(int handle) {
     SDL_JoystickClose(it->second.joystick);
     // Device indices shift as pads come and go: find this one's by its instance id.
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickIsVirtual(i) && SDL_JoystickGetDeviceInstanceID(i) == handle) SDL_JoystickDetachVirtual(i);
+        if (SDL_JoystickIsVirtual(i) && SDL_JoystickGetDeviceInstanceID(i) == handle)
+            SDL_JoystickDetachVirtual(i);
     virtuals().erase(it);
 }
 

@@ -28,7 +28,9 @@ TtfLibrary& library() {
 
 }  // namespace
 
-bool ensureTtf() { return library().ok; }
+bool ensureTtf() {
+    return library().ok;
+}
 
 TTF_Font* openFont(const std::shared_ptr<Font>& font, int pixelSize, int style) {
     auto& lib = library();

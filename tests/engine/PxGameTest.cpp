@@ -209,6 +209,7 @@ TEST_F(GameTest, AStateSwitchRunsItsStagesInOrderAndAResetEndsWithGameStarted) {
         "cameras.reset keys.reset mouse.reset gamepads.reset sound.destroy stateSwitched first1.destroy "
         "bitmap.clearCache preStateCreate first2.create gameStarted");
 
+    const std::weak_ptr<pxe::PxState> replaced = PxG::get_state();
     from = mark();
     PxG::switchState(std::make_shared<SpyState>("second"));
     EXPECT_EQ(journal.since(from), "") << "a request does nothing until the next step";
@@ -220,6 +221,7 @@ TEST_F(GameTest, AStateSwitchRunsItsStagesInOrderAndAResetEndsWithGameStarted) {
         "cameras.reset keys.reset mouse.reset gamepads.reset sound.destroy stateSwitched first2.destroy "
         "bitmap.clearCache preStateCreate second.create")
         << "gameStarted belongs to the first state of a (re)started game only";
+    EXPECT_TRUE(replaced.expired()) << "nothing keeps a replaced state alive";
 }
 
 TEST_F(GameTest, StatesThatRefuseOrStopBlockTheirReplacement) {

@@ -23,7 +23,9 @@ struct Log {
                 times.push_back(kit::Lib::getTimer());
             });
     }
-    int count(const std::string& type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
+    int count(const std::string& type) const {
+        return static_cast<int>(std::count(types.begin(), types.end(), type));
+    }
 };
 
 TEST(HeadlessStage, RunsFramesAtTheFrameRateOfTheFakeClock) {
@@ -53,7 +55,7 @@ TEST(HeadlessStage, SendsFocusChangesOnlyWhenTheyChange) {
     auto stage = kit::HeadlessStage::create();
     Log log;
     log.listen(*stage, {kit::Event::FOCUS_IN, kit::Event::FOCUS_OUT});
-    stage->focusIn();   // starts the stage: its own focusIn, nothing more
+    stage->focusIn();  // starts the stage: its own focusIn, nothing more
     stage->focusOut();
     stage->focusOut();
     stage->focusIn();
@@ -101,8 +103,9 @@ TEST(HeadlessStage, DeliversInputToStageListeners) {
         seen.push_back(e.type() + " " + std::to_string(int(m.stageX)) + "," + std::to_string(int(m.stageY)) +
                        (m.delta ? " d" + std::to_string(m.delta) : "") + (m.buttonDown ? " held" : ""));
     };
-    for (const char* t : {kit::MouseEvent::MOUSE_DOWN, kit::MouseEvent::MOUSE_UP, kit::MouseEvent::RIGHT_MOUSE_DOWN,
-                          kit::MouseEvent::MIDDLE_MOUSE_UP, kit::MouseEvent::MOUSE_MOVE, kit::MouseEvent::MOUSE_WHEEL})
+    for (const char* t :
+         {kit::MouseEvent::MOUSE_DOWN, kit::MouseEvent::MOUSE_UP, kit::MouseEvent::RIGHT_MOUSE_DOWN,
+          kit::MouseEvent::MIDDLE_MOUSE_UP, kit::MouseEvent::MOUSE_MOVE, kit::MouseEvent::MOUSE_WHEEL})
         stage->addEventListener(t, mouse);
     stage->addEventListener(kit::MouseEvent::MOUSE_LEAVE, [&](kit::Event& e) { seen.push_back(e.type()); });
     stage->addEventListener(kit::JoystickEvent::HAT_MOVE, [&](kit::Event& e) {
@@ -124,10 +127,10 @@ TEST(HeadlessStage, DeliversInputToStageListeners) {
     kit::JoystickEvent hat(kit::JoystickEvent::HAT_MOVE, 1, 0, 1, -1);
     stage->joystick(hat);
 
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "keyDown 67/99 ctrl", "keyUp 67/99", "mouseMove 10,20", "mouseDown 11,21 held",
-                        "mouseMove 12,22 held", "mouseUp 12,22", "rightMouseDown 5,6", "middleMouseUp 7,8",
-                        "mouseWheel 7,8 d-2", "mouseLeave", "hatMove 1 1,-1"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"keyDown 67/99 ctrl", "keyUp 67/99", "mouseMove 10,20",
+                                              "mouseDown 11,21 held", "mouseMove 12,22 held", "mouseUp 12,22",
+                                              "rightMouseDown 5,6", "middleMouseUp 7,8", "mouseWheel 7,8 d-2",
+                                              "mouseLeave", "hatMove 1 1,-1"}));
     EXPECT_EQ(stage->stageMousePosition().x, 7);
 }
 

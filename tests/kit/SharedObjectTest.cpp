@@ -68,7 +68,8 @@ TEST_F(SharedObjectTest, KeepsBytesAsTheyAre) {
 }
 
 TEST_F(SharedObjectTest, RefusesNamesThatLeaveTheDirectory) {
-    const std::string refused[] = {"", "a/b", "/etc/passwd", "..", "../pikon", "a..b", std::string("pi\0kon", 6)};
+    const std::string refused[] = {
+        "", "a/b", "/etc/passwd", "..", "../pikon", "a..b", std::string("pi\0kon", 6)};
     for (const auto& name : refused) EXPECT_EQ(kit::SharedObject::getLocal(name), nullptr) << name;
     EXPECT_EQ(kit::SharedObject::getLocal("pikon", "../up"), nullptr);
     EXPECT_EQ(kit::SharedObject::getLocal("pikon", "/abs"), nullptr);
@@ -120,8 +121,10 @@ TEST_F(SharedObjectTest, ThePlatformDirectoryFollowsXdgDataHome) {
     fs::create_directories(dir / "xdg");
     ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
     fs::path platform = kit::SharedObject::storageDirectory();
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(fs::path(platform).lexically_normal(), (dir / "xdg" / "Pikon" / "").lexically_normal());
 }
 

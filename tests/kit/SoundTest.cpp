@@ -93,8 +93,11 @@ TEST_F(SoundTest, StopFreezesThePositionAndSendsNoCompletion) {
 
 TEST_F(SoundTest, PeaksFollowVolumeAndPan) {
     // The fixture is a square wave at half of full scale.
-    struct Case { double volume, pan, left, right; };
-    const Case cases[] = {{1, 0, 0.5, 0.5}, {0.5, 0, 0.25, 0.25}, {1, 1, 0, 0.5}, {1, -0.5, 0.5, 0.25}, {0, 0, 0, 0}};
+    struct Case {
+        double volume, pan, left, right;
+    };
+    const Case cases[] = {
+        {1, 0, 0.5, 0.5}, {0.5, 0, 0.25, 0.25}, {1, 1, 0, 0.5}, {1, -0.5, 0.5, 0.25}, {0, 0, 0, 0}};
     for (const auto& c : cases) {
         auto channel = beep->play(0, 0, kit::SoundTransform{c.volume, c.pan});
         stage->advance(20);

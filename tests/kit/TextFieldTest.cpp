@@ -42,7 +42,8 @@ protected:
     }
     // The field drawn alone into a transparent bitmap of its size.
     static std::shared_ptr<kit::BitmapData> draw(const kit::TextField& tf, const kit::Matrix* m = nullptr) {
-        auto bmp = std::make_shared<kit::BitmapData>(kit::ceilInt32(tf.width()), kit::ceilInt32(tf.height()), true, 0);
+        auto bmp = std::make_shared<kit::BitmapData>(kit::ceilInt32(tf.width()), kit::ceilInt32(tf.height()),
+                                                     true, 0);
         bmp->draw(tf, m);
         return bmp;
     }
@@ -113,10 +114,15 @@ TEST_F(TextFieldTest, PixelSizesDrawWithoutPartialAlpha) {
 }
 
 TEST_F(TextFieldTest, MeasuresLinesInsideTheGutter) {
-    struct Case { const char* text; double size; int lines; double textHeight; };
+    struct Case {
+        const char* text;
+        double size;
+        int lines;
+        double textHeight;
+    };
     const Case cases[] = {
-        {"", 8, 1, 0},         {"A", 8, 1, 8},         {"A", 16, 1, 16},      {"a\nb", 8, 2, 16},
-        {"a\r\nb", 8, 2, 16}, {"a\rb\nc", 8, 3, 24}, {"a\n", 8, 2, 16},    {"\n\n", 8, 3, 24},
+        {"", 8, 1, 0},        {"A", 8, 1, 8},        {"A", 16, 1, 16},  {"a\nb", 8, 2, 16},
+        {"a\r\nb", 8, 2, 16}, {"a\rb\nc", 8, 3, 24}, {"a\n", 8, 2, 16}, {"\n\n", 8, 3, 24},
     };
     for (const auto& c : cases) {
         auto tf = field(c.text, c.size);
@@ -223,6 +229,22 @@ TEST_F(TextFieldTest, FormatsApplyToRangesAndUnsetFieldsChangeNothing) {
     EXPECT_EQ(tf->getTextFormat(0, 1).color, 0xFF0000u);
     EXPECT_EQ(tf->getTextFormat(1, 2).color, 0xFFFFFFu);
     tf->setTextFormat(red, 3, 99);  // clipped
+
+    // Underline: a full row of ink one pixel under the baseline (ascent 7 below the 2-pixel gutter).
+    kit::TextFormat under;
+    under.underline = true;
+    auto plain = draw(*field("AB"));
+    tf = field("AB");
+    tf->setTextFormat(under);
+    auto underlined = draw(*tf);
+    const int row = 2 + 7 + 1;
+    int inkPlain = 0, inkUnder = 0;
+    for (int x = 2; x < 2 + static_cast<int>(tf->textWidth()); ++x) {
+        inkPlain += (plain->getPixel32(x, row) >> 24) != 0;
+        inkUnder += (underlined->getPixel32(x, row) >> 24) != 0;
+    }
+    EXPECT_EQ(inkUnder, static_cast<int>(tf->textWidth()));
+    EXPECT_LT(inkPlain, inkUnder);
     tf->setText("WXYZ");
     EXPECT_EQ(tf->getTextFormat().color, 0xFFFFFFu) << "new text takes the default format";
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -34,7 +33,8 @@ TEST_F(WindowStageTest, TranslatesSdlEventsAndClosesOnQuit) {
     stage->addEventListener(kit::KeyboardEvent::KEY_DOWN, key);
     stage->addEventListener(kit::KeyboardEvent::KEY_UP, key);
     stage->addEventListener(kit::Event::RESIZE, [&](kit::Event& e) {
-        seen.push_back(e.type() + " " + std::to_string(stage->stageWidth()) + "x" + std::to_string(stage->stageHeight()));
+        seen.push_back(e.type() + " " + std::to_string(stage->stageWidth()) + "x" +
+                       std::to_string(stage->stageHeight()));
     });
     for (const char* t : {kit::Event::FOCUS_IN, kit::Event::FOCUS_OUT})
         stage->addEventListener(t, [&](kit::Event& e) { seen.push_back(e.type()); });
@@ -54,13 +54,19 @@ TEST_F(WindowStageTest, TranslatesSdlEventsAndClosesOnQuit) {
         if (frames > 120) stage->close(7);  // a loop that ignores the quit must not hang the suite
     });
     EXPECT_EQ(stage->run(), 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"focusIn", "keyDown 67/99 ctrl", "keyUp 67/99 ctrl", "keyDown 38/0",
-                                              "resize 100x80", "focusOut", "focusIn"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"focusIn", "keyDown 67/99 ctrl", "keyUp 67/99 ctrl",
+                                              "keyDown 38/0", "resize 100x80", "focusOut", "focusIn"}));
     EXPECT_EQ(stage->framebuffer().width(), 64) << "the last frame was composited before the resize";
 }
 
 TEST_F(WindowStageTest, ReportsControllersInTheirModelsNumbering) {
-    struct Case { int vendor, product; int model; int rawA; int rawDpadUp; int triggerAxis; };
+    struct Case {
+        int vendor, product;
+        int model;
+        int rawA;
+        int rawDpadUp;
+        int triggerAxis;
+    };
     const Case cases[] = {{0x054c, 0x05c4, kit::JoystickEvent::MODEL_PS4, 1, 18, 3},
                           {0x045e, 0x028e, kit::JoystickEvent::MODEL_XINPUT, 0, 11, 2}};
     for (const auto& c : cases) {
@@ -92,8 +98,9 @@ TEST_F(WindowStageTest, ReportsControllersInTheirModelsNumbering) {
         });
         stage->addEventListener(kit::JoystickEvent::AXIS_MOVE, [&](kit::Event& e) {
             auto& j = static_cast<kit::JoystickEvent&>(e);
-            seen.push_back("axis " + std::to_string(j.id) + " = " + std::to_string(int(j.axis.at(static_cast<std::size_t>(j.id)))) +
-                           " of " + std::to_string(j.axis.size()));
+            seen.push_back("axis " + std::to_string(j.id) + " = " +
+                           std::to_string(int(j.axis.at(static_cast<std::size_t>(j.id)))) + " of " +
+                           std::to_string(j.axis.size()));
             detachWhenDone();
         });
         stage->addEventListener(kit::JoystickEvent::DEVICE_REMOVED, [&](kit::Event& e) {
@@ -111,7 +118,8 @@ TEST_F(WindowStageTest, ReportsControllersInTheirModelsNumbering) {
         EXPECT_EQ(seen.front(), "added model " + std::to_string(c.model));
         EXPECT_EQ(seen.back(), "removed 0");
         for (const std::string& want : wanted)
-            EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end()) << want << ", vendor " << c.vendor;
+            EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end())
+                << want << ", vendor " << c.vendor;
         EXPECT_EQ(device, 0) << "the first pad is device 0, and 0 again after a removal";
     }
 }
