@@ -6,6 +6,9 @@
 #include <string>
 #include <variant>
 
+#include "engine/math/PxPoint.hpp"
+#include "engine/math/PxRect.hpp"
+#include "engine/util/PxStringUtil.hpp"
 #include "kit/BitmapData.hpp"
 
 namespace pxe::graphics {
@@ -36,6 +39,36 @@ public:
                                     const std::optional<std::string>& userKey, bool unique = false) = 0;
     // Drops the graphic's key from the caches (when it has one) and destroys the graphic; null is ignored.
     virtual void remove(const std::shared_ptr<PxGraphic>& graphic) = 0;
+    // The key of a spaced and bordered copy of the graphic keyed baseKey; see keyWithSpacesAndBorders.
+    virtual std::string getKeyWithSpacesAndBorders(const std::string& baseKey,
+                                                   const std::shared_ptr<math::PxPoint>& frameSize = nullptr,
+                                                   const std::shared_ptr<math::PxPoint>& spacing = nullptr,
+                                                   const std::shared_ptr<math::PxPoint>& border = nullptr,
+                                                   const std::shared_ptr<math::PxRect>& region = nullptr) {
+        return keyWithSpacesAndBorders(baseKey, frameSize, spacing, border, region);
+    }
+
+    // baseKey, then, each only when given: "_Region:" x_y_width_height, "_FrameSize:" x_y, "_Spaces:" x_y,
+    // "_Border:" x_y, numbers as %.15g: "tiles.png_FrameSize:16_16_Spaces:2_2". The arguments are only read
+    // (never pooled here).
+    static std::string keyWithSpacesAndBorders(const std::string& baseKey,
+                                               const std::shared_ptr<math::PxPoint>& frameSize,
+                                               const std::shared_ptr<math::PxPoint>& spacing,
+                                               const std::shared_ptr<math::PxPoint>& border,
+                                               const std::shared_ptr<math::PxRect>& region) {
+        using util::PxStringUtil;
+        std::string key = baseKey;
+        if (region)
+            key += "_Region:" + PxStringUtil::toText(region->x) + "_" + PxStringUtil::toText(region->y) +
+                   "_" + PxStringUtil::toText(region->width) + "_" + PxStringUtil::toText(region->height);
+        auto pair = [&](const char* label, const std::shared_ptr<math::PxPoint>& point) {
+            if (point) key += label + PxStringUtil::toText(point->x) + "_" + PxStringUtil::toText(point->y);
+        };
+        pair("_FrameSize:", frameSize);
+        pair("_Spaces:", spacing);
+        pair("_Border:", border);
+        return key;
+    }
 };
 
 }  // namespace pxe::graphics

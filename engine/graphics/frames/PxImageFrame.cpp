@@ -5,6 +5,7 @@
 
 #include "engine/graphics/PxGraphic.hpp"
 #include "engine/math/PxMath.hpp"
+#include "engine/util/PxBitmapDataUtil.hpp"
 
 namespace pxe::graphics::frames {
 
@@ -99,6 +100,33 @@ std::shared_ptr<PxImageFrame> PxImageFrame::fromEmptyFrame(const std::shared_ptr
     auto collection = create(graphic);
     collection->addEmptyFrame(size);
     return collection;
+}
+
+std::shared_ptr<PxImageFrame> PxImageFrame::fromBitmapAddSpacesAndBorders(
+    const PxGraphicSource& source, const std::shared_ptr<PxPoint>& border,
+    const std::shared_ptr<PxRect>& region) {
+    if (!border) throw std::invalid_argument("PxImageFrame::fromBitmapAddSpacesAndBorders needs a border");
+    auto& cache = PxGraphic::requireCache();
+    const auto graphic = cache.add(source, false, std::nullopt);
+    if (!graphic) return nullptr;
+
+    const std::string key =
+        cache.getKeyWithSpacesAndBorders(graphic->key.value_or("null"), nullptr, nullptr, border, region);
+    auto bordered = cache.get(key);
+    if (!bordered) {
+        bordered = cache.add(util::PxBitmapDataUtil::addSpacesAndBorders(graphic->get_bitmap(), nullptr,
+                                                                         nullptr, border, region),
+                             false, key);
+    }
+    const auto whole = fromGraphic(bordered);
+    if (!whole) return nullptr;
+    return std::static_pointer_cast<PxImageFrame>(whole->addBorder(border));
+}
+
+std::shared_ptr<PxImageFrame> PxImageFrame::fromFrameAddSpacesAndBorders(
+    const std::shared_ptr<PxFrame>& source, const std::shared_ptr<PxPoint>& border) {
+    if (!source) throw std::invalid_argument("PxImageFrame::fromFrameAddSpacesAndBorders needs a frame");
+    return fromBitmapAddSpacesAndBorders(source->paint(), border);
 }
 
 std::shared_ptr<PxFramesCollection> PxImageFrame::addBorder(const std::shared_ptr<PxPoint>& extra) {

@@ -50,6 +50,17 @@ public:
     static std::shared_ptr<PxImageFrame> fromEmptyFrame(const std::shared_ptr<PxGraphic>& graphic,
                                                         const std::shared_ptr<math::PxRect>& size);
 
+    // The frame over the source's pixels (region of them when given) inside a cached copy that surrounds them
+    // with border.x columns and border.y rows repeated from their own edge pixels; the copy is keyed by the
+    // source graphic's key and the border (and region). Null when the source yields no graphic; border is
+    // required.
+    static std::shared_ptr<PxImageFrame> fromBitmapAddSpacesAndBorders(
+        const PxGraphicSource& source, const std::shared_ptr<math::PxPoint>& border,
+        const std::shared_ptr<math::PxRect>& region = nullptr);
+    // The same for the frame's pixels, painted upright into a new bitmap first (so never a cached copy).
+    static std::shared_ptr<PxImageFrame> fromFrameAddSpacesAndBorders(
+        const std::shared_ptr<PxFrame>& source, const std::shared_ptr<math::PxPoint>& border);
+
     // A collection whose frame is this frame shrunk by border; its border is this one plus border.
     std::shared_ptr<PxFramesCollection> addBorder(const std::shared_ptr<math::PxPoint>& border) override;
 };

@@ -1,8 +1,13 @@
-// PxTileFrames: cutting graphics and frames into tiles, reusing equal cuts, bordered copies and tile rows.
+// PxTileFrames: cutting graphics and frames into tiles, reusing equal cuts, bordered and padded copies, tile
+// rows, and packing tile sets into one sheet.
 #include "engine/graphics/frames/PxTileFrames.hpp"
+
+#include <cmath>
+#include <stdexcept>
 
 #include "engine/graphics/PxGraphic.hpp"
 #include "engine/math/PxMath.hpp"
+#include "engine/util/PxBitmapDataUtil.hpp"
 #include "engine/util/PxDestroyUtil.hpp"
 #include "kit/Int32.hpp"
 
@@ -10,6 +15,7 @@ namespace pxe::graphics::frames {
 
 using math::PxPoint;
 using math::PxRect;
+using util::PxBitmapDataUtil;
 using util::PxDestroyUtil;
 
 namespace {
@@ -98,6 +104,114 @@ std::shared_ptr<PxTileFrames> PxTileFrames::fromFrame(const std::shared_ptr<PxFr
     }
     PxDestroyUtil::put(cell);
     return collection;
+}
+
+std::shared_ptr<PxTileFrames> PxTileFrames::fromBitmapAddSpacesAndBorders(
+    const PxGraphicSource& source, const std::shared_ptr<PxPoint>& tileSize,
+    const std::shared_ptr<PxPoint>& tileSpacing, const std::shared_ptr<PxPoint>& border,
+    const std::shared_ptr<PxRect>& region) {
+    if (!tileSize)
+        throw std::invalid_argument("PxTileFrames::fromBitmapAddSpacesAndBorders needs a tile size");
+    auto& cache = PxGraphic::requireCache();
+    const auto graphic = cache.add(source, false, std::nullopt);
+    if (!graphic) return nullptr;
+
+    const std::string key = cache.getKeyWithSpacesAndBorders(graphic->key.value_or("null"), tileSize,
+                                                             tileSpacing, border, region);
+    auto padded = cache.get(key);
+    if (!padded) {
+        padded = cache.add(PxBitmapDataUtil::addSpacesAndBorders(graphic->get_bitmap(), tileSize, tileSpacing,
+                                                                 border, region),
+                           false, key);
+    }
+    if (!padded) return nullptr;
+
+    // The tiles are cut with their borders, then shrunk back by them.
+    const double paddingX = border ? 2.0 * kit::toInt32(border->x) : 0;
+    const double paddingY = border ? 2.0 * kit::toInt32(border->y) : 0;
+    auto paddedSize = PxPoint::get(tileSize->x + paddingX, tileSize->y + paddingY);
+    auto tiles = fromGraphic(padded, paddedSize, nullptr, tileSpacing);
+    if (tiles->tileSize != paddedSize) paddedSize->put();  // an equal cut was reused; it has its own
+    if (!border) return tiles;
+    return std::static_pointer_cast<PxTileFrames>(tiles->addBorder(border));
+}
+
+std::shared_ptr<PxTileFrames> PxTileFrames::fromFrameAddSpacesAndBorders(
+    const std::shared_ptr<PxFrame>& frame, const std::shared_ptr<PxPoint>& tileSize,
+    const std::shared_ptr<PxPoint>& tileSpacing, const std::shared_ptr<PxPoint>& border) {
+    if (!frame) throw std::invalid_argument("PxTileFrames::fromFrameAddSpacesAndBorders needs a frame");
+    return fromBitmapAddSpacesAndBorders(frame->paint(), tileSize, tileSpacing, border);
+}
+
+std::shared_ptr<PxTileFrames> PxTileFrames::combineTileFrames(
+    const std::vector<std::shared_ptr<PxTileFrames>>& collections, const std::shared_ptr<PxPoint>& spacing,
+    const std::shared_ptr<PxPoint>& border) {
+    if (collections.empty()) return nullptr;
+    for (const auto& collection : collections)
+        if (!collection) return nullptr;
+    const auto& first = collections.front()->frames;
+    if (first.empty() || !first.front()->sourceSize) return nullptr;
+    const std::int32_t tileWidth = kit::toInt32(first.front()->sourceSize->x);
+    const std::int32_t tileHeight = kit::toInt32(first.front()->sourceSize->y);
+    const std::int32_t spaceX = spacing ? kit::toInt32(spacing->x) : 0;
+    const std::int32_t spaceY = spacing ? kit::toInt32(spacing->y) : 0;
+    const std::int32_t borderX = border ? kit::toInt32(border->x) : 0;
+    const std::int32_t borderY = border ? kit::toInt32(border->y) : 0;
+    const double paddedWidth = tileWidth + 2.0 * borderX;
+    const double paddedHeight = tileHeight + 2.0 * borderY;
+    if (tileWidth <= 0 || tileHeight <= 0 || paddedWidth <= 0 || paddedHeight <= 0) return nullptr;
+
+    // About square: as many columns as fit in the side of a square of the same area, but at least one (a
+    // single tile wider than high would otherwise give none).
+    double area = 0;
+    for (const auto& collection : collections)
+        area += paddedWidth * paddedHeight * collection->numCols * collection->numRows;
+    const std::int32_t numCols = std::max(1, kit::toInt32(std::sqrt(area) / paddedWidth));
+    const std::int32_t numRows = kit::ceilInt32(area / (numCols * paddedWidth * paddedHeight));
+    const std::int32_t width = kit::toInt32(numCols * paddedWidth + (numCols - 1.0) * spaceX);
+    const std::int32_t height = kit::toInt32(numRows * paddedHeight + (numRows - 1.0) * spaceY);
+
+    auto bitmap = std::make_shared<kit::BitmapData>(width, height, true, 0x00000000u);
+    auto combined = create(PxGraphic::requireCache().add(bitmap, false, std::nullopt));
+    combined->region = PxRect::get(0, 0, width, height);
+    combined->tileSize = PxPoint::get(tileWidth, tileHeight);
+    combined->tileSpacing = PxPoint::get(spaceX, spaceY);
+    combined->numCols = numCols;
+    combined->numRows = numRows;
+
+    kit::Point at(borderX, borderY);
+    for (const auto& collection : collections) {
+        for (const auto& frame : collection->frames) {
+            frame->paint(bitmap, &at, true);
+            combined->addAtlasFrame(PxRect::get(at.x, at.y, tileWidth, tileHeight),
+                                    PxPoint::get(tileWidth, tileHeight), PxPoint::get(0, 0));
+            at.x += paddedWidth + spaceX;
+            if (at.x >= width) {
+                at.x = borderX;
+                at.y += paddedHeight + spaceY;
+            }
+        }
+    }
+    PxBitmapDataUtil::copyBorderPixels(bitmap, tileWidth, tileHeight, spaceX, spaceY, borderX, borderY,
+                                       numCols, numRows);
+    return combined;
+}
+
+std::shared_ptr<PxTileFrames> PxTileFrames::combineTileSets(const std::vector<PxGraphicSource>& sources,
+                                                            const std::shared_ptr<PxPoint>& tileSize,
+                                                            const std::shared_ptr<PxPoint>& spacing,
+                                                            const std::shared_ptr<PxPoint>& border) {
+    if (!tileSize) throw std::invalid_argument("PxTileFrames::combineTileSets needs a tile size");
+    std::vector<std::shared_ptr<PxTileFrames>> sets;
+    for (const auto& source : sources) {
+        // Each cut keeps its own tile size, so no two collections hand the same point back to the pool.
+        auto size = PxPoint::get(tileSize->x, tileSize->y);
+        auto set = fromRectangle(source, size);
+        if (!set || set->tileSize != size) size->put();
+        if (!set) return nullptr;
+        sets.push_back(set);
+    }
+    return combineTileFrames(sets, spacing, border);
 }
 
 std::shared_ptr<PxTileFrames> PxTileFrames::fromFrames(const std::vector<std::shared_ptr<PxFrame>>& frames) {

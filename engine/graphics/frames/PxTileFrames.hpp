@@ -41,6 +41,33 @@ public:
     static std::shared_ptr<PxTileFrames> fromFrame(
         const std::shared_ptr<PxFrame>& frame, const std::shared_ptr<math::PxPoint>& tileSize,
         const std::shared_ptr<math::PxPoint>& tileSpacing = nullptr);
+    // Tiles of tileSize (spacing apart) inside a cached copy of the source (or of region of it) in
+    // which every tile is surrounded by border columns and rows repeated from its own edge pixels; the copy
+    // is keyed by the source graphic's key and the arguments. Null when the source yields no graphic.
+    static std::shared_ptr<PxTileFrames> fromBitmapAddSpacesAndBorders(
+        const PxGraphicSource& source, const std::shared_ptr<math::PxPoint>& tileSize,
+        const std::shared_ptr<math::PxPoint>& tileSpacing = nullptr,
+        const std::shared_ptr<math::PxPoint>& border = nullptr,
+        const std::shared_ptr<math::PxRect>& region = nullptr);
+    // The same for the frame's pixels, painted upright into a new bitmap first (so never a cached copy).
+    static std::shared_ptr<PxTileFrames> fromFrameAddSpacesAndBorders(
+        const std::shared_ptr<PxFrame>& frame, const std::shared_ptr<math::PxPoint>& tileSize,
+        const std::shared_ptr<math::PxPoint>& tileSpacing = nullptr,
+        const std::shared_ptr<math::PxPoint>& border = nullptr);
+    // Packs every frame of every collection, in order and row by row, into a new cached sheet about as wide
+    // as high, as tiles of the first frame's size, spacing apart, each with border pixels repeated from its
+    // edges. Null for an empty list, a missing collection or a first collection without frames of a
+    // positive size.
+    static std::shared_ptr<PxTileFrames> combineTileFrames(
+        const std::vector<std::shared_ptr<PxTileFrames>>& collections,
+        const std::shared_ptr<math::PxPoint>& spacing = nullptr,
+        const std::shared_ptr<math::PxPoint>& border = nullptr);
+    // combineTileFrames of each source cut into tileSize tiles (each cut keeps its own copy of tileSize);
+    // null when a source yields no graphic.
+    static std::shared_ptr<PxTileFrames> combineTileSets(
+        const std::vector<PxGraphicSource>& sources, const std::shared_ptr<math::PxPoint>& tileSize,
+        const std::shared_ptr<math::PxPoint>& spacing = nullptr,
+        const std::shared_ptr<math::PxPoint>& border = nullptr);
     // One row made of these very frames; null when the list is empty or the frames differ in graphic or in
     // source size.
     static std::shared_ptr<PxTileFrames> fromFrames(const std::vector<std::shared_ptr<PxFrame>>& frames);
