@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/PxG.hpp"
 #include "engine/PxObject.hpp"
 #include "engine/group/PxTypedGroup.hpp"
 #include "engine/math/PxRect.hpp"
@@ -93,9 +94,8 @@ double bruteForceMedian = 0;
 
 template <class Collide>
 void runSteps(benchmark::State& state, Collide collide, double& median) {
-    const auto bounds = std::make_shared<pxe::math::PxRect>(0, 0, WIDTH, HEIGHT);
-    PxObject::worldBounds = [bounds] { return bounds; };
-    PxQuadTree::worldDivisions = [] { return 6; };
+    pxe::PxG::worldBounds = std::make_shared<pxe::math::PxRect>(0, 0, WIDTH, HEIGHT);
+    pxe::PxG::worldDivisions = 6;
     Scene scene;
     std::vector<double> samples;
     for (auto _ : state) {
@@ -108,8 +108,6 @@ void runSteps(benchmark::State& state, Collide collide, double& median) {
     }
     median = medianMicroseconds(samples);
     state.counters["median_us"] = median;
-    PxObject::worldBounds = nullptr;
-    PxQuadTree::worldDivisions = nullptr;
 }
 
 void BM_QuadTreeCollide(benchmark::State& state) {

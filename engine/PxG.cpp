@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/PxCamera.hpp"
 #include "engine/PxGame.hpp"
 #include "engine/graphics/PxGraphicsHost.hpp"
 #include "engine/input/gamepad/PxGamepadManager.hpp"
@@ -26,6 +27,8 @@
 #include "engine/system/frontEnds/VCRFrontEnd.hpp"
 #include "engine/system/frontEnds/WatchFrontEnd.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
+#include "engine/system/scaleModes/RatioScaleMode.hpp"
+#include "engine/util/PxSave.hpp"
 #include "kit/Lib.hpp"
 #include "kit/Stage.hpp"
 
@@ -68,6 +71,7 @@ std::shared_ptr<input::gamepad::PxGamepadManager> PxG::gamepads;
 std::shared_ptr<PluginFrontEnd> PxG::plugins;
 std::shared_ptr<VCRFrontEnd> PxG::vcr;
 std::shared_ptr<SoundFrontEnd> PxG::sound;
+std::shared_ptr<util::PxSave> PxG::save;
 std::int32_t PxG::_updateFramerate;
 std::int32_t PxG::_drawFramerate;
 std::shared_ptr<system::scaleModes::BaseScaleMode> PxG::_scaleMode;
@@ -100,10 +104,10 @@ void PxG::resetStatics() {
     VERSION = PxVersion(4, 3, 0);
     elapsed = 0;
     maxElapsed = 0.1;
-    // The ratio scale mode takes this place once the scale modes exist.
-    _scaleMode = std::make_shared<system::scaleModes::BaseScaleMode>();
+    _scaleMode = std::make_shared<system::scaleModes::RatioScaleMode>();
     worldBounds = math::PxRect::get();
     random = std::make_shared<math::PxRandom>();
+    save = std::make_shared<util::PxSave>();
     swipes.clear();
     inputs = std::make_shared<InputFrontEnd>();
     console = std::make_shared<ConsoleFrontEnd>();
@@ -138,14 +142,15 @@ void PxG::init(const std::shared_ptr<PxGame>& gameObject, std::int32_t gameWidth
     initRenderMethod();
     initialWidth = width;
     initialHeight = height;
-    // The camera package sets its default zoom for new cameras here.
+    PxCamera::defaultZoom = zoom;
     initialZoom = zoom;
     if (const kit::Stage* stage = get_stage())
         _scaleMode->onMeasure(stage->stageWidth(), stage->stageHeight());
     keys = inputs->add(std::make_shared<input::keyboard::PxKeyboard>());
     set_mouse(std::make_shared<input::mouse::PxMouse>(game->_inputContainer));
     gamepads = inputs->add(std::make_shared<input::gamepad::PxGamepadManager>());
-    // The engine save binds to the store "pxe" here once the save object exists.
+    save->bind("pxe");
+    SoundFrontEnd::engineSave = [] { return PxG::save; };
     plugins = std::make_shared<PluginFrontEnd>();
     vcr = std::make_shared<VCRFrontEnd>();
     sound = std::make_shared<SoundFrontEnd>();

@@ -19,6 +19,9 @@ class Stage;
 }
 
 namespace pxe {
+namespace util {
+class PxSave;
+}
 
 class PxCamera;
 class PxGame;
@@ -155,6 +158,8 @@ public:
     // Where objects may be: the game area with a 10-pixel margin after a reset.
     static std::shared_ptr<math::PxRect> worldBounds;
     static std::shared_ptr<math::PxRandom> random;
+    // The engine save, bound to the store "pxe" by init; holds the sound volume and mute flag.
+    static std::shared_ptr<util::PxSave> save;
     // Emptied after every update step.
     static std::vector<std::shared_ptr<input::PxSwipe>> swipes;
     static std::shared_ptr<system::frontEnds::InputFrontEnd> inputs;

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "engine/PxG.hpp"
 #include "engine/group/PxBaseTypedGroup.hpp"
 #include "engine/math/PxVelocity.hpp"
 #include "engine/util/LabelValuePair.hpp"
@@ -119,7 +119,7 @@ bool PxObject::set_solid(bool value) {
 }
 
 std::shared_ptr<PxCamera> PxObject::cameraOrMain(std::shared_ptr<PxCamera> camera) const {
-    if (!camera && mainCamera) camera = mainCamera();
+    if (!camera) camera = PxG::camera;
     return camera;
 }
 
@@ -188,8 +188,7 @@ bool PxObject::isOnScreen(std::shared_ptr<PxCamera> camera) {
 }
 
 bool PxObject::inWorldBounds() const {
-    if (!worldBounds) throw std::logic_error("PxObject::inWorldBounds: no world bounds are installed");
-    const auto bounds = worldBounds();
+    const auto& bounds = PxG::worldBounds;
     if (!bounds) return false;
     return x + get_width() > bounds->x && x < bounds->x + bounds->width && y + get_height() > bounds->y &&
            y < bounds->y + bounds->height;
@@ -281,19 +280,14 @@ bool PxObject::overlapsAtCallback(const std::shared_ptr<PxBasic>& objectOrGroup,
 }
 
 PxObject& PxObject::screenCenter(util::PxAxes axes) {
-    if (!gameSize) throw std::logic_error("PxObject::screenCenter: no game size is installed");
-    const auto [gameWidth, gameHeight] = gameSize();
-    if (axes != util::PxAxes::Y) set_x(gameWidth * 0.5 - get_width() * 0.5);
-    if (axes != util::PxAxes::X) set_y(gameHeight * 0.5 - get_height() * 0.5);
+    if (axes != util::PxAxes::Y) set_x(PxG::width * 0.5 - get_width() * 0.5);
+    if (axes != util::PxAxes::X) set_y(PxG::height * 0.5 - get_height() * 0.5);
     return *this;
 }
 
 std::string PxObject::toString() const {
     using util::LabelValuePair;
-    const std::string speed =
-        velocity ? util::PxStringUtil::getDebugString(
-                       {LabelValuePair::weak("x", velocity->x), LabelValuePair::weak("y", velocity->y)})
-                 : std::string("null");
+    const std::string speed = util::PxStringUtil::toText(velocity);
     return util::PxStringUtil::getDebugString({
         LabelValuePair::weak("x", x),
         LabelValuePair::weak("y", y),

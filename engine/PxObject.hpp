@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "engine/PxBasic.hpp"
 #include "engine/math/PxPoint.hpp"
@@ -61,8 +60,8 @@ public:
     static const std::shared_ptr<math::PxRect> _firstSeparatePxRect;
     static const std::shared_ptr<math::PxRect> _secondSeparatePxRect;
 
-    // What objects read of a camera; the camera class installs the hooks (the main camera is PxG.camera).
-    // Unset, there is no camera: no main camera, no scroll, nothing is on screen.
+    // What objects read of a camera; the camera class installs the hooks. Optional camera arguments default
+    // to PxG.camera; without a camera (or these hooks) there is no scroll and nothing is on screen.
     struct CameraView {
         double scrollX = 0;
         double scrollY = 0;
@@ -73,14 +72,8 @@ public:
         double viewOffsetHeight = 0;
         bool pixelPerfectRender = false;
     };
-    static inline std::function<std::shared_ptr<PxCamera>()> mainCamera;
     static inline std::function<CameraView(const PxCamera&)> cameraView;
     static inline std::function<void(const PxCamera&, math::PxRect&)> cameraTransformRect;
-
-    // What objects read of the global access point (PxG.worldBounds, PxG.width and PxG.height), installed
-    // by it; inWorldBounds and screenCenter throw std::logic_error while they are unset.
-    static inline std::function<std::shared_ptr<math::PxRect>()> worldBounds;
-    static inline std::function<std::pair<std::int32_t, std::int32_t>()> gameSize;
 
     // The virtual setters run as this class's own here; a subclass that needs its overrides at creation
     // calls them from its own constructor.
@@ -137,6 +130,7 @@ public:
     // destroyed.
     std::shared_ptr<math::PxRect> getBoundingBox(const std::shared_ptr<PxCamera>& camera);
     virtual bool isOnScreen(std::shared_ptr<PxCamera> camera = nullptr);
+    // Against PxG.worldBounds, strictly; false without world bounds.
     bool inWorldBounds() const;
 
     // Strict on all four edges: objects that only touch edges do not overlap. A group is tested member by
@@ -155,6 +149,7 @@ public:
     bool overlapsAtCallback(const std::shared_ptr<PxBasic>& objectOrGroup, double x, double y,
                             bool inScreenSpace, const std::shared_ptr<PxCamera>& camera);
 
+    // Centres the object in the game area (PxG.width x PxG.height) along the axes.
     PxObject& screenCenter(util::PxAxes axes = util::PxAxes::XY);
 
     bool isTouching(std::int32_t direction) const { return (touching & direction) > NONE; }
@@ -163,7 +158,7 @@ public:
         return (touching & direction) > NONE && (wasTouching & direction) <= NONE;
     }
 
-    std::string toString() const;
+    std::string toString() const override;
 
     // Collision response, x pass then y pass; true when either moved something. The process callback of
     // the collide driver.

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
+#include "engine/PxG.hpp"
 #include "engine/group/PxBaseTypedGroup.hpp"
 #include "kit/Int32.hpp"
 
@@ -56,12 +56,10 @@ void PxLinkedList::destroy() {
 bool PxQuadTree::overlap(const std::shared_ptr<PxBasic>& objectOrGroup1,
                          const std::shared_ptr<PxBasic>& objectOrGroup2, const NotifyCallback& notifyCallback,
                          const ProcessCallback& processCallback) {
-    if (!worldDivisions || !PxObject::worldBounds || (!objectOrGroup1 && !currentState))
-        throw std::logic_error("PxQuadTree::overlap: the world is not installed");
-    const std::shared_ptr<PxBasic> first = objectOrGroup1 ? objectOrGroup1 : currentState();
+    const std::shared_ptr<PxBasic> first = objectOrGroup1 ? objectOrGroup1 : PxG::get_state();
     const std::shared_ptr<PxBasic> second = objectOrGroup2 == first ? nullptr : objectOrGroup2;
-    divisions = worldDivisions();
-    const auto bounds = PxObject::worldBounds();
+    divisions = PxG::worldDivisions;
+    const auto bounds = PxG::worldBounds;
     if (!bounds) return false;
 
     const auto root = recycle(bounds->x, bounds->y, bounds->width, bounds->height);
@@ -95,8 +93,10 @@ void PxQuadTree::clearCache() {
 void PxQuadTree::reset(double newX, double newY, double newWidth, double newHeight, PxQuadTree* parent) {
     exists = true;
     set(newX, newY, newWidth, newHeight);
-    _headA = _tailA = PxLinkedList::recycle();
-    _headB = _tailB = PxLinkedList::recycle();
+    _headA = PxLinkedList::recycle();
+    _tailA = _headA.get();
+    _headB = PxLinkedList::recycle();
+    _tailB = _headB.get();
     if (parent) {
         // Objects that cover the parent are candidates inside each of its children too.
         for (PxLinkedList* node = parent->_headA.get(); node; node = node->next.get())
@@ -118,15 +118,14 @@ void PxQuadTree::reset(double newX, double newY, double newWidth, double newHeig
     _midpointY = _topEdge + _halfHeight;
 }
 
-void PxQuadTree::append(std::shared_ptr<PxLinkedList>& tail, const PxObjectPtr& object) {
+void PxQuadTree::append(PxLinkedList*& tail, const PxObjectPtr& object) {
     if (!tail->object) {
         tail->object = object;
         return;
     }
-    auto node = PxLinkedList::recycle();
-    node->object = object;
-    tail->next = node;
-    tail = std::move(node);
+    tail->next = PxLinkedList::recycle();
+    tail = tail->next.get();
+    tail->object = object;
 }
 
 void PxQuadTree::load(const std::shared_ptr<PxBasic>& objectOrGroup1,
@@ -165,7 +164,8 @@ void PxQuadTree::insert(const std::shared_ptr<PxBasic>& basic) {
     // A plain PxBasic (a timer, a sound) has no box: it takes no part in collision.
     auto* object = dynamic_cast<PxObject*>(basic.get());
     if (!object || !object->exists || object->allowCollisions == 0 || !object->last) return;
-    _object = PxObjectPtr(basic, object);
+    const PxObjectPtr shared(basic, object);
+    _object = &shared;
     // Filed by its swept hull, not its end box: an object that passed through another during the step
     // must share a node with it to be tested against it.
     _objectLeftEdge = std::min(object->x, object->last->x);
@@ -222,7 +222,7 @@ void PxQuadTree::addObject() {
 }
 
 void PxQuadTree::addToList() {
-    append(_list == A_LIST ? _tailA : _tailB, _object);
+    append(_list == A_LIST ? _tailA : _tailB, *_object);
     if (!_canSubdivide) return;
     for (auto* slot : {&_northWestTree, &_northEastTree, &_southEastTree, &_southWestTree})
         if (*slot) (*slot)->addToList();
@@ -232,9 +232,9 @@ bool PxQuadTree::execute() {
     bool processed = false;
     for (PxLinkedList* node = _headA.get(); node; node = node->next.get()) {
         if (!node->object) continue;
-        _object = node->object;
+        _object = &node->object;
         _iterator = _useBothLists ? _headB.get() : node->next.get();
-        if (_object->exists && _object->allowCollisions > 0 && _iterator && _iterator->object &&
+        if (node->object->exists && node->object->allowCollisions > 0 && _iterator && _iterator->object &&
             overlapNode())
             processed = true;
     }
@@ -244,7 +244,8 @@ bool PxQuadTree::execute() {
 }
 
 bool PxQuadTree::overlapNode() {
-    const PxObject& object = *_object;
+    const PxObjectPtr& shared = *_object;
+    const PxObject& object = *shared;
     const math::PxPoint* last = object.last.get();
     if (!last) return false;
     // Swept hulls: an object that passed through another within the step still meets it.
@@ -266,9 +267,9 @@ bool PxQuadTree::overlapNode() {
         const double checkY = std::min(check->y, checkLast->y);
         if (right > checkX && left < checkX + check->get_width() + std::fabs(check->x - checkLast->x) &&
             bottom > checkY && top < checkY + check->get_height() + std::fabs(check->y - checkLast->y)) {
-            if (!_processingCallback || _processingCallback(_object, node->object)) {
+            if (!_processingCallback || _processingCallback(shared, node->object)) {
                 processed = true;
-                if (_notifyCallback) _notifyCallback(_object, node->object);
+                if (_notifyCallback) _notifyCallback(shared, node->object);
             }
         }
     }
@@ -277,10 +278,11 @@ bool PxQuadTree::overlapNode() {
 
 void PxQuadTree::destroy() {
     if (!exists) return;
-    for (auto* list : {&_headA, &_tailA, &_headB, &_tailB}) {
+    for (auto* list : {&_headA, &_headB}) {
         if (*list) (*list)->destroy();
         *list = nullptr;
     }
+    _tailA = _tailB = nullptr;
     for (auto* slot : {&_northWestTree, &_northEastTree, &_southWestTree, &_southEastTree}) {
         if (*slot) (*slot)->destroy();
         *slot = nullptr;

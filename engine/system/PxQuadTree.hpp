@@ -47,14 +47,10 @@ public:
     static constexpr std::int32_t A_LIST = 0;
     static constexpr std::int32_t B_LIST = 1;
 
-    // What the driver reads of the global access point (PxG.state and PxG.worldDivisions; the bounds come
-    // from PxObject::worldBounds), installed by it; overlap throws std::logic_error while one is unset.
-    static inline std::function<std::shared_ptr<PxBasic>()> currentState;
-    static inline std::function<std::int32_t()> worldDivisions;
-
-    // The driver behind PxG::overlap (and PxG::collide, with PxObject::separate as processCallback): the
-    // first argument defaults to the current state, the same group twice counts once. The first object of
-    // each callback pair comes from objectOrGroup1. True when at least one pair was processed.
+    // The driver behind PxG::overlap (and PxG::collide, with PxObject::separate as processCallback), over
+    // PxG.worldBounds with PxG.worldDivisions: the first argument defaults to the current state, the same
+    // group twice counts once. The first object of each callback pair comes from objectOrGroup1. True when
+    // at least one pair was processed.
     static bool overlap(const std::shared_ptr<PxBasic>& objectOrGroup1 = nullptr,
                         const std::shared_ptr<PxBasic>& objectOrGroup2 = nullptr,
                         const NotifyCallback& notifyCallback = nullptr,
@@ -93,10 +89,13 @@ private:
     void addToList();
     bool overlapNode();
     std::shared_ptr<PxQuadTree>& child(std::shared_ptr<PxQuadTree>& slot, double x, double y);
-    static void append(std::shared_ptr<PxLinkedList>& tail, const PxObjectPtr& object);
+    static void append(PxLinkedList*& tail, const PxObjectPtr& object);
 
     bool _canSubdivide = false;
-    std::shared_ptr<PxLinkedList> _headA, _tailA, _headB, _tailB;
+    // The heads own their chains; the tails point into them.
+    std::shared_ptr<PxLinkedList> _headA, _headB;
+    PxLinkedList* _tailA = nullptr;
+    PxLinkedList* _tailB = nullptr;
     std::shared_ptr<PxQuadTree> _northWestTree, _northEastTree, _southEastTree, _southWestTree;
     double _leftEdge = 0, _rightEdge = 0, _topEdge = 0, _bottomEdge = 0;
     double _halfWidth = 0, _halfHeight = 0;
@@ -105,7 +104,9 @@ private:
 
     static inline std::int32_t _list = A_LIST;
     static inline bool _useBothLists = false;
-    static inline PxObjectPtr _object;
+    // The object being added or tested: the caller's or its list node's own reference, which outlives
+    // the use.
+    static inline const PxObjectPtr* _object = nullptr;
     static inline double _objectLeftEdge = 0, _objectTopEdge = 0, _objectRightEdge = 0, _objectBottomEdge = 0;
     static inline double _objectHullX = 0, _objectHullY = 0, _objectHullWidth = 0, _objectHullHeight = 0;
     static inline PxLinkedList* _iterator = nullptr;

@@ -41,6 +41,13 @@ void endPassIfDone(Voice& v) {
     }
 }
 
+// A voice's scaled sample as an accumulator term: a NaN or huge gain (group volumes are not capped)
+// must not overflow the sum; four times full scale is already far past clipping.
+std::int32_t toSample(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<std::int32_t>(std::clamp(v, -131072.0, 131072.0));
+}
+
 void mixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
     const auto& s = v.pcm->samples;
     const std::size_t total = v.pcm->frames();
@@ -60,8 +67,8 @@ void mixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
         peakL = std::max(peakL, std::fabs(l));
         peakR = std::max(peakR, std::fabs(r));
         if (acc) {
-            acc[2 * i] += static_cast<std::int32_t>(l);
-            acc[2 * i + 1] += static_cast<std::int32_t>(r);
+            acc[2 * i] += toSample(l);
+            acc[2 * i + 1] += toSample(r);
         }
         v.frame += v.pitch;
         endPassIfDone(v);

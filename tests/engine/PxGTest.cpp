@@ -7,7 +7,13 @@
 #include "engine/math/PxRandom.hpp"
 #include "engine/math/PxRect.hpp"
 #include "engine/system/PostProcess.hpp"
+#include "engine/system/frontEnds/SoundFrontEnd.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
+#include "engine/util/PxSave.hpp"
+#include "kit/SharedObject.hpp"
+
+#include <filesystem>
+#include <fstream>
 
 using namespace harness;
 using pxe::PxG;
@@ -172,6 +178,28 @@ TEST_F(GameTest, PostProcessesFormAChainInTheirLayer) {
     EXPECT_FALSE(game->postProcessLayer->contains(b));
     PxG::removePostProcess(b);  // no longer in the chain: nothing
     EXPECT_EQ(game->postProcesses.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine save is bound to "pxe" before the sound front end is made, which restores volume and mute.
+TEST_F(GameTest, InitBindsTheEngineSaveAndTheSoundRestoresFromIt) {
+    const auto dir = std::filesystem::path(PIKON_BINARY_DIR) / "test-data" / "engine-save";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    kit::SharedObject::setStorageDirectory(dir);
+    {
+        std::ofstream(dir / "pxe.sol") << "oy6:volumed0.3y4:mutetg";
+    }
+    start(make("s"));
+    ASSERT_NE(PxG::save, nullptr);
+    EXPECT_EQ(PxG::save->name, "pxe");
+    EXPECT_EQ(pxe::system::frontEnds::SoundFrontEnd::engineSave(), PxG::save);
+    EXPECT_DOUBLE_EQ(PxG::sound->get_volume(), 0.3);
+    EXPECT_TRUE(PxG::sound->muted);
+    kit::SharedObject::setStorageDirectory({});
 }
 
 }  // namespace

@@ -338,6 +338,7 @@ TEST_F(GameTest, TheFirstFocusInIsDroppedEvenAfterAFocusOut) {
 TEST_F(GameTest, TheFocusLostOverlayDimsTheWindowAroundAPlayTriangle) {
     stage->setColor(0xFFFFFF);
     start(make("s"));
+    pxe::PxG::cameras->set_bgColor(0);  // the camera shows the white stage through
     stage->nextFrame();
     stage->focusOut();
     const auto& frame = stage->framebuffer();

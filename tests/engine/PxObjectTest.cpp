@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/PxG.hpp"
 #include "engine/PxObject.hpp"
 #include "engine/group/PxTypedGroup.hpp"
 
@@ -14,6 +15,7 @@ namespace {
 using pxe::IPxPath;
 using pxe::PxBasic;
 using pxe::PxCamera;
+using pxe::PxG;
 using pxe::PxObject;
 using pxe::PxObjectPtr;
 using pxe::group::PxGroup;
@@ -153,7 +155,14 @@ TEST(PxObject, HurtResetAndSolid) {
     EXPECT_TRUE(o->get_solid());
 }
 
-TEST(PxObject, PositionQueriesAndScreenCentre) {
+// Tests that read the global access point start and end with its initial values.
+class PxObjectWorld : public ::testing::Test {
+protected:
+    void SetUp() override { PxG::resetStatics(); }
+    void TearDown() override { PxG::resetStatics(); }
+};
+
+TEST_F(PxObjectWorld, PositionQueriesAndScreenCentre) {
     auto o = box(10, 20, 4, 6);
     const auto mid = o->getMidpoint();
     EXPECT_EQ(mid->x, 12);
@@ -161,14 +170,13 @@ TEST(PxObject, PositionQueriesAndScreenCentre) {
     const auto hitbox = o->getHitbox();
     EXPECT_TRUE(hitbox->equals(std::make_shared<PxRect>(10, 20, 4, 6)));
 
-    PxObject::gameSize = [] { return std::pair{416, 240}; };
+    PxG::width = 416;
+    PxG::height = 240;
     o->screenCenter(PxAxes::X);
     EXPECT_EQ(o->x, 206);
     EXPECT_EQ(o->y, 20);
     o->screenCenter();
     EXPECT_EQ(o->y, 117);
-    PxObject::gameSize = nullptr;
-    EXPECT_THROW(o->screenCenter(), std::logic_error);
 }
 
 TEST(PxObject, OverlapsIsStrictAndWalksGroups) {
@@ -226,18 +234,19 @@ const FakeCamera& fromCamera(const PxCamera& camera) {
     return reinterpret_cast<const FakeCamera&>(camera);
 }
 
-class PxObjectScreen : public ::testing::Test {
+class PxObjectScreen : public PxObjectWorld {
 protected:
     void SetUp() override {
+        PxObjectWorld::SetUp();
         main->view = {3.5, 0, 0, 0, 416, 240, false};
-        PxObject::mainCamera = [this] { return asCamera(main); };
+        PxG::camera = asCamera(main);
         PxObject::cameraView = [](const PxCamera& c) { return fromCamera(c).view; };
         PxObject::cameraTransformRect = [](const PxCamera&, PxRect& r) { r.x *= 2; };
     }
     void TearDown() override {
-        PxObject::mainCamera = nullptr;
         PxObject::cameraView = nullptr;
         PxObject::cameraTransformRect = nullptr;
+        PxObjectWorld::TearDown();
     }
     std::shared_ptr<FakeCamera> main = std::make_shared<FakeCamera>();
 };
@@ -291,15 +300,14 @@ TEST_F(PxObjectScreen, OnScreenAndScreenSpaceOverlaps) {
     EXPECT_FALSE(o->isPixelPerfectRender());
 }
 
-TEST(PxObject, WorldBoundsAreStrict) {
-    auto bounds = std::make_shared<PxRect>(-10, -10, 436, 260);
-    PxObject::worldBounds = [bounds] { return bounds; };
+TEST_F(PxObjectWorld, WorldBoundsAreStrict) {
+    PxG::worldBounds = std::make_shared<PxRect>(-10, -10, 436, 260);
     EXPECT_TRUE(box(0, 0)->inWorldBounds());
     EXPECT_FALSE(box(-20, 0)->inWorldBounds());   // right edge on the left bound
     EXPECT_TRUE(box(-19.9, 0)->inWorldBounds());  //
     EXPECT_FALSE(box(0, 250)->inWorldBounds());   // top edge on the bottom bound
-    PxObject::worldBounds = nullptr;
-    EXPECT_THROW(box(0, 0)->inWorldBounds(), std::logic_error);
+    PxG::worldBounds = nullptr;
+    EXPECT_FALSE(box(0, 0)->inWorldBounds());
 }
 
 TEST(PxObject, DestroyReturnsPointsAndLeavesASafeEmptyObject) {

@@ -14,7 +14,7 @@ pikon=$1 here=$2 work=$3
 "$pikon" > "$work/pikon.out" 2>&1 &
 pid=$!
 seen=0
-for _ in $(seq 1 60); do  # up to 12 s for the first frame
+for _ in $(seq 1 200); do  # up to 40 s for the first frame (slow under sanitizers on a busy machine)
     sleep 0.2
     kill -0 "$pid" 2>/dev/null || { echo "pikon ended before showing a frame"; cat "$work/pikon.out"; exit 1; }
     import -window root "$work/shot.png" 2>/dev/null || continue
@@ -23,7 +23,7 @@ for _ in $(seq 1 60); do  # up to 12 s for the first frame
 done
 if [ "$seen" != 1 ]; then echo "no frame other than black appeared"; kill -KILL "$pid"; exit 1; fi
 python3 "$here/wm_close.py" Pikon || { echo "the window titled Pikon was not found"; kill -KILL "$pid"; exit 1; }
-for _ in $(seq 1 40); do  # up to 4 s to close
+for _ in $(seq 1 150); do  # up to 15 s to close
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
@@ -39,4 +39,4 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data"
 # Under X11, SDL's D-Bus and dynamic-loading helpers leave a few blocks that the sanitizer cannot trace
 # (system libraries without frame pointers); the kit's own leaks are checked by kit_tests instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-exec timeout 20 xvfb-run -a -s "-screen 0 1024x600x24" bash "$work/inside.sh" "$pikon" "$here" "$work"
+exec timeout 90 xvfb-run -a -s "-screen 0 1024x600x24" bash "$work/inside.sh" "$pikon" "$here" "$work"

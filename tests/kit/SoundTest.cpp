@@ -153,3 +153,36 @@ TEST(SoundWithoutDevice, RunsSilentlyAndSaysSoOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Gains no channel should have (NaN, or a group volume far past 1) still mix to bounded samples: a NaN
+// voice adds nothing and a huge one clips at full scale instead of overflowing the sum.
+TEST_F(SoundTest, WildGainsMixToBoundedSamples) {
+    auto& mixer = kit::detail::Mixer::instance();
+    auto pcm = mixer.decode(kit::Assets::getBytes("pxe/test/beep.wav"));
+    ASSERT_NE(pcm, nullptr);
+    struct Case {
+        double volume;
+        bool silent;
+    };
+    const Case cases[] = {{std::nan(""), true}, {1e12, false}, {-1e300, false}};
+    for (const auto& c : cases) {
+        auto voice = std::make_shared<kit::detail::Voice>();
+        voice->pcm = pcm;
+        voice->volume = c.volume;
+        mixer.start(voice);
+        std::vector<std::int16_t> out(2 * 64, 1);
+        mixer.mix(out.data(), 64);
+        mixer.stop(voice);
+        for (std::int16_t s : out) {
+            if (c.silent) {
+                EXPECT_EQ(s, 0) << c.volume;
+            } else {
+                EXPECT_TRUE(s == 32767 || s == -32768 || s == 0) << c.volume << " gave " << s;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
-// PxTileFrames: cutting graphics and frames into tiles, reusing equal cuts, bordered copies and tile rows.
+// PxTileFrames: cutting graphics and frames into tiles, reusing equal cuts, bordered and padded copies, tile
+// rows, and packing tile sets into one sheet.
 #include "engine/graphics/frames/PxTileFrames.hpp"
 
 #include <cmath>

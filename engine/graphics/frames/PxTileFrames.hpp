@@ -41,7 +41,7 @@ public:
     static std::shared_ptr<PxTileFrames> fromFrame(
         const std::shared_ptr<PxFrame>& frame, const std::shared_ptr<math::PxPoint>& tileSize,
         const std::shared_ptr<math::PxPoint>& tileSpacing = nullptr);
-    // Tiles of tileSize (spacing apart) inside a cached copy of the source (of region of it, when given) in
+    // Tiles of tileSize (spacing apart) inside a cached copy of the source (or of region of it) in
     // which every tile is surrounded by border columns and rows repeated from its own edge pixels; the copy
     // is keyed by the source graphic's key and the arguments. Null when the source yields no graphic.
     static std::shared_ptr<PxTileFrames> fromBitmapAddSpacesAndBorders(

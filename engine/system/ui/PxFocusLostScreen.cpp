@@ -46,8 +46,8 @@ void PxFocusLostScreen::draw() {
     gfx.endFill();
 
     const auto& offset = PxG::get_scaleMode()->offset;
-    setX(-offset.x);
-    setY(-offset.y);
+    setX(-offset->x);
+    setY(-offset->y);
 }
 
 }  // namespace pxe::system::ui

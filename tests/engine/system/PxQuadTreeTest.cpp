@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "../GameHarness.hpp"
+#include "engine/PxG.hpp"
 #include "engine/PxObject.hpp"
 #include "engine/group/PxTypedGroup.hpp"
 #include "engine/system/PxQuadTree.hpp"
@@ -13,10 +15,10 @@
 namespace {
 
 using pxe::PxBasic;
+using pxe::PxG;
 using pxe::PxObject;
 using pxe::PxObjectPtr;
 using pxe::group::PxGroup;
-using pxe::math::PxRect;
 using pxe::system::PxLinkedList;
 using pxe::system::PxQuadTree;
 
@@ -32,17 +34,13 @@ std::shared_ptr<PxGroup> groupOf(std::initializer_list<std::shared_ptr<PxBasic>>
     return group;
 }
 
-class PxQuadTreeTest : public ::testing::Test {
+// The world of this game (416 x 240 with a 10-pixel margin, 6 divisions) on a fresh run.
+class PxQuadTreeTest : public harness::GameTest {
 protected:
     void SetUp() override {
-        PxObject::worldBounds = [this] { return bounds; };
-        PxQuadTree::worldDivisions = [] { return 6; };
-        PxQuadTree::currentState = [this] { return state; };
-    }
-    void TearDown() override {
-        PxObject::worldBounds = nullptr;
-        PxQuadTree::worldDivisions = nullptr;
-        PxQuadTree::currentState = nullptr;
+        GameTest::SetUp();
+        PxG::worldBounds->set(-10, -10, 436, 260);
+        PxG::worldDivisions = 6;
     }
 
     // Every pair the driver notifies, in order.
@@ -59,9 +57,6 @@ protected:
         }
         return pairs;
     }
-
-    std::shared_ptr<PxRect> bounds = std::make_shared<PxRect>(-10, -10, 436, 260);
-    std::shared_ptr<PxGroup> state = std::make_shared<PxGroup>();
 };
 
 TEST_F(PxQuadTreeTest, MinimumSizeLimitsTheDepth) {
@@ -93,6 +88,9 @@ TEST_F(PxQuadTreeTest, MinimumSizeLimitsTheDepth) {
 }
 
 TEST_F(PxQuadTreeTest, NoArgumentTestsTheStateAndTheSameGroupTwiceCountsOnce) {
+    const auto state = std::make_shared<pxe::PxState>();
+    start(harness::given(state));
+    ASSERT_EQ(PxG::get_state(), state);
     auto a = box(0, 0), b = box(5, 5), c = box(300, 200), d = box(305, 200), far = box(100, 100);
     state->add(a);
     state->add(b);
@@ -175,10 +173,13 @@ TEST_F(PxQuadTreeTest, OnlyExistingSolidObjectsInsideTheWorldAreTested) {
 }
 
 TEST_F(PxQuadTreeTest, PlainBasicMembersAreSkipped) {
+    // A state holds plain objects too (timers, sounds): they have no box to test.
+    const auto state = std::make_shared<pxe::PxState>();
+    start(harness::given(state));
     auto a = box(0, 0), b = box(5, 0);
     state->add(std::make_shared<PxBasic>());
     state->add(a);
-    state->add(b);
+    state->add(groupOf({std::make_shared<PxBasic>(), b}));
     EXPECT_EQ(run(), (Pairs{{a.get(), b.get()}}));
     EXPECT_TRUE(run(a, std::make_shared<PxBasic>()).empty());
 }
@@ -205,13 +206,14 @@ TEST_F(PxQuadTreeTest, CollideSeparatesThroughTheDriver) {
 }
 
 TEST_F(PxQuadTreeTest, NodesAreReusedFromTheCaches) {
-    for (int i = 0; i < 40; ++i) state->add(box(i * 10.0, (i % 4) * 50.0, 12, 12));
-    run();
+    const auto group = std::make_shared<PxGroup>();
+    for (int i = 0; i < 40; ++i) group->add(box(i * 10.0, (i % 4) * 50.0, 12, 12));
+    run(group);
     const int trees = PxQuadTree::_NUM_CACHED_QUAD_TREES;
     const int lists = PxLinkedList::_NUM_CACHED_FLX_LIST;
     EXPECT_GT(trees, 1);
     EXPECT_GT(lists, 40);
-    for (int i = 0; i < 3; ++i) run();
+    for (int i = 0; i < 3; ++i) run(group);
     EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, trees);
     EXPECT_EQ(PxLinkedList::_NUM_CACHED_FLX_LIST, lists);
 
@@ -224,9 +226,10 @@ TEST_F(PxQuadTreeTest, NodesAreReusedFromTheCaches) {
     EXPECT_NE(PxQuadTree::recycle(0, 0, 100, 100), root);
 }
 
-TEST_F(PxQuadTreeTest, AnUninstalledWorldIsAnError) {
-    PxQuadTree::worldDivisions = nullptr;
-    EXPECT_THROW(PxQuadTree::overlap(box(0, 0)), std::logic_error);
+TEST_F(PxQuadTreeTest, NothingIsTestedWithoutAWorldOrAState) {
+    EXPECT_TRUE(run().empty());  // no game, so no current state
+    PxG::worldBounds = nullptr;
+    EXPECT_TRUE(run(groupOf({box(0, 0), box(5, 0)})).empty());
 }
 
 }  // namespace

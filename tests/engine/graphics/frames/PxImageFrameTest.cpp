@@ -1,10 +1,11 @@
-// Tests of PxImageFrame: reuse of equal regions, zero-sized regions, empty frames, frames of frames and
-// borders.
+// Tests of PxImageFrame: reuse of equal regions, zero-sized regions, empty frames, frames of frames,
+// borders, and frames inside copies padded with their own edge pixels.
 #include <gtest/gtest.h>
 
 #include "../GraphicsFixture.hpp"
 #include "engine/graphics/PxGraphic.hpp"
 #include "engine/graphics/frames/PxImageFrame.hpp"
+#include "kit/BitmapData.hpp"
 
 namespace {
 
@@ -91,6 +92,100 @@ TEST_F(ImageFrameTest, BordersShrinkTheFrameAndAddUp) {
     EXPECT_EQ(twice->get_frame(), nullptr);
     EXPECT_EQ(twice->addBorder(PxPoint::get(1, 1)), nullptr)
         << "a destroyed collection has nothing to shrink";
+}
+
+// Red = column, green = row, blue 0x40: distinct over the 32 x 16 images below.
+std::uint32_t tagged(int x, int y) {
+    return 0xFF000040u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8;
+}
+std::shared_ptr<kit::BitmapData> taggedBitmap(int width, int height) {
+    auto bitmap = std::make_shared<kit::BitmapData>(width, height, true, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bitmap->setPixel32(x, y, tagged(x, y));
+    return bitmap;
+}
+// The pixels of a rectangle of the bitmap, row by row.
+std::vector<std::uint32_t> pixelsIn(const kit::BitmapData& bitmap, int x, int y, int width, int height) {
+    std::vector<std::uint32_t> pixels;
+    for (int j = y; j < y + height; ++j)
+        for (int i = x; i < x + width; ++i) pixels.push_back(bitmap.getPixel32(i, j));
+    return pixels;
+}
+
+TEST_F(ImageFrameTest, BorderedCopyFramesExactlyTheSourcePixels) {
+    const auto source = PxGraphic::fromBitmapData(taggedBitmap(32, 16), false, "tile");
+    struct Case {
+        const char* label;
+        double border;
+        std::shared_ptr<PxRect> region;
+        std::string key;
+        int width, height;
+        Box frame;
+        Box shows;  // the source pixels the frame shows
+    } cases[] = {
+        {"whole image", 2, nullptr, "tile_Border:2_2", 36, 20, {2, 2, 32, 16}, {0, 0, 32, 16}},
+        {"region",
+         1,
+         PxRect::get(4, 2, 8, 8),
+         "tile_Region:4_2_8_8_Border:1_1",
+         10,
+         10,
+         {1, 1, 8, 8},
+         {4, 2, 8, 8}},
+    };
+    for (const auto& c : cases) {
+        auto image =
+            PxImageFrame::fromBitmapAddSpacesAndBorders(source, PxPoint::get(c.border, c.border), c.region);
+        ASSERT_NE(image, nullptr) << c.label;
+        const auto bordered = image->get_parent();
+        EXPECT_EQ(bordered->key, c.key) << c.label;
+        EXPECT_EQ(cache.get(c.key), bordered) << c.label;
+        EXPECT_EQ((std::pair{bordered->width, bordered->height}), (std::pair{c.width, c.height})) << c.label;
+        EXPECT_EQ(box(image->get_frame()->frame), c.frame) << c.label;
+        EXPECT_EQ((std::pair{image->border->x, image->border->y}), (std::pair{c.border, c.border}))
+            << c.label;
+
+        const int w = int(c.shows[2]), h = int(c.shows[3]), left = int(c.shows[0]), top = int(c.shows[1]);
+        EXPECT_EQ(pixelsIn(*image->get_frame()->paint(), 0, 0, w, h),
+                  pixelsIn(*source->get_bitmap(), left, top, w, h))
+            << c.label;
+        // The border repeats the edge: corners, and the middle of each side.
+        const auto& pixels = *bordered->get_bitmap();
+        const int b = int(c.border);
+        EXPECT_EQ(pixels.getPixel32(0, 0), tagged(left, top)) << c.label;
+        EXPECT_EQ(pixels.getPixel32(c.width - 1, c.height - 1), tagged(left + w - 1, top + h - 1)) << c.label;
+        EXPECT_EQ(pixels.getPixel32(0, b + 3), tagged(left, top + 3)) << c.label;
+        EXPECT_EQ(pixels.getPixel32(b + 5, c.height - 1), tagged(left + 5, top + h - 1)) << c.label;
+
+        const auto before = cache.graphics.size();
+        auto again =
+            PxImageFrame::fromBitmapAddSpacesAndBorders(std::string("tile"), PxPoint::get(c.border, c.border),
+                                                        c.region ? PxRect::get(4, 2, 8, 8) : nullptr);
+        EXPECT_EQ(again->get_parent(), bordered) << c.label << ": the bordered copy is cached";
+        EXPECT_EQ(cache.graphics.size(), before) << c.label;
+    }
+    EXPECT_EQ(
+        PxImageFrame::fromBitmapAddSpacesAndBorders(std::string("pxe/test/missing.png"), PxPoint::get(1, 1)),
+        nullptr);
+    EXPECT_THROW(PxImageFrame::fromBitmapAddSpacesAndBorders(source, nullptr), std::invalid_argument);
+}
+
+TEST_F(ImageFrameTest, BorderedCopyOfAFrameIsPaintedAnew) {
+    const auto source = PxGraphic::fromBitmapData(taggedBitmap(32, 16), false, "tile");
+    const auto cell = PxImageFrame::fromGraphic(source, PxRect::get(4, 2, 8, 8))->get_frame();
+    auto first = PxImageFrame::fromFrameAddSpacesAndBorders(cell, PxPoint::get(1, 1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(box(first->get_frame()->frame), (Box{1, 1, 8, 8}));
+    EXPECT_EQ(pixelsIn(*first->get_parent()->get_bitmap(), 0, 0, 10, 10)[0], tagged(4, 2));
+    EXPECT_EQ(pixelsIn(*first->get_frame()->paint(), 0, 0, 8, 8),
+              pixelsIn(*source->get_bitmap(), 4, 2, 8, 8));
+
+    auto second = PxImageFrame::fromFrameAddSpacesAndBorders(cell, PxPoint::get(1, 1));
+    EXPECT_NE(second->get_parent(), first->get_parent()) << "a new bitmap each time, under its own key";
+    EXPECT_TRUE(first->get_parent()->key->ends_with("_Border:1_1"));
+    EXPECT_NE(first->get_parent()->key, second->get_parent()->key);
+    EXPECT_THROW(PxImageFrame::fromFrameAddSpacesAndBorders(nullptr, PxPoint::get(1, 1)),
+                 std::invalid_argument);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(PxKey, TheTwoMapsAreInversesWithUniqueCodes) {
     const auto& to = PxKey::toStringMap();
     ASSERT_EQ(from.size(), to.size()) << "a code given twice would lose a name";
     for (const auto& [name, code] : from) EXPECT_EQ(to.at(code), name);
+    EXPECT_EQ(from.size(), 94u) << "ANY and the 93 key names";
     EXPECT_EQ(from.count("NONE"), 0u);
 }
 

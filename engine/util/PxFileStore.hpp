@@ -1,0 +1,31 @@
+// A store backend over one directory of the file system, with atomic replacement of files.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/util/PxSave.hpp"
+
+namespace pxe::util {
+
+class PxFileStore : public IPxStoreBackend {
+public:
+    explicit PxFileStore(std::filesystem::path directory) : _dir(std::move(directory)) {}
+
+    const std::filesystem::path& directory() const { return _dir; }
+
+    bool accepts(const std::string& storeName) override;
+    bool exists(const std::string& file) override;
+    std::optional<std::string> read(const std::string& file) override;
+    // Writes "<file>.tmp", syncs it, renames it over the file and syncs the directory.
+    bool write(const std::string& file, const std::string& text) override;
+    bool remove(const std::string& file) override;
+    bool rename(const std::string& from, const std::string& to) override;
+
+private:
+    std::filesystem::path path(const std::string& file) const { return _dir / file; }
+
+    std::filesystem::path _dir;
+};
+
+}  // namespace pxe::util

@@ -1,0 +1,60 @@
+// Store files through the kit's shared objects.
+#include "engine/util/PxSharedObjectStore.hpp"
+
+#include <string_view>
+
+#include "engine/util/PxFileStore.hpp"
+#include "kit/SharedObject.hpp"
+
+namespace pxe::util {
+namespace {
+
+constexpr std::string_view EXTENSION = ".sol";
+
+// The kit's storage directory, looked up on each call so that a changed directory is followed.
+std::optional<PxFileStore> files() {
+    auto dir = kit::SharedObject::storageDirectory();
+    if (dir.empty()) return std::nullopt;
+    return PxFileStore(std::move(dir));
+}
+
+}  // namespace
+
+// The kit's own rule for names, checked without kit::SharedObject::getLocal, which reads the whole file.
+bool PxSharedObjectStore::accepts(const std::string& storeName) {
+    auto f = files();
+    return f && f->accepts(storeName) && storeName.find("..") == std::string::npos;
+}
+
+bool PxSharedObjectStore::exists(const std::string& file) {
+    auto f = files();
+    return f && f->exists(file);
+}
+
+std::optional<std::string> PxSharedObjectStore::read(const std::string& file) {
+    auto f = files();
+    return f ? f->read(file) : std::nullopt;
+}
+
+bool PxSharedObjectStore::write(const std::string& file, const std::string& text) {
+    if (file.size() <= EXTENSION.size() ||
+        file.compare(file.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION))
+        return false;
+    auto store =
+        kit::SharedObject::getLocal(std::string_view(file).substr(0, file.size() - EXTENSION.size()));
+    if (!store) return false;
+    store->data = text;
+    return store->flush();
+}
+
+bool PxSharedObjectStore::remove(const std::string& file) {
+    auto f = files();
+    return f && f->remove(file);
+}
+
+bool PxSharedObjectStore::rename(const std::string& from, const std::string& to) {
+    auto f = files();
+    return f && f->rename(from, to);
+}
+
+}  // namespace pxe::util

@@ -1,0 +1,24 @@
+// The default store backend: the kit's shared-object stores in the per-user data directory.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/util/PxSave.hpp"
+
+namespace pxe::util {
+
+// Store files are written through kit::SharedObject (atomic whole-file writes) in the kit's per-user storage
+// directory; what the kit does not offer (existence, bounded reads that tell a missing file from an
+// unreadable one, moving a bad file aside) is done on the same files directly.
+class PxSharedObjectStore : public IPxStoreBackend {
+public:
+    bool accepts(const std::string& storeName) override;
+    bool exists(const std::string& file) override;
+    std::optional<std::string> read(const std::string& file) override;
+    // Only "<store>.sol" files, which is all PxSave writes.
+    bool write(const std::string& file, const std::string& text) override;
+    bool remove(const std::string& file) override;
+    bool rename(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace pxe::util

@@ -1,0 +1,386 @@
+// The save object over real files in a temporary directory: binding, flushing, closing, erasing, and what it
+// does with damaged files and failed writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/util/PxFileStore.hpp"
+#include "engine/util/PxSave.hpp"
+#include "engine/util/PxSharedObjectStore.hpp"
+#include "engine/util/PxStoreText.hpp"
+#include "kit/SharedObject.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pxe::util;
+
+const fs::path FIXTURES = fs::path(PIKON_SOURCE_DIR) / "tests/fixtures/store";
+
+// Each behaviour runs on both file backends: the kit's shared objects (the default) and the plain file store.
+enum class Backend { SharedObject, FileStore };
+void PrintTo(Backend b, std::ostream* os) {
+    *os << (b == Backend::SharedObject ? "SharedObject" : "FileStore");
+}
+
+class PxSaveTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pxsave-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        dir = root / "storage";
+        if (GetParam() == Backend::SharedObject) {
+            kit::SharedObject::setStorageDirectory(dir);
+            store = std::make_shared<PxSharedObjectStore>();
+        } else {
+            store = std::make_shared<PxFileStore>(dir);
+        }
+    }
+    void TearDown() override {
+        kit::testing::setStoreRenameHook(nullptr);
+        kit::SharedObject::setStorageDirectory({});
+        fs::remove_all(root);
+    }
+
+    void put(const std::string& file, const std::string& text) {
+        fs::create_directories(dir);
+        std::ofstream(dir / file, std::ios::binary) << text;
+    }
+    std::string contents(const std::string& file) {
+        std::ifstream in(dir / file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string fixture(const std::string& name) {
+        std::ifstream in(FIXTURES / name, std::ios::binary);
+        EXPECT_TRUE(in) << name;
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> files() {
+        std::vector<std::string> out;
+        if (fs::exists(dir))
+            for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path root, dir;
+    std::shared_ptr<IPxStoreBackend> store;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, PxSaveTest, ::testing::Values(Backend::SharedObject, Backend::FileStore),
+                         [](const auto& info) {
+                             return info.param == Backend::SharedObject ? "SharedObject" : "FileStore";
+                         });
+
+TEST_P(PxSaveTest, FlushWritesTheRecordAndBindReadsItBack) {
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("pxe"));
+    EXPECT_TRUE(save.checkBinding());
+    EXPECT_EQ(save.name, "pxe");
+    ASSERT_TRUE(save.data);
+    EXPECT_TRUE(save.data->empty());
+    save.data->set("mute", false);
+    save.data->set("volume", 0.5);
+    EXPECT_TRUE(save.flush());
+    EXPECT_EQ(contents("pxe.sol"), "oy4:mutefy6:volumed0.5g");
+
+    PxSave again(store);
+    ASSERT_TRUE(again.bind("pxe"));
+    EXPECT_EQ(again.data->getBool("mute"), false);
+    EXPECT_EQ(again.data->getNumber("volume"), 0.5);
+    EXPECT_EQ(files(), (std::vector<std::string>{"pxe.sol"}));
+}
+
+TEST_P(PxSaveTest, CloseFlushesThenUnbinds) {
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("options"));
+    save.data->set("music", true);
+    std::vector<bool> calls;
+    EXPECT_TRUE(save.close(0, [&](bool ok) { calls.push_back(ok); }));
+    EXPECT_EQ(calls, std::vector<bool>{true});
+    EXPECT_FALSE(save.checkBinding());
+    EXPECT_EQ(save.data, nullptr);
+    EXPECT_EQ(save.name, "");
+    EXPECT_EQ(contents("options.sol"), "oy5:musictg");
+
+    EXPECT_FALSE(save.flush(0, [&](bool ok) { calls.push_back(ok); }));
+    EXPECT_FALSE(save.erase());
+    EXPECT_EQ(calls.size(), 1u) << "an unbound flush calls no callback";
+}
+
+TEST_P(PxSaveTest, BindingAnotherNameLeavesTheFirstStore) {
+    put("a.sol", "oy1:xi1g");
+    put("b.sol", "oy1:xi2g");
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("a"));
+    save.data->set("x", 5);
+    ASSERT_TRUE(save.bind("b"));
+    EXPECT_EQ(save.name, "b");
+    EXPECT_EQ(save.data->getInt("x"), 2);
+    EXPECT_TRUE(save.flush());
+    EXPECT_EQ(contents("a.sol"), "oy1:xi1g");
+}
+
+TEST_P(PxSaveTest, FlushKeepsThePreviousFileAsBackup) {
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("pikon"));
+    save.data->set("uta", false);
+    ASSERT_TRUE(save.flush());
+    save.data->set("uta", true);
+    ASSERT_TRUE(save.flush());
+    EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
+    EXPECT_EQ(contents("pikon.bak.sol"), "oy3:utafg");
+    ASSERT_TRUE(save.flush()) << "an unchanged record";
+    EXPECT_EQ(contents("pikon.bak.sol"), "oy3:utafg");
+    EXPECT_EQ(files(), (std::vector<std::string>{"pikon.bak.sol", "pikon.sol"}));
+}
+
+TEST_P(PxSaveTest, DamagedFileFallsBackToItsBackup) {
+    put("pikon.sol", fixture("truncated.sol"));
+    put("pikon.bak.sol", fixture("options.sol"));
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("pikon"));
+    EXPECT_EQ(save.data->getString("locale"), "de-DE");
+
+    // The next flush replaces the damaged file and leaves the good backup alone.
+    save.data->set("music", false);
+    ASSERT_TRUE(save.flush());
+    EXPECT_EQ(save.data->getBool("music"), false);
+    EXPECT_EQ(contents("pikon.bak.sol"), fixture("options.sol"));
+    EXPECT_EQ(PxStoreText::readRecord(contents("pikon.sol"))->getBool("music"), false);
+}
+
+TEST_P(PxSaveTest, UnreadableFileWithoutGoodBackupIsMovedAsideNotDeleted) {
+    struct Case {
+        const char* fixture;
+        const char* backup;  // a fixture for the backup, or none
+    };
+    const Case cases[] = {
+        {"truncated.sol", nullptr},     {"class-tag.sol", nullptr},
+        {"enum-tag.sol", nullptr},      {"raise.sol", nullptr},
+        {"empty.sol", nullptr},         {"not-a-record.sol", nullptr},
+        {"truncated.sol", "empty.sol"}, {"class-tag.sol", "truncated.sol"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture + std::string(" / backup ") + (c.backup ? c.backup : "none"));
+        fs::remove_all(dir);
+        put("options.sol", fixture(c.fixture));
+        if (c.backup) put("options.bak.sol", fixture(c.backup));
+        PxSave save(store);
+        ASSERT_TRUE(save.bind("options"));
+        EXPECT_TRUE(save.data->empty());
+        EXPECT_FALSE(fs::exists(dir / "options.sol"));
+        EXPECT_EQ(contents("options.sol.corrupt-1"), fixture(c.fixture));
+    }
+
+    // A second bad file gets the next number; the first one stays.
+    put("options.sol", "oy1:a");
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("options"));
+    EXPECT_EQ(contents("options.sol.corrupt-1"), fixture("class-tag.sol"));
+    EXPECT_EQ(contents("options.sol.corrupt-2"), "oy1:a");
+}
+
+TEST_P(PxSaveTest, StoreThatCannotBeReadIsNotOpened) {
+    // A directory and a pipe where the file should be: nothing is read, moved or created.
+    fs::create_directories(dir / "pikon.sol");
+    ASSERT_EQ(mkfifo((dir / "options.sol").c_str(), 0600), 0);
+    PxSave save(store);
+    for (const char* name : {"pikon", "options"}) {
+        EXPECT_FALSE(save.bind(name)) << name;
+        EXPECT_FALSE(save.checkBinding());
+        EXPECT_EQ(save.data, nullptr);
+        EXPECT_EQ(save.name, "");
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"options.sol", "pikon.sol"}));
+
+    EXPECT_FALSE(save.bind("../pikon")) << "store names are plain file names";
+    EXPECT_FALSE(save.bind(""));
+    EXPECT_FALSE(PxSave(nullptr).bind("pikon"));
+}
+
+// Limits the size of files this process may write; writes past it fail with EFBIG instead of a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        _oldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &_old);
+        rlimit limit = _old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_old);
+        signal(SIGXFSZ, _oldHandler);
+    }
+
+private:
+    rlimit _old{};
+    sighandler_t _oldHandler;
+};
+
+TEST_P(PxSaveTest, WriteFailingMidwayLeavesTheOldFileIntact) {
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("pikon"));
+    save.data->set("uta", true);
+    ASSERT_TRUE(save.flush());
+    const std::string old = contents("pikon.sol");
+
+    save.data->set("worldArray", std::string(4096, 'x'));
+    std::vector<bool> calls;
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(save.flush(0, [&](bool ok) { calls.push_back(ok); }));
+    }
+    EXPECT_EQ(calls, std::vector<bool>{false});
+    EXPECT_EQ(contents("pikon.sol"), old);
+    EXPECT_EQ(files(), (std::vector<std::string>{"pikon.bak.sol", "pikon.sol"}))
+        << "no temporary file is left";
+    EXPECT_EQ(save.data->getString("worldArray")->size(), 4096u) << "the record in memory is kept";
+    EXPECT_TRUE(save.checkBinding());
+
+    EXPECT_TRUE(save.flush()) << "written by the next flush";
+    EXPECT_EQ(PxStoreText::readRecord(contents("pikon.sol"))->getString("worldArray")->size(), 4096u);
+}
+
+// The kit's hook stops a write after the temporary file is synced and before the rename, as a crash there
+// would.
+TEST(PxSaveSharedObject, CrashBeforeTheRenameKeepsTheOldFile) {
+    std::string pattern = (fs::temp_directory_path() / "pxsave-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = fs::path(pattern) / "storage";
+    kit::SharedObject::setStorageDirectory(dir);
+
+    PxSave save;  // the default store is the kit's
+    ASSERT_TRUE(save.bind("options"));
+    save.data->set("music", true);
+    ASSERT_TRUE(save.flush());
+    EXPECT_TRUE(fs::exists(dir / "options.sol"));
+
+    kit::testing::setStoreRenameHook([](const fs::path&, const fs::path&) { return false; });
+    save.data->set("music", false);
+    EXPECT_FALSE(save.flush());
+    kit::testing::setStoreRenameHook(nullptr);
+
+    PxSave after;
+    ASSERT_TRUE(after.bind("options"));
+    EXPECT_EQ(after.data->getBool("music"), true);
+    kit::SharedObject::setStorageDirectory({});
+    fs::remove_all(pattern);
+}
+
+TEST_P(PxSaveTest, DataThatCannotBeWrittenLeavesTheFileIntact) {
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("pikon"));
+    save.data->set("uta", true);
+    ASSERT_TRUE(save.flush());
+
+    auto loop = makeSaveArray();
+    loop->items.push_back(loop);
+    save.data->set("worldArray", loop);
+    EXPECT_FALSE(save.flush());
+    EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
+    loop->items.clear();
+
+    save.data = nullptr;
+    EXPECT_FALSE(save.flush());
+    EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
+}
+
+TEST_P(PxSaveTest, EraseDeletesTheFileAndItsBackup) {
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("pikonstats"));
+    save.data->set("hasData", true);
+    ASSERT_TRUE(save.flush());
+    save.data->set("hasData", false);
+    ASSERT_TRUE(save.flush());
+    auto before = save.data;
+
+    EXPECT_TRUE(save.erase());
+    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(save.data->empty());
+    EXPECT_NE(save.data, before);
+    EXPECT_TRUE(save.erase()) << "nothing left to delete";
+
+    PxSave again(store);
+    ASSERT_TRUE(again.bind("pikonstats"));
+    EXPECT_TRUE(again.data->empty());
+}
+
+// A store in memory whose operations can be made to fail.
+class FailingStore : public IPxStoreBackend {
+public:
+    std::map<std::string, std::string> files;
+    bool failWrites = false, failRemoves = false, failRenames = false;
+
+    bool accepts(const std::string&) override { return true; }
+    bool exists(const std::string& f) override { return files.count(f) != 0; }
+    std::optional<std::string> read(const std::string& f) override {
+        auto it = files.find(f);
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    bool write(const std::string& f, const std::string& text) override {
+        if (failWrites) return false;
+        files[f] = text;
+        return true;
+    }
+    bool remove(const std::string& f) override {
+        if (failRemoves) return false;
+        files.erase(f);
+        return true;
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        if (failRenames || files.count(to)) return false;
+        files[to] = files[from];
+        files.erase(from);
+        return true;
+    }
+};
+
+TEST(PxSaveFailures, EraseThatCannotDeleteReportsFalseAndKeepsTheBackup) {
+    auto mem = std::make_shared<FailingStore>();
+    mem->files = {{"pikon.sol", "oy3:utatg"}, {"pikon.bak.sol", "oy3:utafg"}};
+    PxSave save(mem);
+    ASSERT_TRUE(save.bind("pikon"));
+    mem->failRemoves = true;
+    EXPECT_FALSE(save.erase());
+    EXPECT_EQ(mem->files.size(), 2u);
+}
+
+TEST(PxSaveFailures, BackupThatCannotBeWrittenFailsTheFlushBeforeTheFileIsTouched) {
+    auto mem = std::make_shared<FailingStore>();
+    mem->files = {{"pikon.sol", "oy3:utatg"}};
+    PxSave save(mem);
+    ASSERT_TRUE(save.bind("pikon"));
+    save.data->set("uta", false);
+    mem->failWrites = true;
+    EXPECT_FALSE(save.flush());
+    EXPECT_EQ(mem->files, (std::map<std::string, std::string>{{"pikon.sol", "oy3:utatg"}}));
+}
+
+TEST(PxSaveFailures, DamagedFileThatCannotBeMovedAsideIsNotOpened) {
+    auto mem = std::make_shared<FailingStore>();
+    mem->files = {{"pikon.sol", "oy3:uta"}};
+    mem->failRenames = true;
+    PxSave save(mem);
+    EXPECT_FALSE(save.bind("pikon"));
+    EXPECT_EQ(mem->files, (std::map<std::string, std::string>{{"pikon.sol", "oy3:uta"}}));
+}
+
+}  // namespace
