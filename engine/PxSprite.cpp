@@ -145,13 +145,13 @@ PxSprite& PxSprite::loadRotatedGraphic(const graphics::PxGraphicSource& source, 
     // An image narrower than it is tall holds no square frame: the whole image is the brush then.
     if (frame_ >= 0 && count > 0) {
         if (frame_ >= count) frame_ = frame_ % count;
-        cacheKey += ":" + std::to_string(frame_);
+        cacheKey.append(":").append(std::to_string(frame_));
         auto square = std::make_shared<kit::BitmapData>(size, size, true, 0);
         _flashRect.setTo(frame_ * size, 0, size, size);
         square->copyPixels(*brush, _flashRect, _flashPointZero);
         brush = square;
     }
-    cacheKey += ":" + std::to_string(rotations) + ":" + (autoBuffer ? "true" : "false");
+    cacheKey.append(":").append(std::to_string(rotations)).append(autoBuffer ? ":true" : ":false");
 
     auto sheet = bitmapCache().get(cacheKey);
     if (!sheet) {
