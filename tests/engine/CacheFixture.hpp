@@ -23,11 +23,13 @@ namespace cachetest {
 inline void registerDefaultImage() {
     static const std::vector<unsigned char> bytes = [] {
         std::ifstream in(PIKON_SOURCE_DIR "/assets/pxe/images/logo/default.png", std::ios::binary);
-        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         data.push_back(0);
         return data;
     }();
-    static const kit::EmbeddedFile files[] = {{"pxe/images/logo/default.png", bytes.data(), bytes.size() - 1}};
+    static const kit::EmbeddedFile files[] = {
+        {"pxe/images/logo/default.png", bytes.data(), bytes.size() - 1}};
     kit::Assets::registerLibrary(files);
 }
 
@@ -53,7 +55,8 @@ inline std::shared_ptr<kit::BitmapData> strip(int width, int height, int frameWi
         for (int x = 0; x < width; ++x)
             bitmap->setPixel32(x, y,
                                0xFF000000u | static_cast<std::uint32_t>(0x10 * (x / frameWidth + 1)) << 16 |
-                                   static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>(x % frameWidth));
+                                   static_cast<std::uint32_t>(y) << 8 |
+                                   static_cast<std::uint32_t>(x % frameWidth));
     return bitmap;
 }
 
