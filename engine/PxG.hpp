@@ -13,6 +13,7 @@
 #include "engine/PxRenderMethod.hpp"
 #include "engine/PxState.hpp"
 #include "engine/PxVersion.hpp"
+#include "engine/system/PxQuadTree.hpp"
 
 namespace kit {
 class Stage;
@@ -78,6 +79,21 @@ public:
                      double zoom);
     // The per-run values: a fresh random seed, an empty cache, released inputs, no sounds, default timing.
     static void reset();
+
+    // Every pair of overlapping objects from the two objects or groups (the whole state when both are
+    // null) through processCallback, then notifyCallback for the pairs it accepts; over the quad tree.
+    static bool overlap(const std::shared_ptr<PxBasic>& objectOrGroup1 = nullptr,
+                        const std::shared_ptr<PxBasic>& objectOrGroup2 = nullptr,
+                        const system::PxQuadTree::NotifyCallback& notifyCallback = nullptr,
+                        const system::PxQuadTree::ProcessCallback& processCallback = nullptr) {
+        return system::PxQuadTree::overlap(objectOrGroup1, objectOrGroup2, notifyCallback, processCallback);
+    }
+    // overlap with PxObject::separate as the process callback, so overlapping objects are pushed apart.
+    static bool collide(const std::shared_ptr<PxBasic>& objectOrGroup1 = nullptr,
+                        const std::shared_ptr<PxBasic>& objectOrGroup2 = nullptr,
+                        const system::PxQuadTree::NotifyCallback& notifyCallback = nullptr) {
+        return system::PxQuadTree::overlap(objectOrGroup1, objectOrGroup2, notifyCallback, &PxObject::separate);
+    }
 
     // Requests a switch at the next update step, unless the current state's switchTo refuses. A second
     // request before then replaces the first.

@@ -55,6 +55,9 @@ std::int32_t sourceHeight(const PxFrame& frame) {
 
 PxSprite::PxSprite(double x, double y, const std::optional<graphics::PxGraphicSource>& simpleGraphic)
     : PxObject(x, y) {
+    // Cameras lead only sprite targets, and ask this class which targets are sprites.
+    if (!PxCamera::targetIsSprite)
+        PxCamera::targetIsSprite = [](const PxObject& object) { return dynamic_cast<const PxSprite*>(&object); };
     initSpriteVars();
     if (graphics::PxGraphicsHost::isRenderTile()) set_useFramePixels(false);
     if (simpleGraphic) loadGraphic(*simpleGraphic);

@@ -183,6 +183,26 @@ TEST_F(SpriteDrawTest, TintAndAlphaTravelWithTheQuad) {
               (std::array<double, 4>{1, 128 / 255.0, 0, 0.5}));
 }
 
+TEST_F(SpriteDrawTest, CamerasLeadSpriteTargetsOnly) {
+    for (const bool sprite : {false, true}) {
+        SCOPED_TRACE(sprite);
+        const auto camera = begin();
+        PxCamera::targetIsSprite = nullptr;  // the fixture's own stand-in
+        auto spriteTarget = std::make_shared<PxSprite>(200, 108);
+        spriteTarget->makeGraphic(16, 16);
+        ASSERT_TRUE(PxCamera::targetIsSprite) << "installed by the sprite class";
+        const std::shared_ptr<pxe::PxObject> target =
+            sprite ? spriteTarget : std::make_shared<pxe::PxObject>(200, 108, 16, 16);
+        camera->follow(target);
+        camera->followLead->set(2, 0);
+        runSteps(1);
+        target->set_x(target->x + 10);
+        runSteps(1);
+        EXPECT_EQ(camera->scroll->x, sprite ? 10 + 2 * 10 : 10);
+        restart();
+    }
+}
+
 TEST_F(SpriteDrawTest, GoldenTurnedFlippedTintedSpritesAtZoomTwo) {
     begin();
     PxG::cameras->set_bgColor(static_cast<std::int32_t>(0xFF203040));

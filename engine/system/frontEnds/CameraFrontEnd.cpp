@@ -26,7 +26,7 @@ void eachCamera(const PxCameraList& cameras, Action action) {
 CameraFrontEnd::CameraFrontEnd() : list(std::make_shared<PxCameraList>()) {
     PxCamera::defaultCameras = list;
     PxBasic::defaultCameras = &PxCamera::getDefaultCameras;
-    // What objects read of the cameras: the main camera, scroll, visible area and pixel snapping.
+    // What objects read of the cameras for their screen positions and on-screen tests.
     PxObject::cameraView = [](const PxCamera& camera) {
         PxObject::CameraView view;
         if (camera.scroll) {
@@ -39,6 +39,9 @@ CameraFrontEnd::CameraFrontEnd() : list(std::make_shared<PxCameraList>()) {
         view.viewOffsetHeight = camera.viewOffsetHeight;
         view.pixelPerfectRender = camera.pixelPerfectRender;
         return view;
+    };
+    PxObject::cameraTransformRect = [](const PxCamera& camera, math::PxRect& rect) {
+        camera.transformRect(rect);
     };
 }
 

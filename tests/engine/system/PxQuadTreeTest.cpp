@@ -47,7 +47,7 @@ protected:
     Pairs run(const std::shared_ptr<PxBasic>& a = nullptr, const std::shared_ptr<PxBasic>& b = nullptr,
               const PxQuadTree::ProcessCallback& process = nullptr, bool* result = nullptr) {
         Pairs pairs;
-        const bool processed = PxQuadTree::overlap(
+        const bool processed = PxG::overlap(
             a, b,
             [&](const PxObjectPtr& o1, const PxObjectPtr& o2) { pairs.emplace_back(o1.get(), o2.get()); },
             process);
@@ -198,9 +198,7 @@ TEST_F(PxQuadTreeTest, CollideSeparatesThroughTheDriver) {
     body->y = 5;
     auto floor = box(0, 14, 100, 10);
     floor->immovable = true;
-    bool result = false;
-    run(groupOf({body}), floor, &PxObject::separate, &result);
-    EXPECT_TRUE(result);
+    EXPECT_TRUE(PxG::collide(groupOf({body}), floor));
     EXPECT_EQ(body->y, 4);
     EXPECT_TRUE(body->isTouching(PxObject::FLOOR));
 }
