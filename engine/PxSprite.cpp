@@ -57,7 +57,9 @@ PxSprite::PxSprite(double x, double y, const std::optional<graphics::PxGraphicSo
     : PxObject(x, y) {
     // Cameras lead only sprite targets, and ask this class which targets are sprites.
     if (!PxCamera::targetIsSprite)
-        PxCamera::targetIsSprite = [](const PxObject& object) { return dynamic_cast<const PxSprite*>(&object); };
+        PxCamera::targetIsSprite = [](const PxObject& object) {
+            return dynamic_cast<const PxSprite*>(&object);
+        };
     initSpriteVars();
     if (graphics::PxGraphicsHost::isRenderTile()) set_useFramePixels(false);
     if (simpleGraphic) loadGraphic(*simpleGraphic);
