@@ -76,39 +76,71 @@ struct Walker : pxe::PxSprite {
     }
 };
 
-// Ours: one update step and one draw of the game, then the stage composited into the framebuffer.
-void BM_SpritesThroughTheCamera(benchmark::State& state) {
-    pxe::PxG::resetStatics();
-    auto stage = kit::HeadlessStage::create(832, 480);
-    auto game = std::make_shared<pxe::PxGame>(
-        416, 240, [] { return std::make_shared<pxe::PxState>(); }, 2.0, 60, 60, true);
-    stage->addChild(game);
-    stage->nextFrame();
-    const auto scene = pxe::PxG::get_state();
-    const auto strip = makeStrip();
-    for (const auto& p : makePlacements()) {
-        auto sprite = std::make_shared<Walker>(p.x, p.y);
-        sprite->loadGraphic(strip, true, FRAME, FRAME);
-        sprite->animation->set_frameIndex(p.frame);
-        sprite->velocity->set(p.vx, p.vy);
-        scene->add(sprite);
+// A game of SPRITES walkers on a headless stage, its first state holding them.
+struct SpriteGame {
+    std::shared_ptr<kit::HeadlessStage> stage;
+    std::shared_ptr<pxe::PxGame> game;
+
+    SpriteGame() {
+        pxe::PxG::resetStatics();
+        stage = kit::HeadlessStage::create(832, 480);
+        game = std::make_shared<pxe::PxGame>(
+            416, 240, [] { return std::make_shared<pxe::PxState>(); }, 2.0, 60, 60, true);
+        stage->addChild(game);
+        stage->nextFrame();
+        const auto scene = pxe::PxG::get_state();
+        const auto strip = makeStrip();
+        for (const auto& p : makePlacements()) {
+            auto sprite = std::make_shared<Walker>(p.x, p.y);
+            sprite->loadGraphic(strip, true, FRAME, FRAME);
+            sprite->animation->set_frameIndex(p.frame);
+            sprite->velocity->set(p.vx, p.vy);
+            scene->add(sprite);
+        }
     }
-    for (auto _ : state) {
-        game->step();
-        game->draw();
-        benchmark::DoNotOptimize(stage->framebuffer().data());
-        benchmark::ClobberMemory();
+    ~SpriteGame() {
+        stage->removeChild(game);
+        pxe::PxG::resetStatics();
     }
     // Every sprite must have reached the camera as one quad of the last frame.
-    int quads = 0;
-    for (auto* item = pxe::PxG::camera->_headOfDrawStack; item; item = item->next)
-        quads += static_cast<pxe::graphics::tile::PxDrawTilesItem*>(item)->get_numTiles();
-    if (quads != SPRITES) state.SkipWithError(("quads drawn: " + std::to_string(quads)).c_str());
+    static void checkQuads(benchmark::State& state) {
+        int quads = 0;
+        for (auto* item = pxe::PxG::camera->_headOfDrawStack; item; item = item->next)
+            quads += static_cast<pxe::graphics::tile::PxDrawTilesItem*>(item)->get_numTiles();
+        if (quads != SPRITES) state.SkipWithError(("quads drawn: " + std::to_string(quads)).c_str());
+    }
+};
+
+// Ours: one update step and one draw of the game, then the stage composited into the framebuffer.
+void BM_SpritesThroughTheCamera(benchmark::State& state) {
+    SpriteGame scene;
+    for (auto _ : state) {
+        scene.game->step();
+        scene.game->draw();
+        benchmark::DoNotOptimize(scene.stage->framebuffer().data());
+        benchmark::ClobberMemory();
+    }
+    SpriteGame::checkQuads(state);
     state.SetItemsProcessed(state.iterations() * SPRITES);
-    stage->removeChild(game);
-    pxe::PxG::resetStatics();
 }
 BENCHMARK(BM_SpritesThroughTheCamera)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The engine's part alone: the update step and the draw that queues the quads and hands them to the
+// canvas, without compositing the framebuffer.
+void BM_SpritesUpdateAndQueue(benchmark::State& state) {
+    SpriteGame scene;
+    for (auto _ : state) {
+        scene.game->step();
+        scene.game->draw();
+        benchmark::ClobberMemory();
+    }
+    SpriteGame::checkQuads(state);
+    state.SetItemsProcessed(state.iterations() * SPRITES);
+}
+BENCHMARK(BM_SpritesUpdateAndQueue)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
@@ -176,6 +208,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ours = reporter.medianMs.find("BM_SpritesThroughTheCamera");
     const auto kit = reporter.medianMs.find("BM_KitDrawTilesSameQuads");
+    const auto engine = reporter.medianMs.find("BM_SpritesUpdateAndQueue");
+    if (engine != reporter.medianMs.end())
+        std::printf("median per frame: update and queue of %d sprites %.3f ms\n", SPRITES, engine->second);
     if (ours != reporter.medianMs.end() && kit != reporter.medianMs.end() && kit->second > 0)
         std::printf(
             "median per frame: sprites through the camera %.3f ms, kit drawTiles %.3f ms, engine overhead "
