@@ -579,7 +579,7 @@ bool PxSprite::set_useFramePixels(bool value) {
 
 bool PxSprite::pixelsOverlapPoint(const std::shared_ptr<PxPoint>& point, std::int32_t mask,
                                   std::shared_ptr<PxCamera> camera) {
-    if (!camera && mainCamera) camera = mainCamera();
+    if (!camera) camera = PxG::camera;
     if (!_point || !offset || !point) return false;
     getScreenPosition(_point, camera)->subtractPoint(offset);
     double scrollX = 0;
