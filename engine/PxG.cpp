@@ -5,7 +5,9 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/PxCamera.hpp"
 #include "engine/PxGame.hpp"
+#include "engine/graphics/PxGraphicsHost.hpp"
 #include "engine/input/gamepad/PxGamepadManager.hpp"
 #include "engine/input/keyboard/PxKeyboard.hpp"
 #include "engine/input/mouse/PxMouse.hpp"
@@ -25,6 +27,7 @@
 #include "engine/system/frontEnds/VCRFrontEnd.hpp"
 #include "engine/system/frontEnds/WatchFrontEnd.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
+#include "engine/system/scaleModes/RatioScaleMode.hpp"
 #include "engine/util/PxSave.hpp"
 #include "kit/Lib.hpp"
 #include "kit/Stage.hpp"
@@ -101,8 +104,7 @@ void PxG::resetStatics() {
     VERSION = PxVersion(4, 3, 0);
     elapsed = 0;
     maxElapsed = 0.1;
-    // The ratio scale mode takes this place once the scale modes exist.
-    _scaleMode = std::make_shared<system::scaleModes::BaseScaleMode>();
+    _scaleMode = std::make_shared<system::scaleModes::RatioScaleMode>();
     worldBounds = math::PxRect::get();
     random = std::make_shared<math::PxRandom>();
     save = std::make_shared<util::PxSave>();
@@ -114,6 +116,9 @@ void PxG::resetStatics() {
     watch = std::make_shared<WatchFrontEnd>();
     debugger = std::make_shared<DebuggerFrontEnd>();
     bitmap = std::make_shared<BitmapFrontEnd>();
+    // The graphics package reaches the cache and the render method only through these.
+    graphics::PxGraphicsHost::bitmap = []() -> graphics::IPxBitmapCache* { return bitmap.get(); };
+    graphics::PxGraphicsHost::renderTile = [] { return renderTile; };
     cameras = std::make_shared<CameraFrontEnd>();
     initialZoom = 0;
     initialHeight = 0;
@@ -137,7 +142,7 @@ void PxG::init(const std::shared_ptr<PxGame>& gameObject, std::int32_t gameWidth
     initRenderMethod();
     initialWidth = width;
     initialHeight = height;
-    // The camera package sets its default zoom for new cameras here.
+    PxCamera::defaultZoom = zoom;
     initialZoom = zoom;
     if (const kit::Stage* stage = get_stage())
         _scaleMode->onMeasure(stage->stageWidth(), stage->stageHeight());

@@ -2,6 +2,7 @@
 #include "engine/PxGame.hpp"
 
 #include "engine/PxG.hpp"
+#include "engine/graphics/tile/PxTilesheet.hpp"
 #include "engine/system/PostProcess.hpp"
 #include "engine/system/PxSplash.hpp"
 #include "engine/system/frontEnds/BitmapFrontEnd.hpp"
@@ -186,7 +187,7 @@ void PxGame::draw() {
     const auto state = _state;
     if (!state || !state->visible || !state->exists) return;
     PxG::signals->preDraw.dispatch();
-    // The tile renderer's draw-call counter starts again at 0 here once the draw batches exist.
+    graphics::tile::PxTilesheet::_DRAWCALLS = 0;
     if (!postProcesses.empty()) {
         const auto first = postProcesses.front();
         first->capture();

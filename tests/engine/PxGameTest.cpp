@@ -338,17 +338,20 @@ TEST_F(GameTest, TheFirstFocusInIsDroppedEvenAfterAFocusOut) {
 TEST_F(GameTest, TheFocusLostOverlayDimsTheWindowAroundAPlayTriangle) {
     stage->setColor(0xFFFFFF);
     start(make("s"));
+    pxe::PxG::cameras->set_bgColor(0);  // the camera shows the white stage through
     stage->nextFrame();
     stage->focusOut();
     const auto& frame = stage->framebuffer();
     auto grey = [&](int x, int y) { return static_cast<int>(frame.getPixel32(x, y) & 0xFF); };
     // White under black at 0.5 is mid grey; the triangle is white at 0.65 over that.
     const int dim = 128, lit = 128 + 0.65 * 127;
+    // The logo's yellow corner (blue 0x32) at 0.35 over the dimmed window, top left.
+    const int logo = 0.65 * 128 + 0.35 * 0x32;
     const struct {
         int x, y;
         int level;
     } probes[] = {
-        {10, 10, dim},   {820, 470, dim}, {400, 240, lit}, {338, 162, lit}, {338, 318, lit}, {493, 240, lit},
+        {10, 10, logo},  {40, 10, dim},   {820, 470, dim}, {400, 240, lit}, {338, 162, lit}, {338, 318, lit}, {493, 240, lit},
         {333, 240, dim}, {338, 156, dim}, {499, 240, dim}, {338, 324, dim}, {420, 190, dim}, {420, 205, lit},
     };
     for (const auto& p : probes) EXPECT_NEAR(grey(p.x, p.y), p.level, 2) << p.x << "," << p.y;

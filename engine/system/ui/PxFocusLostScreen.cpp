@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/PxG.hpp"
+#include "engine/system/PxAssets.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 #include "kit/Int32.hpp"
 #include "kit/Stage.hpp"
@@ -12,8 +13,8 @@ namespace pxe::system::ui {
 
 PxFocusLostScreen::PxFocusLostScreen() {
     draw();
-    // The logo: the default assets draw it into this sprite's graphics once they exist.
     auto logo = std::make_shared<kit::Sprite>();
+    PxAssets::drawLogo(logo->graphics());
     logo->setScaleX(0.2);
     logo->setScaleY(0.2);
     logo->setX(5);
@@ -45,8 +46,8 @@ void PxFocusLostScreen::draw() {
     gfx.endFill();
 
     const auto& offset = PxG::get_scaleMode()->offset;
-    setX(-offset.x);
-    setY(-offset.y);
+    setX(-offset->x);
+    setY(-offset->y);
 }
 
 }  // namespace pxe::system::ui

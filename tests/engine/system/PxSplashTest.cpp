@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../GameHarness.hpp"
+#include "engine/PxCamera.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
 #include "engine/system/PxSplash.hpp"
 #include "engine/system/ui/PxFocusLostScreen.hpp"
@@ -28,6 +29,8 @@ struct SplashTest : GameTest {
             if (onComplete) completions.push_back(std::move(onComplete));
         };
         services.playSound = [this](const std::string& id) { sounds.push_back(id); };
+        // The colour before the splash, on a default camera that the game's first reset replaces.
+        PxG::cameras->reset(std::make_shared<pxe::PxCamera>());
         PxG::cameras->set_bgColor(0x12345678);
         journal.entries.clear();
         start(make("first"), 60, 60, false);
