@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/PxG.hpp"
+#include "engine/PxObject.hpp"
 #include "engine/graphics/PxGraphic.hpp"
 #include "engine/graphics/frames/PxFrame.hpp"
 #include "engine/graphics/tile/PxDrawTilesItem.hpp"
@@ -120,7 +121,7 @@ bool PxCamera::set_visible(bool value) {
 
 // --- follow and scroll -------------------------------------------------------------------------------------
 
-void PxCamera::follow(const std::shared_ptr<PxCameraTarget>& newTarget, PxCameraFollowStyle newStyle,
+void PxCamera::follow(const std::shared_ptr<PxObject>& newTarget, PxCameraFollowStyle newStyle,
                       std::optional<double> lerp) {
     if (!scroll) return;
     style = newStyle;
@@ -133,8 +134,8 @@ void PxCamera::follow(const std::shared_ptr<PxCameraTarget>& newTarget, PxCamera
     const auto previous = deadzone;
     switch (newStyle) {
         case PxCameraFollowStyle::LOCKON: {
-            const double tw = newTarget ? newTarget->width : 0;
-            const double th = newTarget ? newTarget->height : 0;
+            const double tw = newTarget ? newTarget->get_width() : 0;
+            const double th = newTarget ? newTarget->get_height() : 0;
             deadzone = math::PxRect::get((w - tw) / 2, (h - th) / 2 - th / 4, tw, th);
             break;
         }
@@ -165,8 +166,8 @@ void PxCamera::updateFollow() {
     const auto followed = target.lock();
     if (!followed || !scroll) return;
     if (!deadzone) {
-        _point->set(followed->x + followed->width * 0.5 + targetOffset->x,
-                    followed->y + followed->height * 0.5 + targetOffset->y);
+        followed->getMidpoint(_point);
+        _point->add(targetOffset->x, targetOffset->y);
         focusOn(_point);
         return;
     }
@@ -187,13 +188,13 @@ void PxCamera::updateFollow() {
     } else {
         _scrollTarget->x = std::min(_scrollTarget->x, edgeX - deadzone->x);
         _scrollTarget->x =
-            std::max(_scrollTarget->x, edgeX + followed->width - deadzone->x - deadzone->width);
+            std::max(_scrollTarget->x, edgeX + followed->get_width() - deadzone->x - deadzone->width);
         _scrollTarget->y = std::min(_scrollTarget->y, edgeY - deadzone->y);
         _scrollTarget->y =
-            std::max(_scrollTarget->y, edgeY + followed->height - deadzone->y - deadzone->height);
+            std::max(_scrollTarget->y, edgeY + followed->get_height() - deadzone->y - deadzone->height);
     }
 
-    if (followed->isSprite()) {
+    if (targetIsSprite && targetIsSprite(*followed)) {
         if (!_lastTargetPosition) _lastTargetPosition = math::PxPoint::get(followed->x, followed->y);
         _scrollTarget->x += (followed->x - _lastTargetPosition->x) * followLead->x;
         _scrollTarget->y += (followed->y - _lastTargetPosition->y) * followLead->y;

@@ -24,6 +24,8 @@
 
 namespace pxe {
 
+class PxObject;
+
 namespace graphics {
 class PxGraphic;
 namespace frames {
@@ -36,23 +38,6 @@ class PxDrawTilesItem;
 }  // namespace graphics
 
 enum class PxCameraFollowStyle { LOCKON, PLATFORMER, TOPDOWN, TOPDOWN_TIGHT, SCREEN_BY_SCREEN, NO_DEAD_ZONE };
-
-// What a camera reads of the object it follows: its hitbox in world pixels. Objects with a place in the
-// world take this role.
-class PxCameraTarget : public PxBasic {
-public:
-    explicit PxCameraTarget(double x = 0, double y = 0, double width = 0, double height = 0)
-        : x(x), y(y), width(width), height(height) {}
-    // Only sprites get the follow lead.
-    virtual bool isSprite() const { return false; }
-
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    // World pixels per second.
-    std::shared_ptr<math::PxPoint> velocity = math::PxPoint::get();
-};
 
 // Units: scroll, width, height, view offsets, dead zone and scroll bounds are game pixels; x and y are
 // window pixels before the scale mode's factor; zoom is such window pixels per game pixel (2 here).
@@ -71,6 +56,9 @@ public:
     // The camera front end's list: where objects without their own camera list draw.
     static inline std::shared_ptr<PxCameraList> defaultCameras;
     static std::shared_ptr<PxCameraList> getDefaultCameras() { return defaultCameras; }
+    // Tells a sprite, the only kind of target that gets the follow lead; the sprite class installs it. While
+    // it is unset no target is led.
+    static inline std::function<bool(const PxObject&)> targetIsSprite;
 
     // width and height below 1 take the game's size, zoom 0 the default zoom.
     explicit PxCamera(double x = 0, double y = 0, std::int32_t width = 0, std::int32_t height = 0,
@@ -83,7 +71,7 @@ public:
     bool set_visible(bool value) override;
 
     // The dead zone of the style around target; lerp defaults to the jump value 60 / steps per second.
-    void follow(const std::shared_ptr<PxCameraTarget>& target,
+    void follow(const std::shared_ptr<PxObject>& target,
                 PxCameraFollowStyle style = PxCameraFollowStyle::LOCKON,
                 std::optional<double> lerp = std::nullopt);
     // One follow step; needs a target.
@@ -184,7 +172,7 @@ public:
     double totalScaleY = 0;
     std::optional<PxCameraFollowStyle> style;
     // Not owned: the follow logic runs while it lives.
-    std::weak_ptr<PxCameraTarget> target;
+    std::weak_ptr<PxObject> target;
     std::shared_ptr<math::PxPoint> targetOffset;
     // Part of the remaining distance closed per step at 60 steps per second.
     double followLerp = 0;

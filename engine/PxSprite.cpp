@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
 #include "engine/animation/PxAnimation.hpp"
 #include "engine/animation/PxAnimationController.hpp"
@@ -35,7 +36,7 @@ using util::PxDestroyUtil;
 
 namespace {
 constexpr double PI = 3.141592653589793;
-// Half the diagonal of a unit square: the radius of the square that holds a frame at any angle.
+// The square root of 2 as the bounding square of a turned frame uses it.
 constexpr double SQRT2 = 1.41421356237;
 
 system::frontEnds::BitmapFrontEnd& bitmapCache() {
@@ -54,6 +55,11 @@ std::int32_t sourceHeight(const PxFrame& frame) {
 
 PxSprite::PxSprite(double x, double y, const std::optional<graphics::PxGraphicSource>& simpleGraphic)
     : PxObject(x, y) {
+    // Cameras lead only sprite targets, and ask this class which targets are sprites.
+    if (!PxCamera::targetIsSprite)
+        PxCamera::targetIsSprite = [](const PxObject& object) {
+            return dynamic_cast<const PxSprite*>(&object);
+        };
     initSpriteVars();
     if (graphics::PxGraphicsHost::isRenderTile()) set_useFramePixels(false);
     if (simpleGraphic) loadGraphic(*simpleGraphic);
@@ -144,13 +150,13 @@ PxSprite& PxSprite::loadRotatedGraphic(const graphics::PxGraphicSource& source, 
     // An image narrower than it is tall holds no square frame: the whole image is the brush then.
     if (frame_ >= 0 && count > 0) {
         if (frame_ >= count) frame_ = frame_ % count;
-        cacheKey += ":" + std::to_string(frame_);
+        cacheKey.append(":").append(std::to_string(frame_));
         auto square = std::make_shared<kit::BitmapData>(size, size, true, 0);
         _flashRect.setTo(frame_ * size, 0, size, size);
         square->copyPixels(*brush, _flashRect, _flashPointZero);
         brush = square;
     }
-    cacheKey += ":" + std::to_string(rotations) + ":" + (autoBuffer ? "true" : "false");
+    cacheKey.append(":").append(std::to_string(rotations)).append(autoBuffer ? ":true" : ":false");
 
     auto sheet = bitmapCache().get(cacheKey);
     if (!sheet) {
@@ -457,14 +463,61 @@ void PxSprite::draw() {
     checkEmptyFrame();
     if (alpha == 0 || !_frame || _frame->type == PxFrameType::EMPTY) return;
     if (dirty) calcFrame(useFramePixels);
-    if (!hasDrawableGraphic()) return;
-    (void)SQRT2;
+    if (!hasDrawableGraphic() || !_point || !offset) return;
+
+    const auto cameras = get_cameras();
+    if (!cameras) return;
+    // By index, reading the size each time: a camera may be removed while this sprite draws.
+    for (std::size_t i = 0; i < cameras->size(); ++i) {
+        const auto camera = (*cameras)[i];
+        if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
+        getScreenPosition(_point, camera)->subtractPoint(offset);
+        drawComplex(camera);
+    }
 }
 
-void PxSprite::drawComplex(const std::shared_ptr<PxCamera>&) {}
+void PxSprite::drawComplex(const std::shared_ptr<PxCamera>& camera) {
+    if (!_frame || !_point || !origin || !scale) return;
+    _frame->prepareMatrix(_matrix, 0, checkFlipX(), checkFlipY());
+    _matrix.translate(-origin->x, -origin->y);
+    _matrix.scale(scale->x, scale->y);
+    // A pre-rotated sheet already shows the angle in its frame.
+    if (bakedRotationAngle <= 0) {
+        updateTrig();
+        if (angle != 0) _matrix.rotateWithTrig(_cosAngle, _sinAngle);
+    }
+    _point->add(origin->x, origin->y);
+    _matrix.translate(_point->x, _point->y);
+    if (isPixelPerfectRender(camera)) {
+        _matrix.tx = kit::floorInt32(_matrix.tx);
+        _matrix.ty = kit::floorInt32(_matrix.ty);
+    }
+    camera->drawPixels(*_frame, _matrix, colorTransform.get(), blend, antialiasing, shader);
+}
 
 bool PxSprite::isOnScreen(std::shared_ptr<PxCamera> camera) {
-    return PxObject::isOnScreen(std::move(camera));
+    if (!camera) camera = PxG::camera;
+    if (!camera || !camera->scroll || !_point || !offset || !origin || !scale || !scrollFactor || !_halfSize)
+        return false;
+    double minX = x - offset->x - camera->scroll->x * scrollFactor->x;
+    double minY = y - offset->y - camera->scroll->y * scrollFactor->y;
+
+    if ((angle == 0 || bakedRotationAngle > 0) && scale->x == 1 && scale->y == 1) {
+        _point->set(minX, minY);
+        return camera->containsPoint(_point, frameWidth, frameHeight);
+    }
+
+    double radiusX = _halfSize->x;
+    if (origin->x != radiusX) radiusX = std::max(std::abs(frameWidth - origin->x), std::abs(origin->x));
+    double radiusY = _halfSize->y;
+    if (origin->y != radiusY) radiusY = std::max(std::abs(frameHeight - origin->y), std::abs(origin->y));
+    radiusX *= std::abs(scale->x);
+    radiusY *= std::abs(scale->y);
+    const double radius = std::max(radiusX, radiusY) * SQRT2;
+    minX += origin->x - radius;
+    minY += origin->y - radius;
+    _point->set(minX, minY);
+    return camera->containsPoint(_point, 2 * radius, 2 * radius);
 }
 
 bool PxSprite::isSimpleRenderBlit(const std::shared_ptr<PxCamera>& camera) const {
@@ -579,7 +632,7 @@ bool PxSprite::set_useFramePixels(bool value) {
 
 bool PxSprite::pixelsOverlapPoint(const std::shared_ptr<PxPoint>& point, std::int32_t mask,
                                   std::shared_ptr<PxCamera> camera) {
-    if (!camera && mainCamera) camera = mainCamera();
+    if (!camera) camera = PxG::camera;
     if (!_point || !offset || !point) return false;
     getScreenPosition(_point, camera)->subtractPoint(offset);
     double scrollX = 0;

@@ -19,6 +19,20 @@
 
 namespace cachetest {
 
+// "pxe/images/logo/default.png" as the game embeds it.
+inline void registerDefaultImage() {
+    static const std::vector<unsigned char> bytes = [] {
+        std::ifstream in(PIKON_SOURCE_DIR "/assets/pxe/images/logo/default.png", std::ios::binary);
+        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        data.push_back(0);
+        return data;
+    }();
+    static const kit::EmbeddedFile files[] = {
+        {"pxe/images/logo/default.png", bytes.data(), bytes.size() - 1}};
+    kit::Assets::registerLibrary(files);
+}
+
 class CacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,20 +45,6 @@ protected:
     }
 
     pxe::system::frontEnds::BitmapFrontEnd& cache() { return *pxe::PxG::bitmap; }
-
-    // "pxe/images/logo/default.png" as the game embeds it.
-    static void registerDefaultImage() {
-        static const std::vector<unsigned char> bytes = [] {
-            std::ifstream in(PIKON_SOURCE_DIR "/assets/pxe/images/logo/default.png", std::ios::binary);
-            std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                            std::istreambuf_iterator<char>());
-            data.push_back(0);
-            return data;
-        }();
-        static const kit::EmbeddedFile files[] = {
-            {"pxe/images/logo/default.png", bytes.data(), bytes.size() - 1}};
-        kit::Assets::registerLibrary(files);
-    }
 };
 
 // Columns of frames told apart by colour: frame k of a strip of 16-pixel frames has red = 0x10 * (k + 1),

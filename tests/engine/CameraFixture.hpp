@@ -10,6 +10,7 @@
 
 #include "GameHarness.hpp"
 #include "engine/PxCamera.hpp"
+#include "engine/PxObject.hpp"
 #include "engine/graphics/PxGraphic.hpp"
 #include "engine/system/frontEnds/CameraFrontEnd.hpp"
 #include "kit/BitmapData.hpp"
@@ -20,17 +21,24 @@ namespace cameratest {
 using pxe::PxCamera;
 using pxe::PxG;
 
-// A hitbox to follow; sprite decides whether it gets the follow lead.
-struct Box : pxe::PxCameraTarget {
+// A hitbox to follow; a sprite (as the hook tells) gets the follow lead.
+struct Box : pxe::PxObject {
     Box(double x, double y, double width, double height, bool sprite = false)
-        : PxCameraTarget(x, y, width, height), sprite(sprite) {}
-    bool isSprite() const override { return sprite; }
+        : PxObject(x, y, width, height), sprite(sprite) {}
     bool sprite;
 };
 
 struct CameraTest : harness::GameTest {
+    void TearDown() override {
+        PxCamera::targetIsSprite = nullptr;
+        GameTest::TearDown();
+    }
     // The game at rate steps (and frames) per second; returns its default camera.
     std::shared_ptr<PxCamera> begin(std::int32_t rate = 60) {
+        PxCamera::targetIsSprite = [](const pxe::PxObject& object) {
+            const auto* box = dynamic_cast<const Box*>(&object);
+            return box && box->sprite;
+        };
         start(harness::quiet(), rate, rate);
         return PxG::camera;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "CameraFixture.hpp"
+#include "engine/PxObject.hpp"
 #include "engine/math/PxRect.hpp"
 
 namespace {
@@ -326,6 +327,29 @@ TEST_F(CameraTest, AResizedWindowScalesAndPlacesTheView) {
     EXPECT_EQ(camera->flashSprite->y(), 480);
     EXPECT_EQ(camera->_scrollRect->scrollRect()->width, 1664);
     EXPECT_EQ(camera->viewWidth, 416) << "the same part of the world shows";
+}
+
+TEST_F(CameraTest, ObjectsPlaceThemselvesOnScreenThroughTheCamerasScrollAndVisibleArea) {
+    const auto camera = begin();
+    camera->scroll->set(300, 200);
+    camera->pixelPerfectRender = true;
+    const auto object = std::make_shared<pxe::PxObject>(500.5, 300, 16, 16);
+    EXPECT_EQ(object->getScreenPosition()->x, 200.5);
+    EXPECT_EQ(object->getScreenPosition()->y, 100);
+    EXPECT_TRUE(object->isPixelPerfectRender()) << "the camera's choice when the object has none";
+    struct Case {
+        double zoom, x;
+        bool onScreen;
+    };
+    // Zoomed in to 4, only view x 104..312 shows.
+    for (const Case c : {Case{2, 700, true}, Case{2, 716.5, false}, Case{4, 611.5, true}, Case{4, 612.5, false},
+                         Case{4, 388.5, true}, Case{4, 388, false}}) {
+        camera->set_zoom(c.zoom);
+        object->x = c.x;
+        EXPECT_EQ(object->isOnScreen(), c.onScreen) << "zoom " << c.zoom << ", x " << c.x;
+    }
+    camera->destroy();
+    EXPECT_EQ(object->getScreenPosition()->x, 388) << "a destroyed camera has no scroll";
 }
 
 TEST_F(CameraTest, DestroyReturnsItsPointsAndLeavesASafeEmptyCamera) {

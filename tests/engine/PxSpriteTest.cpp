@@ -478,7 +478,7 @@ TEST_F(CacheTest, ReplaceColorChangesTheSharedBitmapAndMarksDirty) {
 }
 
 TEST_F(CacheTest, ASpriteDrawnWithoutGraphicShowsTheDefaultImage) {
-    registerDefaultImage();
+    cachetest::registerDefaultImage();
     auto sprite = std::make_shared<PxSprite>();
     sprite->draw();
     ASSERT_NE(sprite->graphic, nullptr);

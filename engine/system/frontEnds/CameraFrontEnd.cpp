@@ -6,6 +6,7 @@
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
+#include "engine/PxObject.hpp"
 
 namespace pxe::system::frontEnds {
 
@@ -25,6 +26,23 @@ void eachCamera(const PxCameraList& cameras, Action action) {
 CameraFrontEnd::CameraFrontEnd() : list(std::make_shared<PxCameraList>()) {
     PxCamera::defaultCameras = list;
     PxBasic::defaultCameras = &PxCamera::getDefaultCameras;
+    // What objects read of the cameras for their screen positions and on-screen tests.
+    PxObject::cameraView = [](const PxCamera& camera) {
+        PxObject::CameraView view;
+        if (camera.scroll) {
+            view.scrollX = camera.scroll->x;
+            view.scrollY = camera.scroll->y;
+        }
+        view.viewOffsetX = camera.viewOffsetX;
+        view.viewOffsetY = camera.viewOffsetY;
+        view.viewOffsetWidth = camera.viewOffsetWidth;
+        view.viewOffsetHeight = camera.viewOffsetHeight;
+        view.pixelPerfectRender = camera.pixelPerfectRender;
+        return view;
+    };
+    PxObject::cameraTransformRect = [](const PxCamera& camera, math::PxRect& rect) {
+        camera.transformRect(rect);
+    };
 }
 
 std::shared_ptr<PxCamera> CameraFrontEnd::add(const std::shared_ptr<PxCamera>& camera) {

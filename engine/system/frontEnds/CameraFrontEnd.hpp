@@ -25,7 +25,8 @@ public:
     using CameraSignal = util::signal::PxSignal1<std::shared_ptr<PxCamera>>;
     using Callback = std::function<void()>;
 
-    // An empty list, which becomes the default camera list of every object.
+    // An empty list, which becomes the default camera list of every object; objects read the cameras' views
+    // from here on.
     CameraFrontEnd();
     virtual ~CameraFrontEnd() = default;
 
