@@ -28,6 +28,7 @@
 #include "engine/system/frontEnds/WatchFrontEnd.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 #include "engine/system/scaleModes/RatioScaleMode.hpp"
+#include "engine/util/PxCollision.hpp"
 #include "engine/util/PxSave.hpp"
 #include "kit/Lib.hpp"
 #include "kit/Stage.hpp"
@@ -184,6 +185,12 @@ void PxG::resetState() {
     auto fresh = current->_type();
     fresh->_type = current->_type;
     requestState(fresh);
+}
+
+bool PxG::pixelPerfectOverlap(const std::shared_ptr<PxSprite>& sprite1,
+                              const std::shared_ptr<PxSprite>& sprite2, std::int32_t alphaTolerance,
+                              const std::shared_ptr<PxCamera>& camera) {
+    return util::PxCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
 }
 
 void PxG::resetGame() {

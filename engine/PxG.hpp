@@ -26,6 +26,7 @@ class PxSave;
 
 class PxCamera;
 class PxGame;
+class PxSprite;
 class PxState;
 
 namespace math {
@@ -94,6 +95,12 @@ public:
                         const system::PxQuadTree::NotifyCallback& notifyCallback = nullptr) {
         return system::PxQuadTree::overlap(objectOrGroup1, objectOrGroup2, notifyCallback, &PxObject::separate);
     }
+    // Whether the two sprites' frames share a pixel with alpha >= alphaTolerance in both, on the camera's
+    // screen (PxG.camera by default); 255 counts only fully opaque pixels.
+    static bool pixelPerfectOverlap(const std::shared_ptr<PxSprite>& sprite1,
+                                    const std::shared_ptr<PxSprite>& sprite2,
+                                    std::int32_t alphaTolerance = 255,
+                                    const std::shared_ptr<PxCamera>& camera = nullptr);
 
     // Requests a switch at the next update step, unless the current state's switchTo refuses. A second
     // request before then replaces the first.
