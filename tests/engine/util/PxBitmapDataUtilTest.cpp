@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -341,6 +342,13 @@ TEST(PxBitmapDataUtil, RotationSheetSizes) {
         EXPECT_EQ((std::pair{sheet->width(), sheet->height()}), (std::pair{c.width, c.height}))
             << c.brushWidth << " x " << c.brushHeight << ", " << c.frames << " frames";
     }
+}
+
+// A sheet whose side would pass the int range is refused before any bitmap is made: 2,000 cells of
+// 1,100,000 pixels side by side is 2.2e9.
+TEST(PxBitmapDataUtil, RotationSheetBeyondTheIntegerRangeIsRefused) {
+    const auto wide = std::make_shared<kit::BitmapData>(1'100'000, 1, true, 0);
+    EXPECT_THROW(PxBitmapDataUtil::generateRotations(wide, 4'000'000, false, false), std::length_error);
 }
 
 std::vector<std::uint32_t> cellOf(const kit::BitmapData& sheet, int index, int columns, int cell) {
