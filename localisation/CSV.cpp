@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "localisation/Text.hpp"
+
 namespace lingo {
 
 // The compiled splitting pattern and its match buffer.
@@ -59,13 +61,7 @@ void CSV::destroy() {
 }
 
 std::vector<std::string> CSV::getRows(const std::string& text) {
-    const std::string sep = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + sep.size())
-        rows.push_back(text.substr(start, at - start));
-    rows.push_back(text.substr(start));
-    return rows;
+    return detail::split(text, text.find("\r\n") != std::string::npos ? "\r\n" : "\n");
 }
 
 void CSV::processRows(const std::vector<std::string>& rows) {

@@ -11,6 +11,7 @@
 #include "localisation/CSV.hpp"
 #include "localisation/Replace.hpp"
 #include "localisation/TSV.hpp"
+#include "localisation/Text.hpp"
 
 namespace lingo {
 namespace {
@@ -49,26 +50,8 @@ bool contains(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
 
-std::vector<std::string> split(const std::string& s, const std::string& sep) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = s.find(sep, start)) != std::string::npos; start = at + sep.size())
-        parts.push_back(s.substr(start, at - start));
-    parts.push_back(s.substr(start));
-    return parts;
-}
-
-// Every occurrence replaced once, left to right; the result is not searched again.
-std::string replaceAll(const std::string& s, const std::string& from, const std::string& to) {
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t at; (at = s.find(from, start)) != std::string::npos; start = at + from.size()) {
-        out.append(s, start, at - start);
-        out += to;
-    }
-    out.append(s, start, std::string::npos);
-    return out;
-}
+using detail::replaceAll;
+using detail::split;
 
 std::string removeAll(const std::string& s, const std::string& part) {
     return replaceAll(s, part, "");

@@ -1,6 +1,8 @@
 // Reader of tab-separated text.
 #include "localisation/TSV.hpp"
 
+#include "localisation/Text.hpp"
+
 namespace lingo {
 
 TSV::TSV(const std::string& text) : CSV("\t", false) {
@@ -8,12 +10,7 @@ TSV::TSV(const std::string& text) : CSV("\t", false) {
 }
 
 std::vector<std::string> TSV::getCells(std::string row) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (std::size_t at; (at = row.find('\t', start)) != std::string::npos; start = at + 1)
-        cells.push_back(row.substr(start, at - start));
-    cells.push_back(row.substr(start));
-    return cells;
+    return detail::split(row, "\t");
 }
 
 void TSV::processRows(const std::vector<std::string>& rows) {

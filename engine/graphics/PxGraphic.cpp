@@ -155,7 +155,7 @@ std::shared_ptr<PxGraphic> PxGraphic::fromRectangle(std::int32_t width_, std::in
 std::shared_ptr<PxGraphic> PxGraphic::createGraphic(std::shared_ptr<kit::BitmapData> bitmap,
                                                     const std::optional<std::string>& key_, bool unique_,
                                                     bool cache) {
-    if (unique_ && bitmap) bitmap = bitmap->clone();
+    bitmap = getBitmap(bitmap, unique_);
     if (!cache) return std::make_shared<PxGraphic>(std::nullopt, bitmap);
     auto graphic = std::make_shared<PxGraphic>(key_, bitmap);
     graphic->unique = unique_;
@@ -180,7 +180,7 @@ std::shared_ptr<kit::BitmapData> PxGraphic::getBitmapFromSystem() const {
         bitmap = instantiate(assetsClass);
     else if (assetsKey)
         bitmap = loadAsset(*assetsKey);
-    return unique && bitmap ? bitmap->clone() : bitmap;
+    return getBitmap(bitmap, unique);
 }
 
 void PxGraphic::undump() {

@@ -86,21 +86,10 @@ void applyStoredTurn(PxMatrix& matrix, std::int32_t angle, const kit::Rectangle&
 
 void PxFrame::cacheFrameMatrix() {
     if (!sourceSize) return;  // destroyed
-    const kit::Rectangle region = regionOf(frame);
-    const kit::Point off = pointOf(offset);
-
-    matrix.identity();
-    matrix.translate(-region.x, -region.y);
-    applyStoredTurn(matrix, angle, region);
-    matrix.translate(off.x, off.y);
-    copyMatrix(matrix, blitMatrix);
-
+    copyMatrix(prepareBlitMatrix(matrix), blitMatrix);
     if (PxGraphicsHost::isRenderTile()) {
         // No translation by the region's position: the tile drawing takes the region as its source rectangle.
-        matrix.identity();
-        applyStoredTurn(matrix, angle, region);
-        matrix.translate(off.x, off.y);
-        copyMatrix(matrix, tileMatrix);
+        copyMatrix(prepareBlitMatrix(matrix, false), tileMatrix);
     }
 }
 

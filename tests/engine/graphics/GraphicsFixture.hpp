@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/graphics/IPxBitmapCache.hpp"
 #include "engine/graphics/PxGraphic.hpp"
@@ -114,6 +115,27 @@ inline std::shared_ptr<kit::BitmapData> coordinateBitmap(int width, int height) 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) bitmap->setPixel32(x, y, coordinateColor(x, y));
     return bitmap;
+}
+
+// Red = column, green = row, blue = tag: distinct for sheets up to 256 pixels a side.
+inline std::uint32_t tagged(int x, int y, std::uint32_t tag = 0x40) {
+    return 0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | tag;
+}
+
+inline std::shared_ptr<kit::BitmapData> taggedBitmap(int width, int height, std::uint32_t tag = 0x40) {
+    auto bitmap = std::make_shared<kit::BitmapData>(width, height, true, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bitmap->setPixel32(x, y, tagged(x, y, tag));
+    return bitmap;
+}
+
+// The pixels of a rectangle of the bitmap, row by row.
+inline std::vector<std::uint32_t> pixelsIn(const kit::BitmapData& bitmap, int x, int y, int width,
+                                           int height) {
+    std::vector<std::uint32_t> pixels;
+    for (int j = y; j < y + height; ++j)
+        for (int i = x; i < x + width; ++i) pixels.push_back(bitmap.getPixel32(i, j));
+    return pixels;
 }
 
 }  // namespace graphicstest

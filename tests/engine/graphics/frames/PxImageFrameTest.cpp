@@ -13,6 +13,9 @@ using graphicstest::Box;
 using graphicstest::box;
 using graphicstest::coordinateBitmap;
 using graphicstest::GraphicsTest;
+using graphicstest::pixelsIn;
+using graphicstest::tagged;
+using graphicstest::taggedBitmap;
 using pxe::graphics::PxGraphic;
 using pxe::graphics::frames::PxFrame;
 using pxe::graphics::frames::PxFrameType;
@@ -92,24 +95,6 @@ TEST_F(ImageFrameTest, BordersShrinkTheFrameAndAddUp) {
     EXPECT_EQ(twice->get_frame(), nullptr);
     EXPECT_EQ(twice->addBorder(PxPoint::get(1, 1)), nullptr)
         << "a destroyed collection has nothing to shrink";
-}
-
-// Red = column, green = row, blue 0x40: distinct over the 32 x 16 images below.
-std::uint32_t tagged(int x, int y) {
-    return 0xFF000040u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8;
-}
-std::shared_ptr<kit::BitmapData> taggedBitmap(int width, int height) {
-    auto bitmap = std::make_shared<kit::BitmapData>(width, height, true, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bitmap->setPixel32(x, y, tagged(x, y));
-    return bitmap;
-}
-// The pixels of a rectangle of the bitmap, row by row.
-std::vector<std::uint32_t> pixelsIn(const kit::BitmapData& bitmap, int x, int y, int width, int height) {
-    std::vector<std::uint32_t> pixels;
-    for (int j = y; j < y + height; ++j)
-        for (int i = x; i < x + width; ++i) pixels.push_back(bitmap.getPixel32(i, j));
-    return pixels;
 }
 
 TEST_F(ImageFrameTest, BorderedCopyFramesExactlyTheSourcePixels) {

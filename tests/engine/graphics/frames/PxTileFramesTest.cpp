@@ -18,6 +18,9 @@ using graphicstest::box;
 using graphicstest::coordinateBitmap;
 using graphicstest::coordinateColor;
 using graphicstest::GraphicsTest;
+using graphicstest::pixelsIn;
+using graphicstest::tagged;
+using graphicstest::taggedBitmap;
 using pxe::graphics::IPxBitmapCache;
 using pxe::graphics::PxGraphic;
 using pxe::graphics::frames::PxFrame;
@@ -158,22 +161,6 @@ TEST_F(TileFramesTest, CollectionsNeverShareAPooledRegion) {
     EXPECT_EQ(box(frame->frame), (Box{16, 0, 32, 16}));
 }
 
-// Red = column, green = row, blue = tag: distinct for sheets up to 256 pixels a side.
-std::uint32_t tagged(int x, int y, std::uint32_t tag = 0x40) {
-    return 0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | tag;
-}
-std::shared_ptr<kit::BitmapData> taggedBitmap(int width, int height, std::uint32_t tag = 0x40) {
-    auto bitmap = std::make_shared<kit::BitmapData>(width, height, true, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bitmap->setPixel32(x, y, tagged(x, y, tag));
-    return bitmap;
-}
-std::vector<std::uint32_t> pixelsIn(const kit::BitmapData& bitmap, int x, int y, int width, int height) {
-    std::vector<std::uint32_t> pixels;
-    for (int j = y; j < y + height; ++j)
-        for (int i = x; i < x + width; ++i) pixels.push_back(bitmap.getPixel32(i, j));
-    return pixels;
-}
 std::vector<std::uint32_t> painted(const std::shared_ptr<PxFrame>& frame) {
     const auto bitmap = frame->paint();
     return pixelsIn(*bitmap, 0, 0, bitmap->width(), bitmap->height());
