@@ -14,6 +14,7 @@
 #include "engine/graphics/PxGraphicsHost.hpp"
 #include "engine/graphics/frames/PxImageFrame.hpp"
 #include "engine/graphics/frames/PxTileFrames.hpp"
+#include "engine/math/PxMath.hpp"
 #include "engine/system/frontEnds/BitmapFrontEnd.hpp"
 #include "engine/util/LabelValuePair.hpp"
 #include "engine/util/PxBitmapDataUtil.hpp"
@@ -29,16 +30,13 @@ using graphics::frames::PxFrame;
 using graphics::frames::PxFramesCollection;
 using graphics::frames::PxFrameType;
 using graphics::frames::PxTileFrames;
+using math::PxMath;
 using math::PxPoint;
 using math::PxRect;
 using util::PxColorTransformUtil;
 using util::PxDestroyUtil;
 
 namespace {
-constexpr double PI = 3.141592653589793;
-// The square root of 2 as the bounding square of a turned frame uses it.
-constexpr double SQRT2 = 1.41421356237;
-
 system::frontEnds::BitmapFrontEnd& bitmapCache() {
     if (!PxG::bitmap) throw std::logic_error("PxSprite: no bitmap cache (PxG.bitmap)");
     return *PxG::bitmap;
@@ -430,7 +428,7 @@ double PxSprite::set_angle(double value) {
 
 void PxSprite::updateTrig() {
     if (!_angleChanged) return;
-    const double radians = angle * (PI / 180);
+    const double radians = angle * (PxMath::PI / 180);
     _sinAngle = std::sin(radians);
     _cosAngle = std::cos(radians);
     _angleChanged = false;
@@ -513,7 +511,7 @@ bool PxSprite::isOnScreen(std::shared_ptr<PxCamera> camera) {
     if (origin->y != radiusY) radiusY = std::max(std::abs(frameHeight - origin->y), std::abs(origin->y));
     radiusX *= std::abs(scale->x);
     radiusY *= std::abs(scale->y);
-    const double radius = std::max(radiusX, radiusY) * SQRT2;
+    const double radius = std::max(radiusX, radiusY) * PxMath::SQUARE_ROOT_OF_TWO;
     minX += origin->x - radius;
     minY += origin->y - radius;
     _point->set(minX, minY);
@@ -676,7 +674,7 @@ void PxSprite::stamp(const PxSpritePtr& brush, std::int32_t stampX, std::int32_t
     _matrix.identity();
     _matrix.translate(-brush->origin->x, -brush->origin->y);
     _matrix.scale(brush->scale->x, brush->scale->y);
-    if (brush->angle != 0) _matrix.rotate(brush->angle * PI / 180);
+    if (brush->angle != 0) _matrix.rotate(brush->angle * PxMath::PI / 180);
     _matrix.translate(destX + brush->origin->x, destY + brush->origin->y);
     target->draw(*source, &_matrix, nullptr, brush->blend.value_or(kit::BlendMode::NORMAL), nullptr,
                  brush->antialiasing);

@@ -42,13 +42,6 @@ struct CameraTest : harness::GameTest {
         start(harness::quiet(), rate, rate);
         return PxG::camera;
     }
-    // A new run on a new stage, for a test that starts the game more than once.
-    void restart() {
-        game = nullptr;
-        freshRun();
-        stage = kit::HeadlessStage::create(832, 480);
-        stepsRun = 0;
-    }
 };
 
 // A colour written as its ARGB bits.

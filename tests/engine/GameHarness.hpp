@@ -141,6 +141,13 @@ struct GameTest : ::testing::Test {
         pxe::system::frontEnds::PluginFrontEnd::tweenManagerFactory = nullptr;
         journal.entries.clear();
     }
+    // A new run on a new stage, for a test that starts the game more than once.
+    void restart() {
+        game = nullptr;
+        freshRun();
+        stage = kit::HeadlessStage::create(832, 480);
+        stepsRun = 0;
+    }
 
     // Stand-ins for the plugins (made by PxG::init), then the cameras, cache, sounds and input managers.
     void useSpies() { spies = true; }

@@ -45,8 +45,7 @@ TEST_F(GameTest, StepsPerFrameFollowTheAccumulator) {
         {"draw 30 allows three steps of 60", 60, 30, 100, 3, 2000.0 / 30 - 1 - 3 * 1000.0 / 60},
     };
     for (const auto& r : rows) {
-        freshRun();
-        stage = kit::HeadlessStage::create(832, 480);
+        restart();
         int steps = 0, draws = 0;
         start(make("s"), r.updateRate, r.drawRate);
         PxG::signals->preUpdate.add([&] { ++steps; });
@@ -236,8 +235,7 @@ TEST_F(GameTest, StatesThatRefuseOrStopBlockTheirReplacement) {
     EXPECT_EQ(PxG::get_state(), stubborn);
     EXPECT_EQ(game->_requestedState, stubborn);
 
-    freshRun();
-    stage = kit::HeadlessStage::create(832, 480);
+    restart();
     auto paused = std::make_shared<SpyState>("paused");
     start(given(paused));
     int steps = 0;
