@@ -1,8 +1,6 @@
 // PxVelocity: the speed update and angle-to-velocity conversion.
 #include "engine/math/PxVelocity.hpp"
 
-#include <stdexcept>
-
 namespace pxe::math {
 
 double PxVelocity::computeVelocity(double velocity, double acceleration, double drag, double max,
@@ -31,11 +29,6 @@ double PxVelocity::computeVelocity(double velocity, double acceleration, double 
 std::shared_ptr<PxPoint> PxVelocity::velocityFromAngle(double angle, double speed) {
     const double a = angle * PxMath::PI / 180;
     return PxPoint::get(std::cos(a) * speed, std::sin(a) * speed);
-}
-
-PxMousePosition PxVelocity::readMouse() {
-    if (!PxMath::mousePosition) throw std::logic_error("PxVelocity: no mouse is installed");
-    return PxMath::mousePosition();
 }
 
 }  // namespace pxe::math

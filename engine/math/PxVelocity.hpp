@@ -42,7 +42,7 @@ public:
     template <class Source>
     static void moveTowardsMouse(const Source& source, double speed = 60, std::int32_t maxTime = 0) {
         if (maxTime > 0) {
-            const PxMousePosition mouse = readMouse();
+            const PxMousePosition mouse = PxMath::readMouse();
             speed = speedForTime(source, mouse.x, mouse.y, maxTime);
         }
         setVelocity(source, PxAngle::angleBetweenMouse(pointerTo(source)), speed);
@@ -84,8 +84,6 @@ public:
     }
 
 private:
-    static PxMousePosition readMouse();
-
     template <class Source>
     static double speedForTime(const Source& source, double targetX, double targetY, std::int32_t maxTime) {
         const auto [sx, sy] = detail::spriteCentre(source);

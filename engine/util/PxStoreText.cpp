@@ -70,16 +70,9 @@ public:
                 _out += 'h';
                 break;
             }
-            case PxSaveKind::Record: {
-                Nest nest(*this);
-                _out += 'o';
-                for (const auto& [k, f] : std::get<std::shared_ptr<PxSaveRecord>>(s)->entries()) {
-                    string(k);
-                    value(f);
-                }
-                _out += 'g';
+            case PxSaveKind::Record:
+                keyed(*std::get<std::shared_ptr<PxSaveRecord>>(s), 'o', 'g');
                 break;
-            }
             case PxSaveKind::List: {
                 Nest nest(*this);
                 _out += 'l';
@@ -87,16 +80,9 @@ public:
                 _out += 'h';
                 break;
             }
-            case PxSaveKind::StringMap: {
-                Nest nest(*this);
-                _out += 'b';
-                for (const auto& [k, e] : std::get<std::shared_ptr<PxSaveStringMap>>(s)->entries()) {
-                    string(k);
-                    value(e);
-                }
-                _out += 'h';
+            case PxSaveKind::StringMap:
+                keyed(*std::get<std::shared_ptr<PxSaveStringMap>>(s), 'b', 'h');
                 break;
-            }
             case PxSaveKind::IntMap: {
                 Nest nest(*this);
                 _out += 'q';
@@ -143,6 +129,17 @@ private:
         ~Nest() { --w._depth; }
         Writer& w;
     };
+
+    // A record or a string map: each string key followed by its value, between the two tags.
+    void keyed(const PxOrderedMap<std::string>& map, char open, char close) {
+        Nest nest(*this);
+        _out += open;
+        for (const auto& [k, e] : map.entries()) {
+            string(k);
+            value(e);
+        }
+        _out += close;
+    }
 
     void integer(std::int32_t v) {
         if (v == 0) {
@@ -303,13 +300,13 @@ public:
             case 'r':
                 return reference(out);
             case 'o':
-                return record(out);
+                return keyed<PxSaveRecord>(out, 'g', "Invalid object", "Invalid object key");
             case 'a':
                 return array(out);
             case 'l':
                 return list(out);
             case 'b':
-                return stringMap(out);
+                return keyed<PxSaveStringMap>(out, 'h', "Invalid StringMap", "Invalid StringMap key");
             case 'q':
                 return intMap(out);
             case 'M':
@@ -466,18 +463,20 @@ private:
         return e.height;
     }
 
-    int record(PxSaveValue& out) {
-        auto rec = std::make_shared<PxSaveRecord>();
-        out = rec;
+    // A record or a string map: string keys, each followed by its value, up to the end tag.
+    template <typename Map>
+    int keyed(PxSaveValue& out, char end, const char* message, const char* keyMessage) {
+        auto map = std::make_shared<Map>();
+        out = map;
         Enter enter(*this, out);
         for (;;) {
-            if (atEnd()) fail("Invalid object");
-            if (peek() == 'g') break;
-            if (peek() != 'y' && peek() != 'R') fail("Invalid object key");
+            if (atEnd()) fail(message);
+            if (peek() == end) break;
+            if (peek() != 'y' && peek() != 'R') fail(keyMessage);
             std::string key = string();
             PxSaveValue v;
             enter.child(value(v));
-            rec->set(key, std::move(v));
+            map->set(key, std::move(v));
         }
         ++_pos;
         return enter.done();
@@ -515,23 +514,6 @@ private:
         auto l = std::make_shared<PxSaveList>();
         out = l;
         return sequence(out, l->items, false, "Invalid list");
-    }
-
-    int stringMap(PxSaveValue& out) {
-        auto m = std::make_shared<PxSaveStringMap>();
-        out = m;
-        Enter enter(*this, out);
-        for (;;) {
-            if (atEnd()) fail("Invalid StringMap");
-            if (peek() == 'h') break;
-            if (peek() != 'y' && peek() != 'R') fail("Invalid StringMap key");
-            std::string key = string();
-            PxSaveValue v;
-            enter.child(value(v));
-            m->set(key, std::move(v));
-        }
-        ++_pos;
-        return enter.done();
     }
 
     int intMap(PxSaveValue& out) {
