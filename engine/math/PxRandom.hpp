@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/math/PxMath.hpp"
 #include "engine/util/PxColor.hpp"
 
 namespace pxe::math {
@@ -69,7 +70,7 @@ private:
     bool _hasFloatNormalSpare = false;
     double _floatNormalRand1 = 0;
     double _floatNormalRand2 = 0;
-    double _twoPI = 2 * 3.141592653589793;
+    double _twoPI = 2 * PxMath::PI;
     double _floatNormalRho = 0;
     double internalSeed = 1;
 };

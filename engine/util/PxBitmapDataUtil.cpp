@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/math/PxMath.hpp"
 #include "kit/Int32.hpp"
 
 namespace pxe::util {
@@ -15,8 +16,6 @@ using math::PxPoint;
 using math::PxRect;
 
 namespace {
-
-constexpr double PI = 3.141592653589793;
 
 void requireBitmap(const std::shared_ptr<kit::BitmapData>& bitmap, const char* operation) {
     if (!bitmap)
@@ -279,7 +278,7 @@ std::shared_ptr<kit::BitmapData> PxBitmapDataUtil::generateRotations(
         for (std::int32_t c = 0; c < columns; ++c) {
             matrix.identity();
             matrix.translate(-halfWidth, -halfHeight);
-            matrix.rotate(angle * PI / 180);
+            matrix.rotate(angle * math::PxMath::PI / 180);
             matrix.translate(double(c) * cell + centre, double(r) * cell + centre);
             sheet->draw(*brush, &matrix, nullptr, kit::BlendMode::NORMAL, nullptr, antiAliasing);
             angle += step;

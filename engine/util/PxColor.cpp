@@ -14,8 +14,6 @@
 namespace pxe::util {
 namespace {
 
-constexpr double PI = 3.141592653589793;
-
 // round(v x 255) clamped; NaN gives 0 through the integer conversion.
 std::int32_t floatToChannel(double v) {
     return PxColor::boundChannel(kit::roundInt32(v * 255));
@@ -144,7 +142,7 @@ double PxColor::minColor() const {
 
 double PxColor::get_hue() const {
     double r = get_redFloat(), g = get_greenFloat(), b = get_blueFloat();
-    double hue = std::atan2(std::sqrt(3.0) * (g - b), 2 * r - g - b) * 180 / PI;
+    double hue = std::atan2(std::sqrt(3.0) * (g - b), 2 * r - g - b) * 180 / math::PxMath::PI;
     if (hue < 0) hue += 360;
     return hue == 0 ? 0 : hue;
 }
