@@ -8,6 +8,7 @@
 #include "kit/Bitmap.hpp"
 #include "kit/DisplayObjectContainer.hpp"
 #include "kit/Graphics.hpp"
+#include "kit/Int32.hpp"
 #include "kit/Tilesheet.hpp"
 #include "kit/detail/GraphicsData.hpp"
 #include "kit/detail/Raster.hpp"
@@ -140,7 +141,7 @@ struct Walker {
         double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
         double lw = std::ceil(scroll->width * sx), lh = std::ceil(scroll->height * sy);
         if (!(lw >= 1 && lh >= 1 && lw <= kMaxLayer && lh <= kMaxLayer)) return;
-        BitmapData layer(static_cast<int>(lw), static_cast<int>(lh), true, 0);
+        BitmapData layer(toInt32(lw), toInt32(lh), true, 0);
         Surface ls = Surface::of(layer);
         Matrix inner(1, 0, 0, 1, -scroll->x, -scroll->y);
         inner.scale(sx, sy);
