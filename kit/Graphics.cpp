@@ -65,12 +65,15 @@ Graphics::~Graphics() = default;
 
 void Graphics::clear() {
     auto spare = std::move(_data->spareNumbers);
-    for (auto& item : _data->items)
+    auto items = std::move(_data->items);
+    for (auto& item : items)
         if (auto tiles = std::get_if<detail::TilesItem>(&item)) {
             tiles->data.clear();
             spare.push_back(std::move(tiles->data));
         }
+    items.clear();
     *_data = GraphicsData();
+    _data->items = std::move(items);
     _data->spareNumbers = std::move(spare);
 }
 
