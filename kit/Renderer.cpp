@@ -105,8 +105,8 @@ struct Walker {
         }
         if (const Graphics* g = node.graphicsData()) drawGraphics(target, clip, *g, m, ct, blend);
         if (auto container = dynamic_cast<const DisplayObjectContainer*>(&node)) {
-            auto children = container->children();  // held for the length of the walk
-            for (const auto& child : children) {
+            // Drawing runs no listener, so the list cannot change under the walk.
+            for (const auto& child : container->children()) {
                 if (!child->visible()) continue;
                 Matrix cm = child->transformMatrix();
                 cm.concat(m);
