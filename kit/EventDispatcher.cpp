@@ -12,15 +12,9 @@ EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string&
     if (!listener) return 0;
     auto entry = std::make_shared<Entry>(Entry{_nextId++, std::move(listener), useCapture, priority});
     auto& list = _listeners[type];
-    // After every entry of higher or equal priority; the list is replaced, not edited, so that a dispatch
-    // walking the old list is not disturbed.
+    // After every entry of higher or equal priority; a dispatch under way walks its own snapshot.
     auto pos = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->priority < priority; });
-    EntryList copy;
-    copy.reserve(list.size() + 1);
-    copy.insert(copy.end(), list.begin(), pos);
-    copy.push_back(entry);
-    copy.insert(copy.end(), pos, list.end());
-    list = std::move(copy);
+    list.insert(pos, entry);
     return entry->id;
 }
 
@@ -31,14 +25,8 @@ bool EventDispatcher::removeEventListener(const std::string& type, ListenerId id
     auto pos = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->id == id; });
     if (pos == list.end()) return false;
     (*pos)->removed = true;
-    EntryList copy;
-    copy.reserve(list.size());
-    for (const auto& e : list)
-        if (e->id != id) copy.push_back(e);
-    if (copy.empty())
-        _listeners.erase(it);
-    else
-        list = std::move(copy);
+    list.erase(pos);
+    if (list.empty()) _listeners.erase(it);
     return true;
 }
 
@@ -71,15 +59,15 @@ bool EventDispatcher::willTrigger(const std::string& type) const {
 void EventDispatcher::invoke(Event& event, Event::Phase phase) {
     auto it = _listeners.find(event._type);
     if (it == _listeners.end()) return;
-    EntryList snapshot = it->second;  // listeners added now wait for the next dispatch
+    // Listeners added now wait for the next dispatch; the snapshot keeps a removed entry alive as it runs.
+    EntryList snapshot = it->second;
     event._currentTarget = this;
     event._phase = phase;
     for (const auto& e : snapshot) {
         if (e->removed) continue;
         // Capture listeners hear only the capture phase; the others the target and bubbling phases.
         if (e->useCapture != (phase == Event::Phase::CAPTURING)) continue;
-        Listener call = e->listener;  // the entry may be removed while it runs
-        call(event);
+        e->listener(event);
         if (event._stoppedImmediate) break;
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/Int32.hpp"
 #include "kit/detail/GraphicsData.hpp"
 #include "kit/detail/TileQuads.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 
 std::uint32_t argb(std::uint32_t rgb, double alpha) {
     double a = std::clamp(std::isnan(alpha) ? 1.0 : alpha, 0.0, 1.0);
-    return (static_cast<std::uint32_t>(std::floor(a * 255.0 + 0.5)) << 24) | (rgb & 0x00FFFFFFu);
+    return (static_cast<std::uint32_t>(roundInt32(a * 255.0)) << 24) | (rgb & 0x00FFFFFFu);
 }
 
 double signedArea(const std::vector<Point>& poly) {
@@ -43,8 +44,7 @@ void addPositive(std::vector<std::vector<Point>>& out, std::vector<Point> poly) 
 int arcSegments(double rx, double ry) {
     double r = std::max(std::fabs(rx), std::fabs(ry));
     if (!std::isfinite(r)) return 8;
-    int n = static_cast<int>(std::ceil(r * 2.0)) * 8;
-    return std::clamp(n, 32, 1024);
+    return std::clamp(ceilInt32(std::min(r * 2.0, 128.0)), 4, 128) * 8;
 }
 
 std::vector<Point> ellipsePoints(double cx, double cy, double rx, double ry) {
@@ -65,12 +65,15 @@ Graphics::~Graphics() = default;
 
 void Graphics::clear() {
     auto spare = std::move(_data->spareNumbers);
-    for (auto& item : _data->items)
+    auto items = std::move(_data->items);
+    for (auto& item : items)
         if (auto tiles = std::get_if<detail::TilesItem>(&item)) {
             tiles->data.clear();
             spare.push_back(std::move(tiles->data));
         }
+    items.clear();
     *_data = GraphicsData();
+    _data->items = std::move(items);
     _data->spareNumbers = std::move(spare);
 }
 
@@ -215,7 +218,7 @@ void Graphics::lineTo(double x, double y) {
 void Graphics::curveTo(double cx, double cy, double x, double y) {
     Point p0 = _data->pen;
     double span = std::hypot(cx - p0.x, cy - p0.y) + std::hypot(x - cx, y - cy);
-    int n = std::isfinite(span) ? std::clamp(static_cast<int>(std::ceil(span)), 4, 256) : 4;
+    int n = std::isfinite(span) ? std::clamp(ceilInt32(std::min(span, 256.0)), 4, 256) : 4;
     for (int i = 1; i <= n; ++i) {
         double t = double(i) / n, u = 1.0 - t;
         lineTo(u * u * p0.x + 2 * u * t * cx + t * t * x, u * u * p0.y + 2 * u * t * cy + t * t * y);

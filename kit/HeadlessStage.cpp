@@ -1,6 +1,7 @@
 // The test stage: fake clock, frames on demand, injected events, silent sound in step with the clock.
 #include "kit/HeadlessStage.hpp"
 
+#include "kit/Int32.hpp"
 #include "kit/MouseEvent.hpp"
 #include "kit/detail/InputTranslation.hpp"
 #include "kit/detail/Mixer.hpp"
@@ -27,7 +28,7 @@ HeadlessStage::~HeadlessStage() {
 }
 
 std::int32_t HeadlessStage::getTimer() const {
-    return static_cast<std::int32_t>(_time);
+    return toInt32(_time);
 }
 
 void HeadlessStage::start() {

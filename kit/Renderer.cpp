@@ -8,6 +8,7 @@
 #include "kit/Bitmap.hpp"
 #include "kit/DisplayObjectContainer.hpp"
 #include "kit/Graphics.hpp"
+#include "kit/Int32.hpp"
 #include "kit/Tilesheet.hpp"
 #include "kit/detail/GraphicsData.hpp"
 #include "kit/detail/Raster.hpp"
@@ -104,8 +105,8 @@ struct Walker {
         }
         if (const Graphics* g = node.graphicsData()) drawGraphics(target, clip, *g, m, ct, blend);
         if (auto container = dynamic_cast<const DisplayObjectContainer*>(&node)) {
-            auto children = container->children();  // held for the length of the walk
-            for (const auto& child : children) {
+            // Drawing runs no listener, so the list cannot change under the walk.
+            for (const auto& child : container->children()) {
                 if (!child->visible()) continue;
                 Matrix cm = child->transformMatrix();
                 cm.concat(m);
@@ -140,7 +141,7 @@ struct Walker {
         double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
         double lw = std::ceil(scroll->width * sx), lh = std::ceil(scroll->height * sy);
         if (!(lw >= 1 && lh >= 1 && lw <= kMaxLayer && lh <= kMaxLayer)) return;
-        BitmapData layer(static_cast<int>(lw), static_cast<int>(lh), true, 0);
+        BitmapData layer(toInt32(lw), toInt32(lh), true, 0);
         Surface ls = Surface::of(layer);
         Matrix inner(1, 0, 0, 1, -scroll->x, -scroll->y);
         inner.scale(sx, sy);

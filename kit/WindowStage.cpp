@@ -3,13 +3,13 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "kit/Int32.hpp"
 #include "kit/MouseEvent.hpp"
 #include "kit/detail/Mixer.hpp"
 #include "kit/detail/SdlInput.hpp"
@@ -106,7 +106,7 @@ WindowStage::~WindowStage() {
 }
 
 std::int32_t WindowStage::getTimer() const {
-    return static_cast<std::int32_t>(_impl->now());
+    return toInt32(_impl->now());
 }
 
 int WindowStage::run() {
@@ -116,7 +116,7 @@ int WindowStage::run() {
         while (!closed()) {
             SDL_Event e;
             double wait = nextFrameTime() - _impl->now();
-            if (wait > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait)))) handle(&e);
+            if (wait > 0 && SDL_WaitEventTimeout(&e, ceilInt32(wait))) handle(&e);
             while (!closed() && SDL_PollEvent(&e)) handle(&e);
             if (closed()) break;
             double t = _impl->now();

@@ -463,21 +463,8 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
             std::uint32_t* __restrict d = dst;
             const std::uint16_t* texels = pairTexels.data();
             const std::size_t count = pairTexels.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                std::uint32_t p = srow[texels[i]] | opaqueMask;
-                std::uint32_t a = p >> 24;
-                if (a == 255) {
-                    d[0] = p;
-                    d[1] = p;
-                } else {
-                    opaqueRow = false;
-                    if (a != 0) {
-                        d[0] = (d[0] >> 24) == 255 ? lerpOpaque(p, d[0], a) : blendOver(p, d[0]);
-                        d[1] = (d[1] >> 24) == 255 ? lerpOpaque(p, d[1], a) : blendOver(p, d[1]);
-                    }
-                }
-                d += 2;
-            }
+            for (std::size_t i = 0; i < count; ++i, d += 2)
+                opaqueRow &= pairOver(d, srow[texels[i]] | opaqueMask);
         } else {
             std::uint32_t* d = dst;
             for (const auto& r : runs) {
