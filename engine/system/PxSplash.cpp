@@ -4,6 +4,7 @@
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
 #include "engine/input/keyboard/PxKeyboard.hpp"
+#include "engine/system/PxAssets.hpp"
 #include "engine/system/frontEnds/CameraFrontEnd.hpp"
 #include "kit/Stage.hpp"
 #include "kit/TextFormat.hpp"
@@ -12,8 +13,6 @@ namespace pxe::system {
 
 namespace {
 constexpr const char* ENGINE_NAME = "Corvane";
-// The engine's default font, "pxe/fonts/pixel8.ttf".
-constexpr const char* FONT_DEFAULT = "Pixel Eight";
 }  // namespace
 
 void PxSplash::create() {
@@ -46,7 +45,7 @@ void PxSplash::create() {
     _text = std::make_shared<kit::TextField>();
     _text->setSelectable(false);
     _text->setEmbedFonts(true);
-    kit::TextFormat format(FONT_DEFAULT, 16, 0xFFFFFF);
+    kit::TextFormat format(PxAssets::FONT_DEFAULT, 16, 0xFFFFFF);
     format.align = kit::TextFormatAlign::CENTER;
     _text->setDefaultTextFormat(format);
     _text->setText(ENGINE_NAME);
