@@ -116,34 +116,25 @@ void PxSplash::destroy() {
     PxState::destroy();
 }
 
-void PxSplash::drawPart(std::uint32_t color, std::initializer_list<std::pair<double, double>> points) {
-    if (!_gfx) return;
-    _gfx->beginFill(color, 1.0);
-    auto it = points.begin();
-    _gfx->moveTo(it->first, it->second);
-    for (++it; it != points.end(); ++it) _gfx->lineTo(it->first, it->second);
-    _gfx->endFill();
-}
-
+// The parts are the engine logo's, centred on the sprite's origin.
 void PxSplash::drawGreen() {
-    drawPart(0x00B922,
-             {{0, -37}, {1, -37}, {37, 0}, {37, 1}, {1, 37}, {0, 37}, {-37, 1}, {-37, 0}, {0, -37}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 0, -50, -50);
 }
 
 void PxSplash::drawYellow() {
-    drawPart(0xFFC132, {{-50, -50}, {-25, -50}, {0, -37}, {-37, 0}, {-50, -25}, {-50, -50}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 1, -50, -50);
 }
 
 void PxSplash::drawRed() {
-    drawPart(0xF5274E, {{50, -50}, {25, -50}, {1, -37}, {37, 0}, {50, -25}, {50, -50}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 2, -50, -50);
 }
 
 void PxSplash::drawBlue() {
-    drawPart(0x3641FF, {{-50, 50}, {-25, 50}, {0, 37}, {-37, 1}, {-50, 25}, {-50, 50}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 3, -50, -50);
 }
 
 void PxSplash::drawLightBlue() {
-    drawPart(0x04CDFB, {{50, 50}, {25, 50}, {1, 37}, {37, 1}, {50, 25}, {50, 50}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 4, -50, -50);
 }
 
 }  // namespace pxe::system
