@@ -43,6 +43,10 @@ std::shared_ptr<kit::Sound> PxAssets::getSound(const std::string& id) {
 }
 
 void PxAssets::drawLogo(kit::Graphics& graphics) {
+    for (std::size_t part = 0; part < 5; ++part) drawLogoPart(graphics, part);
+}
+
+void PxAssets::drawLogoPart(kit::Graphics& graphics, std::size_t part, double x, double y) {
     using Points = std::vector<std::pair<double, double>>;
     // The centre octagon, then the corner pieces top-left, top-right, bottom-left, bottom-right.
     static const std::array<std::pair<std::uint32_t, Points>, 5> shapes{{
@@ -53,12 +57,12 @@ void PxAssets::drawLogo(kit::Graphics& graphics) {
         {0x3641FF, {{0, 100}, {25, 100}, {50, 87}, {13, 51}, {0, 75}, {0, 100}}},
         {0x04CDFB, {{100, 100}, {75, 100}, {51, 87}, {87, 51}, {100, 75}, {100, 100}}},
     }};
-    for (const auto& [color, points] : shapes) {
-        graphics.beginFill(color, 1.0);
-        graphics.moveTo(points.front().first, points.front().second);
-        for (std::size_t i = 1; i < points.size(); ++i) graphics.lineTo(points[i].first, points[i].second);
-        graphics.endFill();
-    }
+    if (part >= shapes.size()) return;
+    const auto& [color, points] = shapes[part];
+    graphics.beginFill(color, 1.0);
+    graphics.moveTo(x + points.front().first, y + points.front().second);
+    for (std::size_t i = 1; i < points.size(); ++i) graphics.lineTo(x + points[i].first, y + points[i].second);
+    graphics.endFill();
 }
 
 }  // namespace pxe::system

@@ -2,6 +2,7 @@
 // image source a caller may pass (bitmap, bitmap class, asset id) into a bitmap or a cache key.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ public:
     static std::shared_ptr<kit::Sound> getSound(const std::string& id);
     // The engine logo as five filled polygons in a 100 x 100 box at the graphics' origin.
     static void drawLogo(kit::Graphics& graphics);
+    // One of those polygons (0 the centre octagon, then the corners top-left, top-right, bottom-left,
+    // bottom-right; any other part draws nothing), with the logo's box moved to (x, y).
+    static void drawLogoPart(kit::Graphics& graphics, std::size_t part, double x = 0, double y = 0);
 };
 
 }  // namespace pxe::system

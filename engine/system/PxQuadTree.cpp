@@ -152,11 +152,7 @@ void PxQuadTree::add(const std::shared_ptr<PxBasic>& objectOrGroup, std::int32_t
     const std::size_t count = group->slotCount();
     for (std::size_t i = 0; i < count; ++i) {
         const auto member = group->basicMember(i);
-        if (!member || !member->exists) continue;
-        if (group::PxBaseTypedGroup::resolveGroup(member))
-            add(member, list);
-        else
-            insert(member);
+        if (member && member->exists) add(member, list);
     }
 }
 

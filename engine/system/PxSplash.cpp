@@ -4,6 +4,7 @@
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
 #include "engine/input/keyboard/PxKeyboard.hpp"
+#include "engine/system/PxAssets.hpp"
 #include "engine/system/frontEnds/CameraFrontEnd.hpp"
 #include "kit/Stage.hpp"
 #include "kit/TextFormat.hpp"
@@ -12,8 +13,6 @@ namespace pxe::system {
 
 namespace {
 constexpr const char* ENGINE_NAME = "Corvane";
-// The engine's default font, "pxe/fonts/pixel8.ttf".
-constexpr const char* FONT_DEFAULT = "Pixel Eight";
 }  // namespace
 
 void PxSplash::create() {
@@ -46,7 +45,7 @@ void PxSplash::create() {
     _text = std::make_shared<kit::TextField>();
     _text->setSelectable(false);
     _text->setEmbedFonts(true);
-    kit::TextFormat format(FONT_DEFAULT, 16, 0xFFFFFF);
+    kit::TextFormat format(PxAssets::FONT_DEFAULT, 16, 0xFFFFFF);
     format.align = kit::TextFormatAlign::CENTER;
     _text->setDefaultTextFormat(format);
     _text->setText(ENGINE_NAME);
@@ -117,34 +116,25 @@ void PxSplash::destroy() {
     PxState::destroy();
 }
 
-void PxSplash::drawPart(std::uint32_t color, std::initializer_list<std::pair<double, double>> points) {
-    if (!_gfx) return;
-    _gfx->beginFill(color, 1.0);
-    auto it = points.begin();
-    _gfx->moveTo(it->first, it->second);
-    for (++it; it != points.end(); ++it) _gfx->lineTo(it->first, it->second);
-    _gfx->endFill();
-}
-
+// The parts are the engine logo's, centred on the sprite's origin.
 void PxSplash::drawGreen() {
-    drawPart(0x00B922,
-             {{0, -37}, {1, -37}, {37, 0}, {37, 1}, {1, 37}, {0, 37}, {-37, 1}, {-37, 0}, {0, -37}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 0, -50, -50);
 }
 
 void PxSplash::drawYellow() {
-    drawPart(0xFFC132, {{-50, -50}, {-25, -50}, {0, -37}, {-37, 0}, {-50, -25}, {-50, -50}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 1, -50, -50);
 }
 
 void PxSplash::drawRed() {
-    drawPart(0xF5274E, {{50, -50}, {25, -50}, {1, -37}, {37, 0}, {50, -25}, {50, -50}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 2, -50, -50);
 }
 
 void PxSplash::drawBlue() {
-    drawPart(0x3641FF, {{-50, 50}, {-25, 50}, {0, 37}, {-37, 1}, {-50, 25}, {-50, 50}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 3, -50, -50);
 }
 
 void PxSplash::drawLightBlue() {
-    drawPart(0x04CDFB, {{50, 50}, {25, 50}, {1, 37}, {37, 1}, {50, 25}, {50, 50}});
+    if (_gfx) PxAssets::drawLogoPart(*_gfx, 4, -50, -50);
 }
 
 }  // namespace pxe::system

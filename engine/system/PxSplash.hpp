@@ -66,10 +66,6 @@ public:
     std::int32_t _cachedBgColor = 0;
     bool _cachedTimestep = true;
     bool _cachedAutoPause = true;
-
-private:
-    // One filled polygon around the logo's centre.
-    void drawPart(std::uint32_t color, std::initializer_list<std::pair<double, double>> points);
 };
 
 }  // namespace pxe::system

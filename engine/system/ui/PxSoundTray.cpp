@@ -3,10 +3,10 @@
 
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
+#include "engine/system/PxAssets.hpp"
 #include "engine/system/PxSound.hpp"
 #include "engine/system/frontEnds/SoundFrontEnd.hpp"
 #include "engine/util/PxSave.hpp"
-#include "kit/Assets.hpp"
 #include "kit/BitmapData.hpp"
 #include "kit/Int32.hpp"
 #include "kit/Stage.hpp"
@@ -14,12 +14,6 @@
 #include "kit/TextFormat.hpp"
 
 namespace pxe::system::ui {
-
-namespace {
-// The engine's default font, "pxe/fonts/pixel8.ttf".
-constexpr const char* FONT_DEFAULT = "Pixel Eight";
-constexpr const char* BEEP = "pxe/sounds/beep.ogg";
-}  // namespace
 
 PxSoundTray::PxSoundTray() {
     addChild(std::make_shared<kit::Bitmap>(std::make_shared<kit::BitmapData>(_width, 30, true, 0x7F000000)));
@@ -31,7 +25,7 @@ PxSoundTray::PxSoundTray() {
     text->setWordWrap(true);
     text->setSelectable(false);
     text->setEmbedFonts(true);
-    kit::TextFormat format(FONT_DEFAULT, 10, 0xFFFFFF);
+    kit::TextFormat format(PxAssets::FONT_DEFAULT, 10, 0xFFFFFF);
     format.align = kit::TextFormatAlign::CENTER;
     text->setDefaultTextFormat(format);
     text->setText("VOLUME");
@@ -55,7 +49,7 @@ PxSoundTray::PxSoundTray() {
 void PxSoundTray::show(bool silent) {
     const auto frontEnd = PxG::sound;
     if (!silent && frontEnd) {
-        if (const auto beep = kit::Assets::getSound(BEEP)) {
+        if (const auto beep = PxAssets::getSound("pxe/sounds/beep")) {
             if (const auto sound = frontEnd->load(beep)) sound->play();
         }
     }
