@@ -70,9 +70,7 @@ TEST_F(SoundFrontEndTest, ReleasedVolumeKeysChangeTheVolumeOrTheMuteFlagAndShowT
         {"another key does nothing", 0.5, false, {PxKey::A}, 0.5, false, false},
     };
     for (const auto& r : rows) {
-        freshRun();
-        stage = kit::HeadlessStage::create(832, 480);
-        stepsRun = 0;
+        restart();
         startGame();
         std::vector<double> told;
         sound().set_volume(r.volume);
