@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "kit/SharedObject.hpp"
+
 namespace pxe::util {
 namespace {
 
@@ -115,6 +117,20 @@ bool PxFileStore::remove(const std::string& file) {
 bool PxFileStore::rename(const std::string& from, const std::string& to) {
     if (!isPlainFileName(from) || !isPlainFileName(to) || exists(to)) return false;
     return ::rename(path(from).c_str(), path(to).c_str()) == 0;
+}
+
+bool PxFileStore::isRegular(const std::string& file) {
+    std::error_code ec;
+    return isPlainFileName(file) && std::filesystem::is_regular_file(path(file), ec);
+}
+
+void PxFileStore::removeStaleTemporaries(const std::string& file) {
+    if (isPlainFileName(file)) kit::SharedObject::removeStaleTemporaries(path(file));
+}
+
+std::optional<std::string> PxFileStore::unwritable() {
+    std::string why = kit::SharedObject::unwritableReason(_dir);
+    return why.empty() ? std::nullopt : std::optional<std::string>(why);
 }
 
 }  // namespace pxe::util
