@@ -20,8 +20,9 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-// Checks the signature and the size the header declares (the IHDR chunk, which must come first), so that a
-// few bytes cannot make the decoder allocate gigabytes. False with the reason otherwise.
+// Checks the signature, the size the header declares (the IHDR chunk, which must come first) and that every
+// chunk up to IEND lies within the bytes, so that a few bytes can make the decoder neither allocate gigabytes
+// nor read on past their end (SDL_image's reader ignores short reads). False with the reason otherwise.
 bool acceptableHeader(std::span<const std::uint8_t> bytes, std::string* error) {
     static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     // Signature, then the chunk length, "IHDR", width and height.
@@ -37,7 +38,15 @@ bool acceptableHeader(std::span<const std::uint8_t> bytes, std::string* error) {
                             std::to_string(Png::MAX_PIXELS) + " pixels)");
         return false;
     }
-    return true;
+    // Each chunk: length, type, data, checksum.
+    for (std::size_t at = 8; bytes.size() - at >= 12;) {
+        const std::size_t length = bigEndian32(bytes.data() + at);
+        if (length > bytes.size() - at - 12) break;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    setError(error, "truncated PNG image");
+    return false;
 }
 
 // Reads an SDL surface of any format into a new transparent bitmap.

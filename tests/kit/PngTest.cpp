@@ -1,8 +1,10 @@
 // The PNG codec: lossless round trips through bytes and files, and clear failures on bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "kit/Png.hpp"
@@ -56,10 +58,17 @@ TEST(Png, BadInputGivesAClearError) {
         std::vector<std::uint8_t> bytes;
     };
     auto valid = kit::Png::encode(*sample());
+    // The pixel data chunk declaring half a megabyte more than the file holds (SDL_image's reader ignores
+    // short reads, so the decoder would go on reading past the end).
+    auto overlong = valid;
+    const auto idat = std::search(overlong.begin(), overlong.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, overlong.end());
+    *(idat - 3) = 0x08;
     const Case cases[] = {
         {"no bytes", {}},
         {"not an image", {'h', 'e', 'l', 'l', 'o'}},
         {"truncated PNG", std::vector<std::uint8_t>(valid.begin(), valid.begin() + 40)},
+        {"a chunk longer than the bytes left", overlong},
     };
     for (const auto& c : cases) {
         std::string error;
