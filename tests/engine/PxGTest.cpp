@@ -2,6 +2,9 @@
 // the post-process chain.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "GameHarness.hpp"
 #include "engine/PxG.hpp"
 #include "engine/math/PxRandom.hpp"
@@ -11,9 +14,6 @@
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 #include "engine/util/PxSave.hpp"
 #include "kit/SharedObject.hpp"
-
-#include <filesystem>
-#include <fstream>
 
 using namespace harness;
 using pxe::PxG;
@@ -190,9 +190,7 @@ TEST_F(GameTest, InitBindsTheEngineSaveAndTheSoundRestoresFromIt) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     kit::SharedObject::setStorageDirectory(dir);
-    {
-        std::ofstream(dir / "pxe.sol") << "oy6:volumed0.3y4:mutetg";
-    }
+    { std::ofstream(dir / "pxe.sol") << "oy6:volumed0.3y4:mutetg"; }
     start(make("s"));
     ASSERT_NE(PxG::save, nullptr);
     EXPECT_EQ(PxG::save->name, "pxe");
