@@ -70,7 +70,7 @@ TEST_F(GameTest, ResetRestoresTheRunValues) {
 }
 
 struct Numbered : pxe::PxState {
-    explicit Numbered(int n = 0) : n(n) {}
+    explicit Numbered(int n_ = 0) : n(n_) {}
     int n;
 };
 
@@ -150,7 +150,7 @@ TEST_F(GameTest, TheMouseSetterReplacesTheListedMouseInPlace) {
 
 TEST_F(GameTest, PostProcessesFormAChainInTheirLayer) {
     struct Effect : pxe::system::PostProcess {
-        explicit Effect(std::string name) : name(std::move(name)) {}
+        explicit Effect(std::string name_) : name(std::move(name_)) {}
         void update(double) override { journal.add(name + ".update"); }
         void capture() override { journal.add(name + ".capture"); }
         void rebuild() override { journal.add(name + ".rebuild"); }
