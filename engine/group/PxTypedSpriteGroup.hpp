@@ -39,7 +39,7 @@ public:
     // A pass-on of one number (setPosition moves members by x and by y in one walk).
     using NumberTransform = void (PxTypedSpriteGroup::*)(const Member&, double);
 
-    explicit PxTypedSpriteGroup(double x = 0, double y = 0, std::int32_t maxSize = 0) : PxSprite(x, y) {
+    explicit PxTypedSpriteGroup(double x_ = 0, double y_ = 0, std::int32_t maxSize = 0) : PxSprite(x_, y_) {
         releaseBaseHelpers();
         PxTypedSpriteGroup::initVars();
         group = std::make_shared<Group>(maxSize);
