@@ -11,6 +11,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "kit/Files.hpp"
+
 namespace kit {
 namespace {
 
@@ -46,31 +48,6 @@ bool safeLocalPath(std::string_view local) {
 
 std::string errnoText(const char* what, const fs::path& p) {
     return std::string(what) + " " + p.string() + ": " + std::strerror(errno);
-}
-
-// The whole content of a regular file of at most maxBytes; nothing for anything else. Non-blocking, so that a
-// pipe in place of the file is refused instead of waited on.
-std::optional<std::string> readRegularFile(const fs::path& file, std::size_t maxBytes) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> text;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= maxBytes) {
-        text.emplace();
-        char buf[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || text->size() + static_cast<std::size_t>(n) > maxBytes) {
-                text.reset();
-                break;
-            }
-            if (n == 0) break;
-            text->append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return text;
 }
 
 // A write past the process's file-size limit raises SIGXFSZ, whose default action ends the process; ignored,
@@ -170,39 +147,39 @@ std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
     return {};
 }
 
-bool SharedObject::flush() {
-    _lastError.clear();
+bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
+    error.clear();
     ignoreFileSizeSignal();
-    const fs::path dir = _path.parent_path();
+    const fs::path dir = target.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        _lastError = "cannot create " + dir.string() + ": " + ec.message();
+        error = "cannot create " + dir.string() + ": " + ec.message();
         return false;
     }
-    std::string tmpl = (dir / ("." + _path.filename().string() + ".XXXXXX")).string();
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        _lastError = errnoText("cannot create a temporary file in", dir);
+        error = errnoText("cannot create a temporary file in", dir);
         return false;
     }
     Temporary tmp{tmpl};
     // mkstemp makes the file 0600; a store is an ordinary user file.
     ::fchmod(fd, 0644);
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    if (!ok) _lastError = errnoText("cannot write", tmpl);
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) error = errnoText("cannot write", tmpl);
     if (::close(fd) != 0 && ok) {
         ok = false;
-        _lastError = errnoText("cannot close", tmpl);
+        error = errnoText("cannot close", tmpl);
     }
-    if (ok && renameHook() && !renameHook()(tmpl, _path)) {
-        _lastError = "interrupted before renaming " + tmpl;
+    if (ok && renameHook() && !renameHook()(tmpl, target)) {
+        error = "interrupted before renaming " + tmpl;
         tmp.keep = true;
         return false;
     }
-    if (ok && ::rename(tmpl.c_str(), _path.c_str()) != 0) {
+    if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) {
         ok = false;
-        _lastError = errnoText("cannot rename into", _path);
+        error = errnoText("cannot rename into", target);
     }
     if (!ok) return false;
     tmp.keep = true;
@@ -213,6 +190,10 @@ bool SharedObject::flush() {
         ::close(dfd);
     }
     return true;
+}
+
+bool SharedObject::flush() {
+    return writeFileAtomically(_path, data, _lastError);
 }
 
 bool SharedObject::clear() {
