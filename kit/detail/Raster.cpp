@@ -778,6 +778,31 @@ void fillPolygons(const Surface& target, const Clip& clipIn, const DrawState& st
     }
 }
 
+bool fillHides(const Clip& clip, const DrawState& st, const std::vector<std::vector<Point>>& contours,
+               const Paint& paint, const Clip& area) {
+    if (paint.texture.pixels || effective(st.blend) != BlendMode::NORMAL || contours.size() != 1)
+        return false;
+    if ((ColorOp(st.color).apply(paint.color) >> 24) != 255) return false;
+    const auto& c = contours.front();
+    if (c.size() != 4) return false;
+    i64 xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        Point q = st.matrix.transformPoint(c[static_cast<std::size_t>(i)]);
+        if (!snap(q.x, xs[i]) || !snap(q.y, ys[i])) return false;
+    }
+    // Either winding of an axis-aligned rectangle: sides alternate between vertical and horizontal.
+    const bool rect = (xs[0] == xs[1] && ys[1] == ys[2] && xs[2] == xs[3] && ys[3] == ys[0]) ||
+                      (ys[0] == ys[1] && xs[1] == xs[2] && ys[2] == ys[3] && xs[3] == xs[0]);
+    if (!rect) return false;
+    const i64 x0 = firstCentreAtOrAfter(std::min(xs[0], xs[2])),
+              x1 = firstCentreAtOrAfter(std::max(xs[0], xs[2]));
+    const i64 y0 = firstCentreAtOrAfter(std::min(ys[0], ys[2])),
+              y1 = firstCentreAtOrAfter(std::max(ys[0], ys[2]));
+    if (area.empty()) return false;
+    return x0 <= area.x0 && y0 <= area.y0 && x1 >= area.x1 && y1 >= area.y1 && clip.x0 <= area.x0 &&
+           clip.y0 <= area.y0 && clip.x1 >= area.x1 && clip.y1 >= area.y1;
+}
+
 void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& st, const Paint& paint,
                    const std::vector<double>& vertices, const std::vector<int>& indices,
                    const std::vector<double>& uv, const std::vector<std::uint32_t>& colors, int culling) {

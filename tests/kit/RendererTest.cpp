@@ -80,6 +80,100 @@ TEST(Renderer, GameAreaFillCoversTheFramebufferExactly) {
     EXPECT_EQ(t.insideMatch, 832 * 480);
 }
 
+void fill(kit::Graphics& g, double x, double y, double w, double h, double alpha = 1) {
+    g.beginFill(0x0000FF, alpha);
+    g.drawRect(x, y, w, h);
+    g.endFill();
+}
+
+// A layer under a later fill is left out only where the fill really hides it: the result always equals the
+// fill drawn alone over what lay below (a red layer, or the background of renderOver).
+TEST(Renderer, FillsOverTheWholeAreaHideOnlyWhatTheyReallyCover) {
+    using Setup = void (*)(kit::Sprite & holder, kit::Graphics & g);
+    struct Case {
+        const char* name;
+        bool under;  // a red layer lies below, else the background
+        Setup setup;
+    };
+    const Case cases[] = {
+        {"opaque", true, [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0, 8, 6); }},
+        {"opaque over the background", false, [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0, 8, 6); }},
+        {"drawn right to left", true, [](kit::Sprite&, kit::Graphics& g) { fill(g, 8, 0, -8, 6); }},
+        {"half-transparent fill", true, [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0, 8, 6, 0.5); }},
+        {"half-transparent parent", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setAlpha(0.5);
+             fill(g, 0, 0, 8, 6);
+         }},
+        {"additive parent", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setBlendMode(kit::BlendMode::ADD);
+             fill(g, 0, 0, 8, 6);
+         }},
+        {"one column short", true, [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0, 7.4, 6); }},
+        {"one row short of the background", false,
+         [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0.6, 8, 6); }},
+        {"clipped by a scroll rectangle", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setScrollRect(kit::Rectangle(0, 0, 4, 6));
+             fill(g, 0, 0, 8, 6);
+         }},
+        {"tinted, still opaque", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setColorTransform(kit::ColorTransform(1, 1, 1, 1, 255, 0, 0, 0));
+             fill(g, 0, 0, 8, 6);
+         }},
+        {"scaled up", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setScaleX(2);
+             h.setScaleY(2);
+             fill(g, 0, 0, 4, 3);
+         }},
+        {"turned a quarter", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setX(8);
+             h.setRotation(90);
+             fill(g, 0, 0, 6, 8);
+         }},
+        {"a polygon, not a rectangle", true,
+         [](kit::Sprite&, kit::Graphics& g) {
+             g.beginFill(0x0000FF);
+             g.moveTo(0, 0);
+             g.lineTo(8, 0);
+             g.lineTo(8, 6);
+             g.lineTo(0.5, 6);
+             g.endFill();
+         }},
+    };
+    constexpr std::uint32_t red = 0xFFFF0000u;
+    for (const auto& c : cases) {
+        auto root = std::make_shared<kit::Sprite>();
+        if (c.under) {
+            auto layer = std::make_shared<kit::Shape>();
+            layer->graphics().beginFill(0xFF0000);
+            layer->graphics().drawRect(0, 0, 8, 6);
+            layer->graphics().endFill();
+            root->addChild(layer);
+        }
+        auto holder = std::make_shared<kit::Sprite>();
+        auto cover = std::make_shared<kit::Shape>();
+        holder->addChild(cover);
+        c.setup(*holder, cover->graphics());
+        root->addChild(holder);
+        kit::BitmapData actual(8, 6, false, 0xFF00FF00u);
+        kit::Renderer::renderOver(kBackground, *root, actual);
+
+        root->removeChildren();
+        root->addChild(holder);
+        kit::BitmapData expected(8, 6, false, c.under ? red : kBackground);
+        kit::Renderer::render(*root, expected);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(actual.getPixel32(x, y), expected.getPixel32(x, y))
+                    << c.name << " at " << x << ", " << y;
+    }
+}
+
 TEST(Renderer, NothingLandsOutsideTheClip) {
     struct Case {
         double shakeX, shakeY;
