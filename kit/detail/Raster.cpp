@@ -372,14 +372,14 @@ inline bool doubleTexels(std::uint32_t* d, const std::uint32_t* s, int count, st
     return opaque;
 }
 
-// Over an opaque target (every destination alpha 0xFF), a source pixel of any alpha lands as lerpOpaque
-// puts it: alpha 0 keeps the destination and 0xFF replaces it, so one formula serves every pixel.
-inline void overOpaque(std::uint32_t* d, std::uint32_t p) {
+// A source pixel over a pixel of an opaque target (every destination alpha 0xFF). Quads whose columns all
+// come in pairs blend partly transparent texels with lerpOpaque, any other layout with blendPixel.
+inline void overOpaque(std::uint32_t* d, std::uint32_t p, bool lerp) {
     const std::uint32_t a = p >> 24;
     if (a == 255)
         *d = p;
     else if (a != 0)
-        *d = lerpOpaque(p, *d, a);
+        *d = lerp ? lerpOpaque(p, *d, a) : blendPixel(p, *d, BlendMode::NORMAL);
 }
 
 #if defined(__SSE2__)
@@ -397,6 +397,26 @@ inline __m128i lerpOpaque4(__m128i s, __m128i d) {
     };
     const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), wLo);
     const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), wHi);
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// blendPixel's NORMAL blend over an opaque destination on four pixels: mul255(s, a) + mul255(d, 255 - a)
+// per channel in 16-bit lanes.
+inline __m128i mixOpaque4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
+    const __m128i max = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+    auto mul255 = [&](__m128i x, __m128i y) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), round);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto half = [&](__m128i sv, __m128i dv, __m128i av) {
+        return _mm_add_epi16(mul255(sv, av), mul255(dv, _mm_sub_epi16(max, av)));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), aLo);
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), aHi);
     return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
@@ -424,7 +444,7 @@ inline Group doubledLow(const Group& g) {
 inline Group doubledHigh(const Group& g) {
     return {g.kind, _mm_unpackhi_epi32(g.opaque, g.opaque)};
 }
-inline void put4(std::uint32_t* d, __m128i p, const Group& g) {
+inline void put4(std::uint32_t* d, __m128i p, const Group& g, bool lerp) {
     __m128i* v = reinterpret_cast<__m128i*>(d);
     switch (g.kind) {
         case Group::OPAQUE:
@@ -435,7 +455,8 @@ inline void put4(std::uint32_t* d, __m128i p, const Group& g) {
                 v, _mm_or_si128(_mm_and_si128(g.opaque, p), _mm_andnot_si128(g.opaque, _mm_loadu_si128(v))));
             break;
         case Group::MIXED:
-            _mm_storeu_si128(v, lerpOpaque4(p, _mm_loadu_si128(v)));
+            _mm_storeu_si128(v,
+                             lerp ? lerpOpaque4(p, _mm_loadu_si128(v)) : mixOpaque4(p, _mm_loadu_si128(v)));
             break;
         case Group::CLEAR:
             break;
@@ -447,6 +468,7 @@ inline void put4(std::uint32_t* d, __m128i p, const Group& g) {
 struct RowPair {
     std::uint32_t* d0;
     std::uint32_t* d1;
+    bool lerp;  // the blend of partly transparent texels (see overOpaque)
 };
 
 // count consecutive texels, each over two neighbouring columns, onto an opaque target.
@@ -460,11 +482,11 @@ inline void doubledOverOpaque(RowPair rows, const std::uint32_t* s, int count, s
         if (g.kind == Group::CLEAR) continue;
         const __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
         const Group gLo = doubledLow(g), gHi = doubledHigh(g);
-        put4(rows.d0 + 2 * i, lo, gLo);
-        put4(rows.d0 + 2 * i + 4, hi, gHi);
+        put4(rows.d0 + 2 * i, lo, gLo, rows.lerp);
+        put4(rows.d0 + 2 * i + 4, hi, gHi, rows.lerp);
         if (rows.d1) {
-            put4(rows.d1 + 2 * i, lo, gLo);
-            put4(rows.d1 + 2 * i + 4, hi, gHi);
+            put4(rows.d1 + 2 * i, lo, gLo, rows.lerp);
+            put4(rows.d1 + 2 * i + 4, hi, gHi, rows.lerp);
         }
     }
 #endif
@@ -472,8 +494,8 @@ inline void doubledOverOpaque(RowPair rows, const std::uint32_t* s, int count, s
         const std::uint32_t p = s[i] | opaqueMask;
         for (std::uint32_t* d : {rows.d0, rows.d1}) {
             if (!d) continue;
-            overOpaque(d + 2 * i, p);
-            overOpaque(d + 2 * i + 1, p);
+            overOpaque(d + 2 * i, p, rows.lerp);
+            overOpaque(d + 2 * i + 1, p, rows.lerp);
         }
     }
 }
@@ -491,14 +513,14 @@ inline void gatheredOverOpaque(RowPair rows, const std::uint32_t* s, const std::
                          mask);
         const Group g = classify(p);
         if (g.kind == Group::CLEAR) continue;
-        put4(rows.d0 + k, p, g);
-        if (rows.d1) put4(rows.d1 + k, p, g);
+        put4(rows.d0 + k, p, g, rows.lerp);
+        if (rows.d1) put4(rows.d1 + k, p, g, rows.lerp);
     }
 #endif
     for (; k < n; ++k) {
         const std::uint32_t p = s[col[k]] | opaqueMask;
-        overOpaque(rows.d0 + k, p);
-        if (rows.d1) overOpaque(rows.d1 + k, p);
+        overOpaque(rows.d0 + k, p, rows.lerp);
+        if (rows.d1) overOpaque(rows.d1 + k, p, rows.lerp);
     }
 }
 
@@ -519,6 +541,9 @@ void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0
         doubled = col[k] == col[k + 1] && col[k] == col[head] + i;
     }
     if (doubled && tail == 1) doubled = col[n - 1] != col[n - 2];
+    bool allPairs = n % 2 == 0;  // every texel over exactly two columns
+    for (int k = 0; allPairs && k < n; k += 2)
+        allPairs = col[k] == col[k + 1] && (k == 0 || col[k] != col[k - 1]);
     for (int r = 0; r < rowsCount;) {
         const std::int32_t ty = rowOf[r];
         int same = 1;
@@ -528,16 +553,16 @@ void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0
                 tex.pixels + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width);
             for (int k = 0; k < same; k += 2) {
                 std::uint32_t* d0 = target.pixels + (py0 + r + k) * target.width + px0;
-                RowPair rows{d0, k + 1 < same ? d0 + target.width : nullptr};
+                RowPair rows{d0, k + 1 < same ? d0 + target.width : nullptr, allPairs};
                 if (!doubled) {
                     gatheredOverOpaque(rows, srow, col, n, opaqueMask);
                     continue;
                 }
                 if (head) gatheredOverOpaque(rows, srow, col, 1, opaqueMask);
-                doubledOverOpaque({rows.d0 + head, rows.d1 ? rows.d1 + head : nullptr}, srow + col[head],
-                                  pairs, opaqueMask);
+                doubledOverOpaque({rows.d0 + head, rows.d1 ? rows.d1 + head : nullptr, allPairs},
+                                  srow + col[head], pairs, opaqueMask);
                 if (tail)
-                    gatheredOverOpaque({rows.d0 + n - 1, rows.d1 ? rows.d1 + n - 1 : nullptr}, srow,
+                    gatheredOverOpaque({rows.d0 + n - 1, rows.d1 ? rows.d1 + n - 1 : nullptr, allPairs}, srow,
                                        col + n - 1, 1, opaqueMask);
             }
         }

@@ -174,6 +174,57 @@ TEST(Renderer, FillsOverTheWholeAreaHideOnlyWhatTheyReallyCover) {
     }
 }
 
+// Plain quads over an opaque framebuffer take a vector path; over a transparent bitmap holding the same
+// opaque pixels they take the per-pixel one. Both must give the same pixels at every scale and offset,
+// flipped or not, for opaque, clear and partly transparent texels.
+TEST(Renderer, PlainQuadsLandAlikeOnOpaqueAndTransparentTargets) {
+    auto sheet = std::make_shared<kit::BitmapData>(8, 4, true, 0);
+    const std::uint32_t alphas[] = {0xFF, 0x00, 0x80, 0x01, 0xFE, 0x40, 0xFF, 0xC0};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            sheet->setPixel32(x, y,
+                              alphas[(x + 3 * y) % 8] << 24 | std::uint32_t(x * 31) << 16 |
+                                  std::uint32_t(y * 60) << 8 | 0x5A);
+    kit::Tilesheet tiles(sheet);
+    struct Case {
+        double scaleX, scaleY;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {3, 3}, {2, 1}, {-2, 2}, {2, -2}, {1.5, 2}};
+    const double offsets[] = {0, 0.25, 0.5, 0.75};
+    for (const auto& c : cases)
+        for (double ox : offsets)
+            for (double oy : offsets) {
+                auto root = std::make_shared<kit::Sprite>();
+                auto canvas = std::make_shared<kit::Sprite>();
+                canvas->setScaleX(c.scaleX);
+                canvas->setScaleY(c.scaleY);
+                canvas->setX(c.scaleX < 0 ? 60 : 0);
+                canvas->setY(c.scaleY < 0 ? 40 : 0);
+                root->addChild(canvas);
+                std::vector<double> quads;
+                for (int i = 0; i < 3; ++i)  // overlapping, the last one a sub-rectangle
+                    quads.insert(quads.end(), {1 + ox + 3 * i, 1 + oy + 2 * i, i == 2 ? 1.0 : 0.0, 0,
+                                               i == 2 ? 5.0 : 8.0, 4, 1, 0, 0, 1, 1});
+                canvas->graphics().drawTiles(tiles, quads, false, 56, static_cast<int>(quads.size()));
+                kit::BitmapData opaque(60, 40, false, 0xFF000000u), transparent(60, 40, true, 0xFF000000u);
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 60; ++x) {
+                        const std::uint32_t under =
+                            0xFF000000u | std::uint32_t(x * 4) << 16 | std::uint32_t(y * 6) << 8 | 0x33;
+                        opaque.setPixel32(x, y, under);
+                        transparent.setPixel32(x, y, under);
+                    }
+                kit::Renderer::render(*root, opaque);
+                kit::Renderer::render(*root, transparent);
+                int differing = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 60; ++x)
+                        differing += opaque.getPixel32(x, y) != transparent.getPixel32(x, y);
+                EXPECT_EQ(differing, 0)
+                    << "scale " << c.scaleX << " x " << c.scaleY << ", offset " << ox << ", " << oy;
+            }
+}
+
 TEST(Renderer, NothingLandsOutsideTheClip) {
     struct Case {
         double shakeX, shakeY;
