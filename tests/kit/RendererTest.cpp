@@ -89,11 +89,11 @@ void fill(kit::Graphics& g, double x, double y, double w, double h, double alpha
 // A layer under a later fill is left out only where the fill really hides it: the result always equals the
 // fill drawn alone over what lay below (a red layer, or the background of renderOver).
 TEST(Renderer, FillsOverTheWholeAreaHideOnlyWhatTheyReallyCover) {
-    using Setup = void (*)(kit::Sprite & holder, kit::Graphics & g);
+    using Arrange = void (*)(kit::Sprite & holder, kit::Graphics & g);
     struct Case {
         const char* name;
         bool under;  // a red layer lies below, else the background
-        Setup setup;
+        Arrange arrange;
     };
     const Case cases[] = {
         {"opaque", true, [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0, 8, 6); }},
@@ -158,7 +158,7 @@ TEST(Renderer, FillsOverTheWholeAreaHideOnlyWhatTheyReallyCover) {
         auto holder = std::make_shared<kit::Sprite>();
         auto cover = std::make_shared<kit::Shape>();
         holder->addChild(cover);
-        c.setup(*holder, cover->graphics());
+        c.arrange(*holder, cover->graphics());
         root->addChild(holder);
         kit::BitmapData actual(8, 6, false, 0xFF00FF00u);
         kit::Renderer::renderOver(kBackground, *root, actual);
