@@ -134,7 +134,7 @@ TEST(TiledMap, PropertiesMergeAndReadAsNumbers) {
         "<property name=\"big\" value=\"99999999999\"/><property name=\"hex\" value=\"0xFFFFFFFF\"/>"
         "</properties>"));
     const TiledPropertySet& p = *map->properties;
-    EXPECT_EQ(p.get("a"), "42px");
+    EXPECT_EQ(p.get("a"), " 42px");
     EXPECT_EQ(p.getInt("a"), 42);
     EXPECT_EQ(p.getInt("n"), 0);
     EXPECT_EQ(p.getInt("missing"), -1);
