@@ -19,6 +19,11 @@ int hexDigit(char c) {
     return -1;
 }
 
+// value * base + digit, held at WIDE_LIMIT once it gets there.
+std::int64_t shiftIn(std::int64_t value, int base, int digit) {
+    return value > (WIDE_LIMIT - digit) / base ? WIDE_LIMIT : value * base + digit;
+}
+
 std::string nameOf(const pugi::xml_node& node) {
     return node.type() == pugi::node_document ? "Document" : node.name();
 }
@@ -47,7 +52,7 @@ std::optional<std::int64_t> readWideInt(std::string_view text) {
     bool digits = false;
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         for (std::size_t i = 2; i < text.size() && hexDigit(text[i]) >= 0; ++i, digits = true)
-            value = std::min(value * 16 + hexDigit(text[i]), WIDE_LIMIT);
+            value = shiftIn(value, 16, hexDigit(text[i]));
         if (!digits) return std::nullopt;
         return value;
     }
@@ -55,7 +60,7 @@ std::optional<std::int64_t> readWideInt(std::string_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true)
-        value = std::min(value * 10 + (text[i] - '0'), WIDE_LIMIT);
+        value = shiftIn(value, 10, text[i] - '0');
     if (!digits) return std::nullopt;
     return negative ? -value : value;
 }

@@ -131,7 +131,10 @@ TEST(TiledMap, PropertiesMergeAndReadAsNumbers) {
     auto map = readMap(mapText(
         "<properties><property name=\"a\" value=\"1\"/><property name=\"n\" value=\"abc\"/></properties>"
         "<properties><property name=\"a\" value=\" 42px\"/><property name=\"f\" value=\"2.5e1\"/>"
-        "<property name=\"big\" value=\"99999999999\"/><property name=\"hex\" value=\"0xFFFFFFFF\"/>"
+        "<property name=\"big\" value=\"99999999999\"/><property name=\"huge\" "
+        "value=\"-99999999999999999999999\"/>"
+        "<property name=\"hugehex\" value=\"0x123456789abcdef0123\"/><property name=\"hex\" "
+        "value=\"0xFFFFFFFF\"/>"
         "</properties>"));
     const TiledPropertySet& p = *map->properties;
     EXPECT_EQ(p.get("a"), " 42px");
@@ -141,12 +144,14 @@ TEST(TiledMap, PropertiesMergeAndReadAsNumbers) {
     EXPECT_EQ(p.getInt("missing", 7), 7);
     EXPECT_EQ(p.getInt("big"), 2147483647);
     EXPECT_EQ(p.getInt("hex"), -1);
+    EXPECT_EQ(p.getInt("huge"), -2147483647 - 1);
+    EXPECT_EQ(p.getInt("hugehex"), -1);
     EXPECT_EQ(p.getFloat("f"), 25.0);
     EXPECT_TRUE(std::isnan(p.getFloat("n")));
     EXPECT_EQ(p.getFloat("missing"), 0.0);
     EXPECT_EQ(p.get("missing"), std::nullopt);
     EXPECT_TRUE(p.contains("n"));
-    EXPECT_EQ(p.keysIterator(), (std::vector<std::string>{"a", "big", "f", "hex", "n"}));
+    EXPECT_EQ(p.keysIterator(), (std::vector<std::string>{"a", "big", "f", "hex", "huge", "hugehex", "n"}));
 }
 
 TEST(TiledMap, LayerAttributesAndProperties) {

@@ -1,9 +1,9 @@
 // Objects and image layers: shapes, positions, types, tile ids with flips and shared tile properties, and
 // the gid number rules.
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <cmath>
+#include <pugixml.hpp>
 #include <string>
 
 #include "engine/addons/editors/tiled/TiledError.hpp"

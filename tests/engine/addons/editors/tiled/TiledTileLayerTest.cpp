@@ -146,6 +146,8 @@ TEST(TiledTileLayer, MalformedDataIsRefusedWithItsReason) {
          "TiledLayer - layer size 65536 x 65536 is out of range"},
         {"1,-2147483649", "encoding=\"csv\"", "width=\"2\" height=\"1\"",
          "TiledLayer - CSV cell -2147483649 is outside the 32-bit range"},
+        {"1,99999999999999999999999", "encoding=\"csv\"", "width=\"2\" height=\"1\"",
+         "TiledLayer - CSV cell 99999999999999999999999 is outside the 32-bit range"},
         {"1,2,3", "encoding=\"csv\"", "width=\"2\" height=\"1\"",
          "TiledLayer - data holds 3 cells, not width x height = 2"},
         {"1,2", "encoding=\"xml\"", "width=\"2\" height=\"1\"",
