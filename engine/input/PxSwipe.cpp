@@ -11,11 +11,11 @@
 
 namespace pxe::input {
 
-PxSwipe::PxSwipe(std::int32_t ID, std::shared_ptr<math::PxPoint> startPosition,
-                 std::shared_ptr<math::PxPoint> endPosition, std::int32_t startTimeInTicks)
-    : ID(ID),
-      startPosition(std::move(startPosition)),
-      endPosition(std::move(endPosition)),
+PxSwipe::PxSwipe(std::int32_t buttonID, std::shared_ptr<math::PxPoint> start,
+                 std::shared_ptr<math::PxPoint> end, std::int32_t startTimeInTicks)
+    : ID(buttonID),
+      startPosition(std::move(start)),
+      endPosition(std::move(end)),
       _startTimeInTicks(startTimeInTicks),
       _endTimeInTicks(PxG::game ? PxG::game->ticks : 0) {}
 

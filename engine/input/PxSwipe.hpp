@@ -15,8 +15,8 @@ namespace pxe::input {
 class PxSwipe {
 public:
     // Ends now, at the game's tick count.
-    PxSwipe(std::int32_t ID, std::shared_ptr<math::PxPoint> startPosition,
-            std::shared_ptr<math::PxPoint> endPosition, std::int32_t startTimeInTicks);
+    PxSwipe(std::int32_t buttonID, std::shared_ptr<math::PxPoint> start, std::shared_ptr<math::PxPoint> end,
+            std::int32_t startTimeInTicks);
 
     double get_distance() const;
     // Degrees from start to end, 0 up and clockwise.

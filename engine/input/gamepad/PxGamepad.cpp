@@ -28,9 +28,9 @@ namespace pxe::input::gamepad {
 
 using ID = PxGamepadInputID;
 
-PxGamepad::PxGamepad(std::int32_t id, PxGamepadManager* manager, std::optional<PxGamepadModel> model,
-                     std::optional<PxGamepadAttachment> attachment)
-    : id(id), manager(manager) {
+PxGamepad::PxGamepad(std::int32_t deviceID, PxGamepadManager* owner, std::optional<PxGamepadModel> padModel,
+                     std::optional<PxGamepadAttachment> padAttachment)
+    : id(deviceID), manager(owner) {
     hat = math::PxPoint::get();
     ball = math::PxPoint::get();
     pressed = std::make_shared<lists::PxGamepadButtonList>(InputState::PRESSED, this);
@@ -39,10 +39,10 @@ PxGamepad::PxGamepad(std::int32_t id, PxGamepadManager* manager, std::optional<P
     analog = std::make_shared<lists::PxGamepadAnalogList>(this);
     motion = std::make_shared<lists::PxGamepadMotionValueList>(this);
     pointer = std::make_shared<lists::PxGamepadPointerValueList>(this);
-    this->attachment = attachment.value_or(PxGamepadAttachment::NONE);
-    this->model = model.value_or(PxGamepadModel::XINPUT);
-    mapping = createMappingForModel(this->model);
-    detectedModel = this->model;
+    attachment = padAttachment.value_or(PxGamepadAttachment::NONE);
+    model = padModel.value_or(PxGamepadModel::XINPUT);
+    mapping = createMappingForModel(model);
+    detectedModel = model;
 }
 
 PxGamepad::~PxGamepad() = default;

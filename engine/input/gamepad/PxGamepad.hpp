@@ -36,8 +36,9 @@ class PxGamepad : public util::IPxDestroyable {
 public:
     using Stick = std::shared_ptr<const PxGamepadAnalogStick>;
 
-    PxGamepad(std::int32_t id, PxGamepadManager* manager, std::optional<PxGamepadModel> model = std::nullopt,
-              std::optional<PxGamepadAttachment> attachment = std::nullopt);
+    PxGamepad(std::int32_t deviceID, PxGamepadManager* owner,
+              std::optional<PxGamepadModel> padModel = std::nullopt,
+              std::optional<PxGamepadAttachment> padAttachment = std::nullopt);
     ~PxGamepad() override;
     PxGamepad(const PxGamepad&) = delete;
     PxGamepad& operator=(const PxGamepad&) = delete;

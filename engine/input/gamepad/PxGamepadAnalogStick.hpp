@@ -24,9 +24,10 @@ struct PxGamepadAnalogStickSettings {
 // Fixed once made; layouts share one descriptor per stick between all pads of a model.
 class PxGamepadAnalogStick {
 public:
-    PxGamepadAnalogStick(std::int32_t x, std::int32_t y, const PxGamepadAnalogStickSettings& settings = {})
-        : x(x),
-          y(y),
+    PxGamepadAnalogStick(std::int32_t xAxis, std::int32_t yAxis,
+                         const PxGamepadAnalogStickSettings& settings = {})
+        : x(xAxis),
+          y(yAxis),
           rawUp(settings.up.value_or(-1)),
           rawDown(settings.down.value_or(-1)),
           rawLeft(settings.left.value_or(-1)),

@@ -9,8 +9,8 @@
 
 namespace pxe::input::mouse {
 
-PxMouseButton::PxMouseButton(std::int32_t ID, PxMouse* mouse)
-    : PxInput(ID), justPressedPosition(math::PxPoint::get()), _mouse(mouse) {}
+PxMouseButton::PxMouseButton(std::int32_t buttonID, PxMouse* mouse)
+    : PxInput(buttonID), justPressedPosition(math::PxPoint::get()), _mouse(mouse) {}
 
 std::shared_ptr<PxMouseButton> PxMouseButton::getByID(std::int32_t ID) {
     if (!PxG::mouse) return nullptr;

@@ -22,7 +22,7 @@ public:
     static constexpr std::int32_t RIGHT = -3;
 
     // mouse: the owner, whose enabled flag and screen position the button reads.
-    PxMouseButton(std::int32_t ID, PxMouse* mouse);
+    PxMouseButton(std::int32_t buttonID, PxMouse* mouse);
 
     // The button of PxG.mouse with that ID; null for any other value.
     static std::shared_ptr<PxMouseButton> getByID(std::int32_t ID);

@@ -12,7 +12,7 @@ namespace pxe::input::gamepad::lists {
 // Every comparison is exact: JUST_PRESSED is not PRESSED.
 class PxBaseGamepadList {
 public:
-    PxBaseGamepadList(std::int32_t status, PxGamepad* gamepad) : status(status), gamepad(gamepad) {}
+    PxBaseGamepadList(std::int32_t listStatus, PxGamepad* pad) : status(listStatus), gamepad(pad) {}
     virtual ~PxBaseGamepadList() = default;
 
     // The layout's raw id of the identifier in the list's state.

@@ -12,7 +12,7 @@ namespace pxe::input::gamepad::lists {
 
 class PxGamepadAnalogStateList {
 public:
-    PxGamepadAnalogStateList(std::int32_t status, PxGamepad* gamepad) : gamepad(gamepad), status(status) {}
+    PxGamepadAnalogStateList(std::int32_t listStatus, PxGamepad* pad) : gamepad(pad), status(listStatus) {}
 
     // The axis button of that axis index exactly in state (the argument, not status).
     bool checkRaw(std::int32_t axisIndex, std::int32_t state) const;

@@ -11,7 +11,7 @@ namespace pxe::input::gamepad::lists {
 
 class PxGamepadAnalogValueList {
 public:
-    explicit PxGamepadAnalogValueList(PxGamepad* gamepad) : gamepad(gamepad) {}
+    explicit PxGamepadAnalogValueList(PxGamepad* pad) : gamepad(pad) {}
 
     double get_LEFT_STICK_X() const;
     double get_LEFT_STICK_Y() const;

@@ -11,7 +11,7 @@ namespace pxe::input::gamepad::lists {
 
 class PxGamepadMotionValueList {
 public:
-    explicit PxGamepadMotionValueList(PxGamepad* gamepad) : gamepad(gamepad) {}
+    explicit PxGamepadMotionValueList(PxGamepad* pad) : gamepad(pad) {}
 
     bool get_isSupported() const;
     double get_TILT_PITCH() const;

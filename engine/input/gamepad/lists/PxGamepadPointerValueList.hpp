@@ -11,7 +11,7 @@ namespace pxe::input::gamepad::lists {
 
 class PxGamepadPointerValueList {
 public:
-    explicit PxGamepadPointerValueList(PxGamepad* gamepad) : gamepad(gamepad) {}
+    explicit PxGamepadPointerValueList(PxGamepad* pad) : gamepad(pad) {}
 
     bool get_isSupported() const;
     double get_X() const;
