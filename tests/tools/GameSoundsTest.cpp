@@ -17,7 +17,7 @@
 namespace {
 
 struct Levels {
-    double peakDb, rmsDb;
+    double peakDb, rmsDb, mean;
 };
 
 Levels levels(const std::vector<std::int16_t>& samples) {
@@ -81,6 +81,7 @@ TEST(GameSounds, TracksAreMonoVorbisOfLoopLengthAtOneLoudnessAndJoinWithoutAClic
         const Levels level = levels(track.samples);
         EXPECT_LE(level.peakDb, -1.0);
         EXPECT_NEAR(level.rmsDb, -16.0, 0.25);
+        EXPECT_LT(std::abs(level.mean), 33.0);  // no offset (0.1 % of full scale) to thump at start and stop
         // the loop's last sample runs into its first like any two neighbours: no step above 3 % of full scale
         EXPECT_LE(std::abs(track.samples.back() - track.samples.front()), 983);
     }

@@ -163,8 +163,25 @@ std::vector<double> mix(const Score& score) {
     return out;
 }
 
+void removeOffset(std::vector<double>& samples) {
+    // A pulse wave off half duty carries an offset (duty 0.25 sits at -0.5), which would waste headroom and
+    // thump when the music starts or stops: a one-pole high-pass at DC_CUT_HZ takes it out. It runs over the
+    // loop twice and keeps the second pass, so its memory at the loop's start is that of the loop's end.
+    const double keep = std::exp(-2.0 * std::numbers::pi * DC_CUT_HZ / RATE);
+    double lastIn = samples.back(), lastOut = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (double& v : samples) {
+            const double out = v - lastIn + keep * lastOut;
+            lastIn = v;
+            lastOut = out;
+            if (pass == 1) v = out;
+        }
+    }
+}
+
 std::vector<std::int16_t> render(const Score& score) {
     std::vector<double> samples = mix(score);
+    removeOffset(samples);
     double energy = 0.0, peak = 0.0;
     for (double v : samples) {
         energy += v * v;

@@ -175,6 +175,29 @@ TEST(MusicTracker, ANoteRingingPastTheLoopEndContinuesAtItsStart) {
     for (long i = release + 1; i < loopEnd - 6000; ++i) ASSERT_EQ(out[i], 0.0) << i;
 }
 
+TEST(MusicTracker, ALoopRenderedAloneEqualsTheMiddleOfThreePassesInARow) {
+    // what makes the loop seamless: notes ringing over the end, a pulse wave with an offset, a noise drum
+    const std::string head =
+        "tempo 120\n"
+        "instrument thin wave=square duty=0.125 release=0.3 volume=0.4\n"
+        "instrument pad wave=triangle attack=0.01 release=0.8 volume=0.5\n"
+        "instrument hat wave=noise frequency=20000 hold=0.02 release=0.1 volume=0.2\n"
+        "channel pulse thin\nchannel lead pad\ndrums kit\ndrum h hat\n"
+        "pattern a\n"
+        "pulse C3 - - - - - - - . . . . E3 - - -\n"
+        "lead  . . . . G4 - . . . . . . . . C5 -\n"
+        "kit   h . . h . . h . . h . . h . . h\n";
+    const auto once = music::render(parseScore(head + "order a\n", "t.txt"));
+    const auto thrice = music::render(parseScore(head + "order a a a\n", "t.txt"));
+    ASSERT_EQ(thrice.size(), 3 * once.size());
+    long mean = 0;
+    for (std::size_t i = 0; i < once.size(); ++i) {
+        ASSERT_LE(std::abs(once[i] - thrice[once.size() + i]), 1) << i;
+        mean += once[i];
+    }
+    EXPECT_LT(std::abs(mean / static_cast<long>(once.size())), 10);  // the pulse's offset is gone
+}
+
 TEST(MusicTracker, RenderIsLevelledAndRepeatable) {
     const auto score = parseScore(PRELUDE +
                                       "pattern a\nlead A4 - - - C5 - - - E5 - - - . . . .\n"
