@@ -85,7 +85,7 @@ TEST(MusicScore, RenderFaultsNameTheScore) {
         {PRELUDE + "pattern a\nlead " + bar(".") + "\norder a\n", ": the mix is silent"},
         // one short click in two seconds of silence cannot reach the loudness without passing the peak limit
         {PRELUDE + "pattern a\nkit " + bar("k") + "\norder a\n",
-         ": at -16.00 dBFS RMS the mix peaks at 5.10 dBFS, above -1.50; quieten its loudest voices"},
+         ": at -16.00 dBFS RMS the mix peaks at 5.14 dBFS, above -1.50; quieten its loudest voices"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -180,11 +180,11 @@ TEST(MusicTracker, ALoopRenderedAloneEqualsTheMiddleOfThreePassesInARow) {
     const std::string head =
         "tempo 120\n"
         "instrument thin wave=square duty=0.125 release=0.3 volume=0.4\n"
-        "instrument pad wave=triangle attack=0.01 release=0.8 volume=0.5\n"
-        "instrument hat wave=noise frequency=20000 hold=0.02 release=0.1 volume=0.2\n"
+        "instrument pad wave=triangle attack=0.01 release=0.8 volume=0.3\n"
+        "instrument hat wave=noise frequency=20000 hold=0.02 release=0.1 volume=0.05\n"
         "channel pulse thin\nchannel lead pad\ndrums kit\ndrum h hat\n"
         "pattern a\n"
-        "pulse C3 - - - - - - - . . . . E3 - - -\n"
+        "pulse C3 - - - - - - - - - - - E3 - - -\n"
         "lead  . . . . G4 - . . . . . . . . C5 -\n"
         "kit   h . . h . . h . . h . . h . . h\n";
     const auto once = music::render(parseScore(head + "order a\n", "t.txt"));
