@@ -21,13 +21,14 @@ struct Levels {
 };
 
 Levels levels(const std::vector<std::int16_t>& samples) {
-    double peak = 0.0, energy = 0.0;
+    double peak = 0.0, energy = 0.0, sum = 0.0;
     for (auto s : samples) {
         peak = std::max(peak, std::abs(double(s)));
         energy += double(s) * s;
+        sum += s;
     }
     return {20.0 * std::log10(peak / 32767.0),
-            10.0 * std::log10(energy / samples.size() / (32767.0 * 32767.0))};
+            10.0 * std::log10(energy / samples.size() / (32767.0 * 32767.0)), sum / samples.size()};
 }
 
 std::uint32_t u32(std::span<const unsigned char> b, std::size_t at) {
