@@ -21,6 +21,7 @@ class Voice:
     frequency: float = 440.0  # Hz at the note's start
     frequency_end: float = 0.0  # Hz at the note's end (exponential slide); 0: no slide
     duty: float = 0.5  # square only: high part of the period, 0.5 is a plain square
+    duty_end: float = 0.0  # square only: duty at the voice's end (linear sweep); 0: no sweep
     vibrato_depth: float = 0.0  # semitones either way
     vibrato_rate: float = 0.0  # Hz
     start: float = 0.0  # seconds from the sound's start
@@ -43,14 +44,16 @@ class Sound:
     quality: float = 6.0  # oggenc -q; 5 to 10, lower ones lose more than the check's tolerance allows
     length: float = 0.0  # seconds; 0: up to the end of the last voice
     gain: float = 1.0
+    peak: float = None  # dBFS the loudest sample is scaled to; None: the mix keeps its gain
     voices: list = field(default_factory=list)
 
 
-SOUND_KEYS = {"format": str, "quality": float, "length": float, "gain": float}
+SOUND_KEYS = {"format": str, "quality": float, "length": float, "gain": float, "peak": float}
 VOICE_KEYS = {k: t for k, t in Voice.__annotations__.items() if k != "name"}
 # Bounds that keep a typo from rendering for minutes or folding past the Nyquist frequency.
 LIMITS = {"quality": (5, 10), "length": (0, 600), "gain": (0, 16), "frequency": (1, RATE / 2),
-          "frequency_end": (0, RATE / 2), "duty": (0.01, 0.99), "vibrato_depth": (0, 24),
+          "frequency_end": (0, RATE / 2), "duty": (0.01, 0.99), "duty_end": (0, 0.99), "peak": (-60, 0),
+          "vibrato_depth": (0, 24),
           "vibrato_rate": (0, 100), "start": (0, 600), "hold": (0, 600), "attack": (0, 60),
           "decay": (0, 60), "sustain": (0, 1), "release": (0, 60), "volume": (0, 16),
           "lowpass": (0, RATE / 2), "seed": (1, 2**32 - 1)}
@@ -87,6 +90,8 @@ def parse(text, path="<sound>"):
         section = parser[name]
         if name == "sound":
             _read_fields(sound, section, SOUND_KEYS, f"{path}: [sound]")
+            if "gain" in section and "peak" in section:
+                raise SoundError(f"{path}: [sound]: give gain or peak, not both")
         elif name.startswith("voice ") and name[6:].strip():
             voice = Voice(name[6:].strip())
             where = f"{path}: [{name}]"
@@ -149,8 +154,11 @@ def render_voice(voice, out, offset):
     noise_step = -1
     alpha = 1.0 - math.exp(-2.0 * math.pi * voice.lowpass / RATE) if voice.lowpass > 0 else 1.0
     low1 = low2 = 0.0
+    duty = voice.duty
     for i in range(min(total, len(out) - offset)):
         t = i / RATE
+        if voice.duty_end > 0:
+            duty = voice.duty + (voice.duty_end - voice.duty) * t / span
         freq = f0 * (f1 / f0) ** (t / span) if f1 != f0 else f0
         if voice.vibrato_depth > 0 and voice.vibrato_rate > 0:
             freq *= 2.0 ** (voice.vibrato_depth * math.sin(2.0 * math.pi * voice.vibrato_rate * t) / 12.0)
@@ -162,8 +170,8 @@ def render_voice(voice, out, offset):
         elif voice.wave == "saw":
             value = 2.0 * phase - 1.0 - _blep(phase, dt)
         elif voice.wave == "square":
-            value = 1.0 if phase < voice.duty else -1.0
-            value += _blep(phase, dt) - _blep((phase - voice.duty) % 1.0, dt)
+            value = 1.0 if phase < duty else -1.0
+            value += _blep(phase, dt) - _blep((phase - duty) % 1.0, dt)
         else:
             step = int(phase * NOISE_STEPS)
             if step != noise_step:
@@ -183,14 +191,21 @@ def render_voice(voice, out, offset):
 
 
 def render(sound, path="<sound>"):
-    """The sound's samples, floats in [-1, 1]; raises SoundError when the mix would clip."""
+    """The sound's samples, floats in [-1, 1]; raises SoundError when the mix would clip or, with a
+    peak level, is silent."""
     seconds = sound.length or max(v.end() for v in sound.voices)
     out = [0.0] * int(round(seconds * RATE))
     for voice in sound.voices:
         render_voice(voice, out, int(round(voice.start * RATE)))
+    gain = sound.gain
+    if sound.peak is not None:
+        loudest = max((abs(v) for v in out), default=0.0)
+        if loudest == 0.0:
+            raise SoundError(f"{path}: the mix is silent, so it has no peak to scale")
+        gain = 10.0 ** (sound.peak / 20.0) / loudest
     peak = 0.0
     for i, value in enumerate(out):
-        out[i] = value * sound.gain
+        out[i] = value * gain
         peak = max(peak, abs(out[i]))
     if peak > 1.0:
         raise SoundError(f"{path}: the mix peaks at {peak:.3f} and would clip; lower gain or volumes")

@@ -22,7 +22,7 @@ RATE = synth.RATE
 # fixture in bad/, message after the file name
 ERRORS = [
     ("unknown_key.ini", ": [voice a]: unknown key 'frequncy' (known: wave, frequency, frequency_end, duty, "
-                        "vibrato_depth, vibrato_rate, start, hold, attack, decay, sustain, release, volume, "
+                        "duty_end, vibrato_depth, vibrato_rate, start, hold, attack, decay, sustain, release, volume, "
                         "lowpass, seed)"),
     ("no_frequency.ini", ": [voice a]: no frequency"),
     ("unknown_wave.ini", ": [voice a]: unknown wave 'pulse' (known: square, triangle, saw, sine, noise)"),
@@ -35,6 +35,8 @@ ERRORS = [
     ("duplicate_key.ini", ": While reading from 'duplicate_key.ini' [line  5]: option 'frequency' in section "
                           "'voice a' already exists"),
     ("clips.ini", ": the mix peaks at 1.600 and would clip; lower gain or volumes"),
+    ("gain_and_peak.ini", ": [sound]: give gain or peak, not both"),
+    ("silent_peak.ini", ": the mix is silent, so it has no peak to scale"),
 ]
 
 
@@ -130,6 +132,26 @@ class Synthesis(unittest.TestCase):
         self.assertGreater(brightness(plain), 1.5)
         filtered = render(voice("noise", frequency=20000, hold=0.2, volume=0.5, lowpass=500))
         self.assertLess(brightness(filtered), 0.02)
+
+
+    def test_duty_sweeps_linearly_from_start_to_end(self):
+        out = render(voice("square", frequency=100, duty=0.1, duty_end=0.9, attack=0, hold=1.0, release=0,
+                           volume=0.5))
+
+        def high_share(seconds):  # share of positive samples over the 10 ms period from that time
+            at = round(seconds * RATE)
+            return sum(1 for s in out[at:at + RATE // 100] if s > 0) / (RATE // 100)
+
+        for seconds, share in [(0.0, 0.1), (0.5, 0.5), (0.99, 0.9)]:
+            with self.subTest(seconds=seconds):
+                self.assertAlmostEqual(high_share(seconds), share, delta=0.03)
+
+    def test_peak_level_scales_the_loudest_sample_to_it(self):
+        for level, volume in [(-1, 0.2), (-1, 3.0), (-12, 0.9)]:
+            with self.subTest(level=level, volume=volume):
+                out = render(voice("triangle", frequency=300, hold=0.1, volume=volume).replace(
+                    "[sound]\n", f"[sound]\npeak = {level}\n"))
+                self.assertAlmostEqual(peak(out), 10 ** (level / 20), places=9)
 
 
 class OggTolerance(unittest.TestCase):
