@@ -111,6 +111,12 @@ class GameImages(unittest.TestCase):
                     else:
                         self.assertTrue(opaque, f"frame {index} is blank")
 
+    def test_full_screen_images_cover_everything_beneath_them(self):
+        for asset_id in ("assets/images/mi_splash.png", "assets/images/hf.png", "assets/images/title/title_bg.png"):
+            with self.subTest(asset_id):
+                _, _, rgba = load(asset_id)
+                self.assertEqual(min(rgba[3::4]), 255)
+
     def test_tiles_leave_no_gap_on_a_side_that_has_a_neighbour(self):
         # tile index = mask: 1 above, 2 right, 4 below, 8 left; a joined side must be covered edge to edge
         sides = {1: lambda i: (i, 0), 2: lambda i: (15, i), 4: lambda i: (i, 15), 8: lambda i: (0, i)}
