@@ -1,11 +1,13 @@
-// Collision cost per step: 2,000 moving 8 x 8 objects crowding a 416 x 240 world, one collide per step
-// through the quad tree, against a brute-force test of every pair with the same hulls and separation.
+// Collision cost per step in a 416 x 240 world, one collide per step through the quad tree, against a
+// brute-force test of every pair with the same hulls and separation: a crowd of 200 moving 8 x 8 objects
+// (a busy level) and a stress case of 2,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -23,7 +25,8 @@ using pxe::PxObjectPtr;
 using pxe::group::PxTypedGroup;
 using pxe::system::PxQuadTree;
 
-constexpr int OBJECTS = 2000;
+constexpr int CROWD = 200;
+constexpr int STRESS = 2000;
 constexpr double WIDTH = 416;
 constexpr double HEIGHT = 240;
 constexpr double SIZE = 8;
@@ -36,10 +39,10 @@ struct Scene {
 
     // The same crowd for both runs: positions anywhere, speeds up to 120 px/s, elastic so that they keep
     // moving while they push each other about.
-    Scene() {
+    explicit Scene(int count) {
         std::mt19937 random(20240601);
         std::uniform_real_distribution<double> px(0, WIDTH - SIZE), py(0, HEIGHT - SIZE), speed(-120, 120);
-        for (int i = 0; i < OBJECTS; ++i) {
+        for (int i = 0; i < count; ++i) {
             auto o = std::make_shared<PxObject>(px(random), py(random), SIZE, SIZE);
             o->velocity->set(speed(random), speed(random));
             o->elasticity = 1;
@@ -64,20 +67,26 @@ struct Scene {
     }
 };
 
+// Swept hulls, each object's once per step: its box from where it was to where it is.
+struct Hull {
+    double left, top, right, bottom;
+};
+
 // Every pair once, the quad tree's swept-hull test, then separation.
-void bruteForceCollide(const std::vector<PxObjectPtr>& objects) {
+void bruteForceCollide(const std::vector<PxObjectPtr>& objects, std::vector<Hull>& hulls) {
     const std::size_t n = objects.size();
+    hulls.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const PxObject& a = *objects[i];
-        const double ax = std::min(a.x, a.last->x), ay = std::min(a.y, a.last->y);
-        const double aw = a.get_width() + std::fabs(a.x - a.last->x);
-        const double ah = a.get_height() + std::fabs(a.y - a.last->y);
+        const PxObject& o = *objects[i];
+        const double x = std::min(o.x, o.last->x), y = std::min(o.y, o.last->y);
+        hulls[i] = {x, y, x + o.get_width() + std::fabs(o.x - o.last->x),
+                    y + o.get_height() + std::fabs(o.y - o.last->y)};
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Hull a = hulls[i];
         for (std::size_t j = i + 1; j < n; ++j) {
-            const PxObject& b = *objects[j];
-            const double bx = std::min(b.x, b.last->x), by = std::min(b.y, b.last->y);
-            const double bw = b.get_width() + std::fabs(b.x - b.last->x);
-            const double bh = b.get_height() + std::fabs(b.y - b.last->y);
-            if (ax + aw > bx && ax < bx + bw && ay + ah > by && ay < by + bh)
+            const Hull& b = hulls[j];
+            if (a.right > b.left && a.left < b.right && a.bottom > b.top && a.top < b.bottom)
                 PxObject::separate(objects[i], objects[j]);
         }
     }
@@ -89,14 +98,16 @@ double medianMicroseconds(std::vector<double> samples) {
     return samples[samples.size() / 2];
 }
 
-double quadTreeMedian = 0;
-double bruteForceMedian = 0;
+// Medians per step, by object count.
+std::map<int, double> quadTreeMedian;
+std::map<int, double> bruteForceMedian;
 
 template <class Collide>
-void runSteps(benchmark::State& state, Collide collide, double& median) {
+void runSteps(benchmark::State& state, Collide collide, std::map<int, double>& medians) {
     pxe::PxG::worldBounds = std::make_shared<pxe::math::PxRect>(0, 0, WIDTH, HEIGHT);
     pxe::PxG::worldDivisions = 6;
-    Scene scene;
+    const int count = static_cast<int>(state.range(0));
+    Scene scene(count);
     std::vector<double> samples;
     for (auto _ : state) {
         scene.move();
@@ -106,8 +117,8 @@ void runSteps(benchmark::State& state, Collide collide, double& median) {
         state.SetIterationTime(took.count());
         samples.push_back(took.count() * 1e6);
     }
-    median = medianMicroseconds(samples);
-    state.counters["median_us"] = median;
+    medians[count] = medianMicroseconds(samples);
+    state.counters["median_us"] = medians[count];
 }
 
 void BM_QuadTreeCollide(benchmark::State& state) {
@@ -115,13 +126,24 @@ void BM_QuadTreeCollide(benchmark::State& state) {
         state, [](Scene& s) { PxQuadTree::overlap(s.group, nullptr, nullptr, &PxObject::separate); },
         quadTreeMedian);
 }
-BENCHMARK(BM_QuadTreeCollide)->Iterations(STEPS)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuadTreeCollide)
+    ->Arg(CROWD)
+    ->Arg(STRESS)
+    ->Iterations(STEPS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BruteForceCollide(benchmark::State& state) {
+    std::vector<Hull> hulls;
     runSteps(
-        state, [](Scene& s) { bruteForceCollide(s.objects); }, bruteForceMedian);
+        state, [&hulls](Scene& s) { bruteForceCollide(s.objects, hulls); }, bruteForceMedian);
 }
-BENCHMARK(BM_BruteForceCollide)->Iterations(STEPS)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BruteForceCollide)
+    ->Arg(CROWD)
+    ->Arg(STRESS)
+    ->Iterations(STEPS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -130,9 +152,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (quadTreeMedian > 0 && bruteForceMedian > 0)
+    for (const auto& [count, tree] : quadTreeMedian) {
+        const auto brute = bruteForceMedian.find(count);
+        if (brute == bruteForceMedian.end() || !(tree > 0)) continue;
         std::printf(
-            "collide, median per step: quad tree %.1f us, brute force %.1f us, quad tree %.1fx faster\n",
-            quadTreeMedian, bruteForceMedian, bruteForceMedian / quadTreeMedian);
+            "collide, %d objects, median per step: quad tree %.1f us, brute force %.1f us, ratio %.2f\n",
+            count, tree, brute->second, brute->second / tree);
+    }
     return 0;
 }

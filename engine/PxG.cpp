@@ -11,6 +11,7 @@
 #include "engine/input/gamepad/PxGamepadManager.hpp"
 #include "engine/input/keyboard/PxKeyboard.hpp"
 #include "engine/input/mouse/PxMouse.hpp"
+#include "engine/math/PxMath.hpp"
 #include "engine/math/PxRandom.hpp"
 #include "engine/math/PxRect.hpp"
 #include "engine/system/PostProcess.hpp"
@@ -88,6 +89,7 @@ void PxG::resetStatics() {
     camera = nullptr;
     keys = nullptr;
     mouse = nullptr;
+    math::PxMath::mousePosition = nullptr;
     gamepads = nullptr;
     plugins = nullptr;
     vcr = nullptr;
@@ -149,6 +151,11 @@ void PxG::init(const std::shared_ptr<PxGame>& gameObject, std::int32_t gameWidth
         _scaleMode->onMeasure(stage->stageWidth(), stage->stageHeight());
     keys = inputs->add(std::make_shared<input::keyboard::PxKeyboard>());
     set_mouse(std::make_shared<input::mouse::PxMouse>(game->_inputContainer));
+    // The maths helpers read the mouse through this, whichever mouse is installed then.
+    math::PxMath::mousePosition = [] {
+        if (!mouse) return math::PxMousePosition{};
+        return math::PxMousePosition{mouse->x, mouse->y, mouse->screenX, mouse->screenY};
+    };
     gamepads = inputs->add(std::make_shared<input::gamepad::PxGamepadManager>());
     save->bind("pxe");
     SoundFrontEnd::engineSave = [] { return PxG::save; };

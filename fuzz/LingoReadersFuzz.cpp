@@ -15,11 +15,7 @@ namespace {
 const char* const DELIMITERS[] = {",", ";", "\t", "|", ".", "\\", "ab", "\"", ""};
 
 void readAll(const std::string& text, const std::string& delimiter) {
-    try {
-        lingo::CSV csv(text, delimiter);
-    } catch (const std::runtime_error&) {
-        // The reader's documented message when a row cannot be split.
-    }
+    lingo::CSV csv(text, delimiter);
     lingo::TSV tsv(text);
 }
 

@@ -10,7 +10,8 @@ namespace kit {
 
 // Replaces target with bytes: a temporary file beside it, written and synced, renamed over it, then the
 // folder synced; missing folders are created. False (with the reason in error) when it could not be
-// written; the previous file is then untouched.
+// written, a file-size limit included (SIGXFSZ is ignored, so the write fails with EFBIG instead of ending
+// the process); the previous file is then untouched and the temporary file removed.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
 
 // The whole content of a regular file, or nothing when it is missing, not a regular file (a folder, a

@@ -1,16 +1,52 @@
-// PNG decoding and encoding through SDL2_image.
+// PNG decoding (after a check of the declared size) and encoding through SDL2_image.
 #include "kit/Png.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace kit {
 namespace {
 
 void setError(std::string* error, const std::string& what) {
     if (error) *error = what;
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Checks the signature, the size the header declares (the IHDR chunk, which must come first) and that every
+// chunk up to IEND lies within the bytes, so that a few bytes can make the decoder neither allocate gigabytes
+// nor read on past their end (SDL_image's reader ignores short reads). False with the reason otherwise.
+bool acceptableHeader(std::span<const std::uint8_t> bytes, std::string* error) {
+    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // Signature, then the chunk length, "IHDR", width and height.
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), SIGNATURE, 8) != 0 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        setError(error, "not a PNG image");
+        return false;
+    }
+    const std::uint32_t width = bigEndian32(bytes.data() + 16), height = bigEndian32(bytes.data() + 20);
+    if (width > Png::MAX_SIDE || height > Png::MAX_SIDE || std::uint64_t{width} * height > Png::MAX_PIXELS) {
+        setError(error, "image too large: " + std::to_string(width) + "x" + std::to_string(height) +
+                            " (at most " + std::to_string(Png::MAX_SIDE) + " per side and " +
+                            std::to_string(Png::MAX_PIXELS) + " pixels)");
+        return false;
+    }
+    // Each chunk: length, type, data, checksum.
+    for (std::size_t at = 8; bytes.size() - at >= 12;) {
+        const std::size_t length = bigEndian32(bytes.data() + at);
+        if (length > bytes.size() - at - 12) break;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    setError(error, "truncated PNG image");
+    return false;
 }
 
 // Reads an SDL surface of any format into a new transparent bitmap.
@@ -65,12 +101,18 @@ std::shared_ptr<BitmapData> Png::decode(std::span<const std::uint8_t> bytes, std
         setError(error, "no image bytes");
         return nullptr;
     }
+    if (!acceptableHeader(bytes, error)) return nullptr;
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        setError(error, "image file too large");
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         setError(error, std::string("cannot read the bytes: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_Surface* surface = IMG_Load_RW(rw, 1);
+    // Typed, so that no other decoder (whose sizes the check above does not see) is ever tried.
+    SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, "PNG");
     if (!surface) {
         setError(error, std::string("not a readable image: ") + IMG_GetError());
         return nullptr;
@@ -81,13 +123,16 @@ std::shared_ptr<BitmapData> Png::decode(std::span<const std::uint8_t> bytes, std
 }
 
 std::shared_ptr<BitmapData> Png::load(const std::string& path, std::string* error) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) {
-        setError(error, "cannot read " + path + ": " + IMG_GetError());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        setError(error, "cannot read " + path);
         return nullptr;
     }
-    auto bitmap = fromSurface(surface, error);
-    SDL_FreeSurface(surface);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    std::string why;
+    auto bitmap = decode(bytes, &why);
+    if (!bitmap) setError(error, path + ": " + why);
     return bitmap;
 }
 

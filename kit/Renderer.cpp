@@ -39,12 +39,38 @@ BlendMode tileBlend(int flags, BlendMode inherited) {
     }
 }
 
+// Walks the tree in drawing order, numbering what it draws (a bitmap, each graphics item, a rotated clip's
+// layer). A first walk that only looks (finding) notes the last item that paints the whole render area
+// opaquely; the drawing walk then skips every item before it, since none of them could show.
 struct Walker {
     bool forceSmooth;
+    Clip area;  // the pixels the render may touch
+    bool finding = false;
+    std::size_t next = 0;        // number of the next item
+    std::size_t firstShown = 0;  // items numbered below it are hidden
+    bool covered = false;        // some item paints the whole area
+
+    // Numbers the next item; true when it is to be drawn now.
+    bool take() { return !finding && next++ >= firstShown; }
 
     void drawGraphics(const Surface& target, const Clip& clip, const Graphics& g, const Matrix& m,
-                      const ColorTransform& ct, BlendMode blend) const {
+                      const ColorTransform& ct, BlendMode blend) {
         for (const auto& item : g.data().items) {
+            if (finding) {
+                const auto shape = std::get_if<detail::ShapeItem>(&item);
+                if (shape && !shape->bitmap) {
+                    detail::Paint paint;
+                    paint.color = shape->color;
+                    if (detail::fillHides(clip, DrawState{m, ct, blend, false}, shape->contours, paint,
+                                          area)) {
+                        firstShown = next;
+                        covered = true;
+                    }
+                }
+                ++next;
+                continue;
+            }
+            if (!take()) continue;
             if (auto shape = std::get_if<detail::ShapeItem>(&item)) {
                 detail::Paint paint;
                 paint.color = shape->color;
@@ -95,10 +121,10 @@ struct Walker {
 
     // Draws the node's own content and its children; m maps the node's content space to target pixels.
     void drawContent(const Surface& target, const Clip& clip, const DisplayObject& node, const Matrix& m,
-                     const ColorTransform& ct, BlendMode blend) const {
+                     const ColorTransform& ct, BlendMode blend) {
         if (auto bitmap = dynamic_cast<const Bitmap*>(&node)) {
             const auto& data = bitmap->bitmapData();
-            if (data && data->width() > 0 && data->height() > 0) {
+            if (data && data->width() > 0 && data->height() > 0 && (finding ? (++next, false) : take())) {
                 DrawState st{m, ct, blend, bitmap->smoothing() || forceSmooth};
                 detail::drawBitmap(target, clip, st, *data, data->rect());
             }
@@ -121,7 +147,7 @@ struct Walker {
 
     // m maps the node's own space (before its scroll rectangle) to target pixels.
     void drawNode(const Surface& target, Clip clip, const DisplayObject& node, const Matrix& m,
-                  const ColorTransform& ct, BlendMode blend) const {
+                  const ColorTransform& ct, BlendMode blend) {
         const auto& scroll = node.scrollRect();
         if (!scroll) {
             drawContent(target, clip, node, m, ct, blend);
@@ -141,11 +167,17 @@ struct Walker {
         double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
         double lw = std::ceil(scroll->width * sx), lh = std::ceil(scroll->height * sy);
         if (!(lw >= 1 && lh >= 1 && lw <= kMaxLayer && lh <= kMaxLayer)) return;
+        if (finding) {
+            ++next;
+            return;
+        }
+        if (!take()) return;
         BitmapData layer(toInt32(lw), toInt32(lh), true, 0);
         Surface ls = Surface::of(layer);
         Matrix inner(1, 0, 0, 1, -scroll->x, -scroll->y);
         inner.scale(sx, sy);
-        drawContent(ls, Clip::whole(ls), node, inner, ct, blend);
+        Walker layerWalker{forceSmooth, Clip::whole(ls)};
+        layerWalker.drawContent(ls, Clip::whole(ls), node, inner, ct, blend);
         Matrix back(1.0 / sx, 0, 0, 1.0 / sy, 0, 0);
         back.concat(m);
         DrawState st{back, ColorTransform(), BlendMode::NORMAL, forceSmooth};
@@ -155,18 +187,39 @@ struct Walker {
 
 }  // namespace
 
-void Renderer::render(const DisplayObject& root, BitmapData& target, const Matrix* matrix,
-                      const ColorTransform* colorTransform, BlendMode blendMode, const Rectangle* clipRect,
-                      bool smoothing) {
+namespace {
+
+// The finding walk, the background unless something covers it, then the drawing walk.
+void walk(const DisplayObject& root, BitmapData& target, const Matrix* matrix,
+          const ColorTransform* colorTransform, BlendMode blendMode, const Rectangle* clipRect,
+          bool smoothing, const std::uint32_t* background) {
     if (target.width() == 0 || target.height() == 0) return;
     Surface surface = Surface::of(target);
     Clip clip = Clip::whole(surface);
     if (clipRect) clip = clip.intersect(Clip::fromRect(*clipRect));
     if (clip.empty()) return;
-    Walker walker{smoothing};
-    walker.drawContent(surface, clip, root, matrix ? *matrix : Matrix(),
-                       colorTransform ? *colorTransform : ColorTransform(), blendMode);
+    const Matrix m = matrix ? *matrix : Matrix();
+    const ColorTransform ct = colorTransform ? *colorTransform : ColorTransform();
+    Walker walker{smoothing, clip};
+    walker.finding = true;
+    walker.drawContent(surface, clip, root, m, ct, blendMode);
+    walker.finding = false;
+    walker.next = 0;
+    if (background && !walker.covered) target.fillRect(target.rect(), *background);
+    walker.drawContent(surface, clip, root, m, ct, blendMode);
     target.markChanged();
+}
+
+}  // namespace
+
+void Renderer::render(const DisplayObject& root, BitmapData& target, const Matrix* matrix,
+                      const ColorTransform* colorTransform, BlendMode blendMode, const Rectangle* clipRect,
+                      bool smoothing) {
+    walk(root, target, matrix, colorTransform, blendMode, clipRect, smoothing, nullptr);
+}
+
+void Renderer::renderOver(std::uint32_t background, const DisplayObject& root, BitmapData& target) {
+    walk(root, target, nullptr, nullptr, BlendMode::NORMAL, nullptr, false, &background);
 }
 
 }  // namespace kit

@@ -7,9 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "kit/Files.hpp"
@@ -49,6 +48,37 @@ bool safeLocalPath(std::string_view local) {
 
 std::string errnoText(const char* what, const fs::path& p) {
     return std::string(what) + " " + p.string() + ": " + std::strerror(errno);
+}
+
+// A write past the process's file-size limit raises SIGXFSZ, whose default action ends the process; ignored,
+// the write fails with EFBIG and is reported like any other failure. A handler the program set is kept.
+void ignoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// The temporary file of one flush: removed on every way out unless it was renamed into place (or a test
+// hook stops the flush where a crash would).
+struct Temporary {
+    std::string path;
+    bool keep = false;
+    ~Temporary() {
+        if (!keep) ::unlink(path.c_str());
+    }
+};
+
+bool isTemporaryOf(const std::string& entry, const std::string& fileName) {
+    // mkstemp's six characters, after "." + the file name + ".".
+    const std::size_t head = fileName.size() + 2;
+    if (entry.size() != head + 6 || entry[0] != '.' || entry.compare(1, fileName.size(), fileName) != 0 ||
+        entry[head - 1] != '.')
+        return false;
+    for (std::size_t i = head; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -92,17 +122,34 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std:
     if (dir.empty()) return nullptr;
     if (!localPath.empty()) dir /= fs::path(localPath);
     auto store = std::make_shared<SharedObject>(std::string(name), dir / (std::string(name) + ".sol"));
-    std::ifstream in(store->_path, std::ios::binary);
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        store->data = text.str();
-    }
+    removeStaleTemporaries(store->_path);
+    if (auto text = readRegularFile(store->_path, MAX_FILE_BYTES)) store->data = std::move(*text);
     return store;
+}
+
+void SharedObject::removeStaleTemporaries(const std::filesystem::path& file) {
+    const std::string fileName = file.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        std::error_code typeError;
+        if (isTemporaryOf(entry, fileName) && it->symlink_status(typeError).type() == fs::file_type::regular)
+            ::unlink(it->path().c_str());
+    }
+}
+
+std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
+    if (!fs::is_directory(dir, ec)) return dir.string() + " is not a directory";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return errnoText("cannot write in", dir);
+    return {};
 }
 
 bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
     error.clear();
+    ignoreFileSizeSignal();
     const fs::path dir = target.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -116,27 +163,26 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::st
         error = errnoText("cannot create a temporary file in", dir);
         return false;
     }
-    const fs::path tmp(tmpl);
+    Temporary tmp{tmpl};
     // mkstemp makes the file 0600; a store is an ordinary user file.
     ::fchmod(fd, 0644);
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) error = errnoText("cannot write", tmp);
+    if (!ok) error = errnoText("cannot write", tmpl);
     if (::close(fd) != 0 && ok) {
         ok = false;
-        error = errnoText("cannot close", tmp);
+        error = errnoText("cannot close", tmpl);
     }
-    if (ok && renameHook() && !renameHook()(tmp, target)) {
-        error = "interrupted before renaming " + tmp.string();
+    if (ok && renameHook() && !renameHook()(tmpl, target)) {
+        error = "interrupted before renaming " + tmpl;
+        tmp.keep = true;
         return false;
     }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) {
         ok = false;
         error = errnoText("cannot rename into", target);
     }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    if (!ok) return false;
+    tmp.keep = true;
     // Make the rename itself durable.
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {

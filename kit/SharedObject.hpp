@@ -1,5 +1,6 @@
 // Named persistent stores: one file per store under the per-user data directory, read and written whole.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,9 +14,21 @@ namespace kit {
 // file; clear deletes it. The file is <storage directory>/<local path>/<name>.sol.
 class SharedObject {
 public:
+    // Largest store file read (16 MiB; stores are a few kilobytes).
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{16} << 20;
+
     // The open store, or null when the name or local path is refused ("/" or ".." in the name, an empty
     // name, a NUL byte, an absolute local path or one with "..") or the storage directory is unknown.
+    // Only a regular file of at most MAX_FILE_BYTES is read (a pipe is never waited on); data stays empty
+    // otherwise. Temporary files that interrupted flushes of this store left behind are removed.
     static std::shared_ptr<SharedObject> getLocal(std::string_view name, std::string_view localPath = {});
+
+    // Removes the temporary files that interrupted writes of `file` left beside it: regular files named
+    // "." + the file name + "." + six letters or digits, and nothing else.
+    static void removeStaleTemporaries(const std::filesystem::path& file);
+    // Why no file can be written in dir (it cannot be created, or is not a directory this process may write
+    // in), or empty when files can be written there. Creates the directory when it is missing.
+    static std::string unwritableReason(const std::filesystem::path& dir);
 
     // The per-user data directory: the override when one is set, else SDL's pref path for the
     // application ($XDG_DATA_HOME/Pikon/ on Linux). Empty when neither can be had.
@@ -32,7 +45,8 @@ public:
     std::string data;
 
     // Writes data as the file's whole content, creating missing directories. False when it could not be
-    // written; the previous file is then untouched.
+    // written (a file-size limit included: SIGXFSZ is ignored, so the write fails with EFBIG instead of
+    // ending the process); the previous file is then untouched and no temporary file is left.
     bool flush();
     // Deletes the file (when there is one) and empties data. False when an existing file could not be
     // removed.

@@ -88,10 +88,7 @@ void Stage::runFrame(double now) {
 void Stage::composite() {
     if (!_framebuffer || _framebuffer->width() != _width || _framebuffer->height() != _height)
         _framebuffer = std::make_unique<BitmapData>(_width, _height, false, 0xFF000000 | _color);
-    else
-        _framebuffer->fillRect(_framebuffer->rect(), 0xFF000000 | _color);
-    Renderer::render(*this, *_framebuffer);
-    _framebuffer->markChanged();
+    Renderer::renderOver(0xFF000000 | _color, *this, *_framebuffer);
 }
 
 void Stage::windowResized(int width, int height) {

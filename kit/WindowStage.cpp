@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -30,6 +31,7 @@ struct Pad {
 
 struct WindowStage::Impl {
     SDL_Window* window = nullptr;
+    // Set only when the window has no surface of its own: the frame then goes through a streaming texture.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
@@ -80,12 +82,18 @@ std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
         std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
         return nullptr;
     }
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer) {
-        std::fprintf(stderr, "Cannot draw into the window: %s\n", SDL_GetError());
-        return nullptr;
+    // The frame is drawn on the CPU, so the window's own surface shows it with one copy and no GL at all;
+    // SDL would otherwise back that surface with its accelerated renderer, a software GL rasteriser where
+    // there is no GPU. The environment variable SDL_FRAMEBUFFER_ACCELERATION still overrides this.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (!SDL_GetWindowSurface(impl->window)) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
+        if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+        if (!impl->renderer) {
+            std::fprintf(stderr, "Cannot draw into the window: %s\n", SDL_GetError());
+            return nullptr;
+        }
     }
     impl->start = SDL_GetPerformanceCounter();
     return std::make_shared<MadeWindowStage>(std::move(impl), options);
@@ -138,9 +146,35 @@ const BitmapData& WindowStage::framebuffer() {
     return *_framebuffer;
 }
 
+namespace {
+
+// Copies the frame into pixels of the given SDL format and pitch, w x h of it from the top left.
+void copyFrame(const BitmapData& fb, int w, int h, void* pixels, int pitch, Uint32 format) {
+    // The frame is opaque, so XRGB reads it as it stands.
+    const Uint32 from = format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_ConvertPixels(w, h, from, fb.data(), fb.width() * 4, format, pixels, pitch);
+}
+
+}  // namespace
+
 void WindowStage::present() {
     composite();
     const BitmapData& fb = *_framebuffer;
+    if (!_impl->renderer) {
+        // The surface has the window's size, which the stage takes before each frame; any part the frame
+        // does not reach (a resize not yet seen) shows the background.
+        SDL_Surface* surface = SDL_GetWindowSurface(_impl->window);
+        if (!surface || SDL_LockSurface(surface) != 0) return;
+        const int w = std::min(surface->w, fb.width()), h = std::min(surface->h, fb.height());
+        if (w < surface->w || h < surface->h)
+            SDL_FillRect(
+                surface, nullptr,
+                SDL_MapRGB(surface->format, Uint8(color() >> 16), Uint8(color() >> 8), Uint8(color())));
+        copyFrame(fb, w, h, surface->pixels, surface->pitch, surface->format->format);
+        SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(_impl->window);
+        return;
+    }
     if (!_impl->texture || _impl->textureWidth != fb.width() || _impl->textureHeight != fb.height()) {
         if (_impl->texture) SDL_DestroyTexture(_impl->texture);
         _impl->texture = SDL_CreateTexture(_impl->renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -148,9 +182,19 @@ void WindowStage::present() {
         _impl->textureWidth = fb.width();
         _impl->textureHeight = fb.height();
     }
-    if (!_impl->texture) return;
-    SDL_UpdateTexture(_impl->texture, nullptr, fb.data(), fb.width() * 4);
-    SDL_RenderClear(_impl->renderer);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!_impl->texture || SDL_LockTexture(_impl->texture, nullptr, &pixels, &pitch) != 0) return;
+    copyFrame(fb, fb.width(), fb.height(), pixels, pitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_UnlockTexture(_impl->texture);
+    // The frame covers the whole output unless the window has grown since; only then is there more to clear.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_impl->renderer, &outW, &outH);
+    if (outW > fb.width() || outH > fb.height()) {
+        SDL_SetRenderDrawColor(_impl->renderer, Uint8(color() >> 16), Uint8(color() >> 8), Uint8(color()),
+                               255);
+        SDL_RenderClear(_impl->renderer);
+    }
     SDL_Rect dst{0, 0, fb.width(), fb.height()};
     SDL_RenderCopy(_impl->renderer, _impl->texture, nullptr, &dst);
     SDL_RenderPresent(_impl->renderer);

@@ -14,7 +14,7 @@ struct WindowOptions {
     double frameRate = 60;
     std::uint32_t background = 0x000000;
     bool resizable = true;
-    bool vsync = true;
+    bool vsync = true;  // only where the window has no surface of its own and frames go through a renderer
 };
 
 class WindowStage : public Stage {

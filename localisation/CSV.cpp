@@ -1,46 +1,39 @@
-// Reader of delimited text: rows split at CR LF or LF, cells at every delimiter outside double quotes.
+// Reader of delimited text: rows split at each line end, cells at every delimiter outside double quotes.
 #include "localisation/CSV.hpp"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
-#include <stdexcept>
+#include <algorithm>
 
 #include "localisation/Text.hpp"
 
 namespace lingo {
 
-// The compiled splitting pattern and its match buffer.
+// The splitter made from the first row: a delimiter counts only where an even number of double quotes follows
+// it to the end of the row, that is outside quotes. One pass over the row, however many delimiters it holds.
 struct CSV::Pattern {
-    pcre2_code* code = nullptr;
-    pcre2_match_data* match = nullptr;
-    ~Pattern() {
-        pcre2_match_data_free(match);
-        pcre2_code_free(code);
+    std::string delimeter;
+
+    std::vector<std::string> split(const std::string& row) const {
+        std::vector<std::string> cells;
+        std::size_t quotesAfter = static_cast<std::size_t>(std::count(row.begin(), row.end(), '"'));
+        std::size_t counted = 0, last = 0;  // quotes before `counted` are no longer in quotesAfter
+        auto advanceTo = [&](std::size_t to) {
+            for (; counted < to; ++counted)
+                if (row[counted] == '"') --quotesAfter;
+        };
+        for (std::size_t at = row.find(delimeter); at != std::string::npos; at = row.find(delimeter, at)) {
+            advanceTo(at + delimeter.size());
+            if (quotesAfter % 2 != 0) {
+                ++at;
+                continue;
+            }
+            cells.push_back(row.substr(last, at - last));
+            last = at + delimeter.size();
+            at = last;
+        }
+        cells.push_back(row.substr(last));
+        return cells;
     }
 };
-
-namespace {
-
-std::string pcreMessage(int code) {
-    PCRE2_UCHAR buffer[256];
-    int n = pcre2_get_error_message(code, buffer, sizeof buffer);
-    return n < 0 ? "error " + std::to_string(code) : std::string(reinterpret_cast<const char*>(buffer));
-}
-
-// The delimiter as a literal: a backslash before a non-alphanumeric byte always means the byte itself,
-// so delimiters such as "|" or "." split where they stand instead of acting as pattern syntax.
-std::string literal(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!alnum) out += '\\';
-        out += static_cast<char>(c);
-    }
-    return out;
-}
-
-}  // namespace
 
 CSV::CSV(const std::string& text, std::string delimeter, bool quoted) : CSV(std::move(delimeter), quoted) {
     read(text);
@@ -61,7 +54,15 @@ void CSV::destroy() {
 }
 
 std::vector<std::string> CSV::getRows(const std::string& text) {
-    return detail::split(text, text.find("\r\n") != std::string::npos ? "\r\n" : "\n");
+    // Each line ends at its own CR LF, LF or CR, so files with mixed endings read line by line.
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find_first_of("\r\n", start)) != std::string::npos;) {
+        rows.push_back(text.substr(start, at - start));
+        start = at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    rows.push_back(text.substr(start));
+    return rows;
 }
 
 void CSV::processRows(const std::vector<std::string>& rows) {
@@ -77,36 +78,11 @@ std::vector<std::string> CSV::getCells(std::string row) {
         if (!_delimeter.empty() && row.size() >= _delimeter.size() &&
             row.compare(row.size() - _delimeter.size(), _delimeter.size(), _delimeter) == 0)
             row.erase(row.size() - _delimeter.size());
-        // A delimiter counts only when an even number of double quotes follows it to the end of the row.
-        const std::string source = _delimeter == ","
-                                       ? std::string(R"(,(?=(?:[^\x22]*\x22[^\x22]*\x22)*(?![^\x22]*\x22)))")
-                                       : literal(_delimeter) + R"((?=(?:[^"]*"[^"]*")*(?![^"]*")))";
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        auto pattern = std::make_unique<Pattern>();
-        pattern->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
-                                      PCRE2_MULTILINE, &error, &offset, nullptr);
-        if (!pattern->code) throw std::runtime_error("CSV: bad delimiter pattern: " + pcreMessage(error));
-        pattern->match = pcre2_match_data_create_from_pattern(pattern->code, nullptr);
-        _rgx = std::move(pattern);
+        _rgx = std::make_unique<Pattern>(Pattern{_delimeter});
     }
     // An empty delimiter marks no place to split: the row is one cell.
     if (_delimeter.empty()) return {row};
-
-    std::vector<std::string> cells;
-    const auto subject = reinterpret_cast<PCRE2_SPTR>(row.data());
-    PCRE2_SIZE from = 0, last = 0;
-    while (from <= row.size()) {
-        int rc = pcre2_match(_rgx->code, subject, row.size(), from, 0, _rgx->match, nullptr);
-        if (rc == PCRE2_ERROR_NOMATCH) break;
-        if (rc < 0) throw std::runtime_error("CSV: couldn't split a row: " + pcreMessage(rc));
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(_rgx->match);
-        cells.push_back(row.substr(last, ovector[0] - last));
-        last = ovector[1];
-        from = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;
-    }
-    cells.push_back(row.substr(last));
-    return cells;
+    return _rgx->split(row);
 }
 
 void CSV::processCells(std::vector<std::string>& cells, int row) {

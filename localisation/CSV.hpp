@@ -15,7 +15,7 @@ public:
     // One row per line of the text, the first one (the header's place) empty; nullopt for an empty text.
     std::optional<std::vector<std::vector<std::string>>> grid;
 
-    // Reads the whole text. Throws when a row cannot be split (the pattern engine gives up).
+    // Reads the whole text, in time linear in its length.
     explicit CSV(const std::string& text, std::string delimeter = ",", bool quoted = true);
     virtual ~CSV();
     CSV(const CSV&) = delete;
@@ -24,7 +24,7 @@ public:
     // Drops `fields` and `grid`.
     void destroy();
 
-    // The lines of the text: split at CR LF when it holds one anywhere, else at LF.
+    // The lines of the text, each ended by its own CR LF, LF or CR (endings may be mixed).
     static std::vector<std::string> getRows(const std::string& text);
 
 protected:
@@ -38,7 +38,7 @@ protected:
     virtual void processRows(const std::vector<std::string>& rows);
     void processCells(std::vector<std::string>& cells, int row);
 
-    std::unique_ptr<Pattern> _rgx;  // compiled on the first row, reused for the rest
+    std::unique_ptr<Pattern> _rgx;  // made on the first row, reused for the rest
     std::string _delimeter;
     bool _quoted;
 };

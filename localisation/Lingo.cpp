@@ -18,10 +18,9 @@ namespace {
 
 // Whole-text redirects followed by one lookup: 101 at most, so that two flags naming each other end.
 constexpr int MAX_REDIRECT_LOOKUPS = 101;
-// Inline redirects expanded by one lookup, and the length past which expansion stops (bytes): a flag
-// that redirects inline to itself would otherwise grow its text without end.
+// Rounds of inline redirects expanded by one lookup: a flag that redirects inline to itself would otherwise
+// grow its text without end.
 constexpr int MAX_INLINE_REDIRECTS = 101;
-constexpr std::size_t MAX_EXPANDED_LENGTH = 65536;
 
 const std::vector<std::string> ESCAPE_TOKENS = {"<N>", "<T>", "<LQ>", "<RQ>", "<C>", "<Q>"};
 const std::vector<std::string> ESCAPE_CHARACTERS = {"\n", "\t", "\u201C", "\u201D", ",", "\""};
@@ -55,6 +54,20 @@ using detail::split;
 
 std::string removeAll(const std::string& s, const std::string& part) {
     return replaceAll(s, part, "");
+}
+
+// replaceAll that stops replacing once the text has grown past `cap` bytes: the rest is copied as it is.
+std::string replaceUpTo(const std::string& s, const std::string& from, const std::string& to,
+                        std::size_t cap) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at; out.size() <= cap && (at = s.find(from, start)) != std::string::npos;
+         start = at + from.size()) {
+        out.append(s, start, at - start);
+        out += to;
+    }
+    out.append(s, start, std::string::npos);
+    return out;
 }
 
 // A copy of one element in a document of its own, independent of the document it came from.
@@ -468,7 +481,7 @@ std::optional<std::string> Lingo::lookUp(const std::string& flag, const std::str
             const std::string named = text->substr(s + 5, e - (s + 5));
             if (named.empty()) break;
             const std::string token = text->substr(s, e - s + 1);
-            text = replaceAll(*text, token, stored(named).value_or(""));
+            text = replaceUpTo(*text, token, stored(named).value_or(""), MAX_EXPANDED_LENGTH);
         }
 
         // Whole-text redirect "<RE>$FLAG", followed through chains of them.

@@ -24,6 +24,9 @@ public:
 
     // Locale that `init` never checks against; the index's default locale replaces it on every load.
     static inline std::string defaultLocale = "en-US";
+    // Bytes past which inline redirects stop expanding, so that a lookup's cost stays bounded whatever the
+    // locale file holds; the tokens not expanded yet stay in the text.
+    static constexpr std::size_t MAX_EXPANDED_LENGTH = 65536;
 
     bool isLoaded = false;
     std::string locale;

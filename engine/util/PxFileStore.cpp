@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "kit/Files.hpp"
+#include "kit/SharedObject.hpp"
 
 namespace pxe::util {
 namespace {
@@ -49,6 +50,20 @@ bool PxFileStore::rename(const std::string& from, const std::string& to) {
     std::error_code ec;
     std::filesystem::rename(path(from), path(to), ec);
     return !ec;
+}
+
+bool PxFileStore::isRegular(const std::string& file) {
+    std::error_code ec;
+    return isPlainFileName(file) && std::filesystem::is_regular_file(path(file), ec);
+}
+
+void PxFileStore::removeStaleTemporaries(const std::string& file) {
+    if (isPlainFileName(file)) kit::SharedObject::removeStaleTemporaries(path(file));
+}
+
+std::optional<std::string> PxFileStore::unwritable() {
+    std::string why = kit::SharedObject::unwritableReason(_dir);
+    return why.empty() ? std::nullopt : std::optional<std::string>(why);
 }
 
 }  // namespace pxe::util

@@ -1,6 +1,7 @@
 // Binding, flushing and erasing stores, with the backup that keeps the previous good file.
 #include "engine/util/PxSave.hpp"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/util/PxSharedObjectStore.hpp"
@@ -43,6 +44,12 @@ std::shared_ptr<IPxStoreBackend> PxSave::defaultStore() {
 bool PxSave::bind(const std::string& storeName) {
     destroy();
     name = storeName;
+    if (_store && !_store->storageChecked) {
+        _store->storageChecked = true;
+        if (auto why = _store->unwritable())
+            std::fprintf(stderr, "Progress cannot be saved: %s. The game goes on without saving.\n",
+                         why->c_str());
+    }
     bool ok = false;
     std::shared_ptr<PxSaveRecord> record;
     if (_store && _store->accepts(storeName)) record = open(storeName, ok);
@@ -59,34 +66,66 @@ std::shared_ptr<PxSaveRecord> PxSave::open(const std::string& storeName, bool& o
     ok = false;
     IPxStoreBackend& store = *_store;
     const std::string file = fileName(storeName);
+    store.removeStaleTemporaries(file);
+    store.removeStaleTemporaries(backupName(storeName));
     if (!store.exists(file)) {
         ok = true;
         return makeSaveRecord();
     }
     auto text = store.read(file);
-    if (!text) return nullptr;
+    if (!text) return openUnreadable(storeName, ok);
     if (auto record = parse(*text)) {
         ok = true;
         return record;
     }
     // The file is damaged (an empty file included: the writer never makes one).
-    const std::string backup = backupName(storeName);
-    if (store.exists(backup)) {
-        auto old = store.read(backup);
-        if (!old) return nullptr;
-        if (auto record = parse(*old)) {
-            ok = true;
-            return record;
-        }
+    if (auto record = readBackup(storeName)) {
+        ok = true;
+        return record;
     }
+    if (!moveAside(file)) return nullptr;
+    ok = true;
+    return makeSaveRecord();
+}
+
+std::shared_ptr<PxSaveRecord> PxSave::openUnreadable(const std::string& storeName, bool& ok) {
+    IPxStoreBackend& store = *_store;
+    const std::string file = fileName(storeName);
+    auto record = readBackup(storeName);
+    const std::string from = record ? "restored from " + backupName(storeName) : "starting empty";
+    if (!store.isRegular(file)) {
+        std::fprintf(stderr, "Store %s: %s is not a regular file; left in place, %s, not saved to disk.\n",
+                     storeName.c_str(), file.c_str(), from.c_str());
+        _inMemory = true;
+    } else if (auto aside = moveAside(file)) {
+        std::fprintf(stderr,
+                     "Store %s: %s cannot be read (over %zu bytes, or a read error); kept as %s, %s.\n",
+                     storeName.c_str(), file.c_str(), MAX_FILE_BYTES, aside->c_str(), from.c_str());
+    } else {
+        std::fprintf(stderr, "Store %s: %s cannot be read nor moved aside; the store is not opened.\n",
+                     storeName.c_str(), file.c_str());
+        return nullptr;
+    }
+    ok = true;
+    return record ? record : makeSaveRecord();
+}
+
+std::shared_ptr<PxSaveRecord> PxSave::readBackup(const std::string& storeName) {
+    const std::string backup = backupName(storeName);
+    if (!_store->exists(backup)) return nullptr;
+    // A backup that cannot be read is no better than a damaged one.
+    auto text = _store->read(backup);
+    return text ? parse(*text) : nullptr;
+}
+
+std::optional<std::string> PxSave::moveAside(const std::string& file) {
     for (int n = 1; n <= MAX_CORRUPT_COPIES; ++n) {
         std::string aside = file + ".corrupt-" + std::to_string(n);
-        if (store.exists(aside)) continue;
-        if (!store.rename(file, aside)) return nullptr;
-        ok = true;
-        return makeSaveRecord();
+        if (_store->exists(aside)) continue;
+        if (!_store->rename(file, aside)) return std::nullopt;
+        return aside;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool PxSave::flush(int /*minFileSize*/, Callback onComplete) {
@@ -96,7 +135,7 @@ bool PxSave::flush(int /*minFileSize*/, Callback onComplete) {
 }
 
 PxSaveStatus PxSave::writeStore() {
-    if (!data) return PxSaveStatus::ERROR;
+    if (!data || _inMemory) return PxSaveStatus::ERROR;
     std::string text;
     try {
         text = PxStoreText::write(PxSaveValue(data));
@@ -142,6 +181,8 @@ bool PxSave::close(int minFileSize, Callback onComplete) {
 bool PxSave::erase() {
     if (!_sharedObject) return false;
     data = makeSaveRecord();
+    // What stands in the store file's place is not ours to delete.
+    if (_inMemory) return false;
     // The backup goes only once the file has: a failed erase keeps both copies.
     return _sharedObject->remove(fileName(name)) && _sharedObject->remove(backupName(name));
 }
@@ -152,6 +193,7 @@ void PxSave::destroy() {
     data = nullptr;
     _onComplete = nullptr;
     _closeRequested = false;
+    _inMemory = false;
 }
 
 }  // namespace pxe::util

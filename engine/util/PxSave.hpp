@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/util/PxSaveValue.hpp"
+#include "kit/SharedObject.hpp"
 
 namespace pxe::util {
 
@@ -30,14 +31,23 @@ public:
     virtual bool remove(const std::string& file) = 0;
     // Fails rather than replace an existing target.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
+    // Whether the file is a regular file (or a link to one): not a folder, a pipe or a device.
+    virtual bool isRegular(const std::string& file) = 0;
+    // Removes what interrupted writes of the file left behind: its own temporary names, nothing else.
+    virtual void removeStaleTemporaries(const std::string& file) = 0;
+    // Why no file can be written here (the storage directory cannot be made or written in), or nothing.
+    virtual std::optional<std::string> unwritable() = 0;
+
+    // Set by the first PxSave::bind over this store, which says once on stderr when nothing can be saved.
+    bool storageChecked = false;
 };
 
 class PxSave {
 public:
     using Callback = std::function<void(bool)>;
 
-    // No store file is read or written past this size (64 MiB; the game's stores are a few kilobytes).
-    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{64} << 20;
+    // No store file is read or written past this size (16 MiB; the game's stores are a few kilobytes).
+    static constexpr std::size_t MAX_FILE_BYTES = kit::SharedObject::MAX_FILE_BYTES;
 
     // A save over the default store (setDefaultStore), not bound yet.
     PxSave();
@@ -48,10 +58,14 @@ public:
     // The store's name; empty while unbound.
     std::string name;
 
-    // Opens the store "<name>.sol". A file that does not read as a record is replaced by its backup
-    // "<name>.bak.sol" when that one reads; otherwise it is moved aside to "<name>.sol.corrupt-<n>" and the
-    // store starts empty. False (and unbound) when the store cannot be opened or the bad file cannot be
-    // moved.
+    // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A file
+    // that does not read as a record is replaced by its backup "<name>.bak.sol" when that one reads;
+    // otherwise it is moved aside to "<name>.sol.corrupt-<n>" and the store starts empty. A file that cannot
+    // be read at all (larger than MAX_FILE_BYTES, a folder or a pipe in its place) falls back to the backup
+    // the same way, with one line on stderr: a regular file is moved aside; anything else is left in place
+    // and the store is kept in memory only (flush reports failure and touches nothing). False (and unbound)
+    // when the store cannot be opened or a bad file cannot be moved aside. The first bind over a store says
+    // once on stderr when its directory cannot be written; the store still opens.
     bool bind(const std::string& storeName);
     // Writes data to the store: the previous good file becomes the backup, then the new text replaces the
     // file atomically. True exactly when written; the callback, when given, gets the same answer. minFileSize
@@ -75,6 +89,9 @@ public:
 
 private:
     std::shared_ptr<PxSaveRecord> open(const std::string& storeName, bool& ok);
+    std::shared_ptr<PxSaveRecord> openUnreadable(const std::string& storeName, bool& ok);
+    std::shared_ptr<PxSaveRecord> readBackup(const std::string& storeName);
+    std::optional<std::string> moveAside(const std::string& file);
     PxSaveStatus writeStore();
     bool onDone(PxSaveStatus status);
 
@@ -83,6 +100,8 @@ private:
     std::shared_ptr<IPxStoreBackend> _sharedObject;
     Callback _onComplete;
     bool _closeRequested = false;
+    // The store's file is not a regular file: it is left alone and nothing is written.
+    bool _inMemory = false;
 };
 
 }  // namespace pxe::util

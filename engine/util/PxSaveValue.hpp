@@ -39,6 +39,9 @@ struct PxSaveStringMap;
 struct PxSaveIntMap;
 struct PxSaveObjectMap;
 struct PxSaveBytes;
+namespace detail {
+struct SaveRelease;
+}
 
 // Milliseconds since the epoch (UTC).
 struct PxSaveDate {
@@ -73,6 +76,14 @@ public:
     PxSaveValue(std::shared_ptr<PxSaveObjectMap> v) : _v(wrap(std::move(v))) {}
     PxSaveValue(std::shared_ptr<PxSaveBytes> v) : _v(wrap(std::move(v))) {}
 
+    // The last reference to a container releases the whole tree below it without recursion, so that no
+    // depth of nesting built in memory can exhaust the stack.
+    ~PxSaveValue();
+    PxSaveValue(const PxSaveValue&) = default;
+    PxSaveValue(PxSaveValue&&) noexcept = default;
+    PxSaveValue& operator=(const PxSaveValue&) = default;
+    PxSaveValue& operator=(PxSaveValue&&) noexcept = default;
+
     PxSaveKind kind() const { return static_cast<PxSaveKind>(_v.index()); }
     bool isNull() const { return kind() == PxSaveKind::Null; }
 
@@ -105,6 +116,8 @@ private:
         auto p = std::get_if<std::shared_ptr<T>>(&_v);
         return p ? *p : nullptr;
     }
+
+    friend struct detail::SaveRelease;
 
     Storage _v;
 };
@@ -140,6 +153,8 @@ public:
     const std::vector<Entry>& entries() const { return _entries; }
 
 private:
+    friend struct detail::SaveRelease;
+
     std::vector<Entry> _entries;
     std::unordered_map<Key, std::size_t> _index;
 };

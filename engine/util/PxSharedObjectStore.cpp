@@ -57,4 +57,21 @@ bool PxSharedObjectStore::rename(const std::string& from, const std::string& to)
     return f && f->rename(from, to);
 }
 
+bool PxSharedObjectStore::isRegular(const std::string& file) {
+    auto f = files();
+    return f && f->isRegular(file);
+}
+
+void PxSharedObjectStore::removeStaleTemporaries(const std::string& file) {
+    const auto dir = kit::SharedObject::storageDirectory();
+    if (!dir.empty() && file.find('/') == std::string::npos)
+        kit::SharedObject::removeStaleTemporaries(dir / file);
+}
+
+std::optional<std::string> PxSharedObjectStore::unwritable() {
+    auto f = files();
+    if (!f) return "the per-user data directory is unknown";
+    return f->unwritable();
+}
+
 }  // namespace pxe::util

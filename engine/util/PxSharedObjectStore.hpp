@@ -19,6 +19,9 @@ public:
     bool write(const std::string& file, const std::string& text) override;
     bool remove(const std::string& file) override;
     bool rename(const std::string& from, const std::string& to) override;
+    bool isRegular(const std::string& file) override;
+    void removeStaleTemporaries(const std::string& file) override;
+    std::optional<std::string> unwritable() override;
 };
 
 }  // namespace pxe::util

@@ -372,6 +372,204 @@ inline bool doubleTexels(std::uint32_t* d, const std::uint32_t* s, int count, st
     return opaque;
 }
 
+// A source pixel over a pixel of an opaque target (every destination alpha 0xFF). Quads whose columns all
+// come in pairs blend partly transparent texels with lerpOpaque, any other layout with blendPixel.
+inline void overOpaque(std::uint32_t* d, std::uint32_t p, bool lerp) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255)
+        *d = p;
+    else if (a != 0)
+        *d = lerp ? lerpOpaque(p, *d, a) : blendPixel(p, *d, BlendMode::NORMAL);
+}
+
+#if defined(__SSE2__)
+// lerpOpaque on four pixels at once, channel by channel in 16-bit lanes (every product stays below 2^16).
+inline __m128i lerpOpaque4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_srli_epi32(s, 24);
+    __m128i w = _mm_add_epi32(a, _mm_srli_epi32(a, 7));  // 0..256
+    w = _mm_or_si128(w, _mm_slli_epi32(w, 16));          // in both halves of each pixel's lanes
+    const __m128i wLo = _mm_unpacklo_epi32(w, w), wHi = _mm_unpackhi_epi32(w, w);
+    const __m128i full = _mm_set1_epi16(256);
+    auto half = [&](__m128i sv, __m128i dv, __m128i wv) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(sv, wv), _mm_mullo_epi16(dv, _mm_sub_epi16(full, wv))), 8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), wLo);
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), wHi);
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// blendPixel's NORMAL blend over an opaque destination on four pixels: mul255(s, a) + mul255(d, 255 - a)
+// per channel in 16-bit lanes.
+inline __m128i mixOpaque4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
+    const __m128i max = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+    auto mul255 = [&](__m128i x, __m128i y) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), round);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto half = [&](__m128i sv, __m128i dv, __m128i av) {
+        return _mm_add_epi16(mul255(sv, av), mul255(dv, _mm_sub_epi16(max, av)));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), aLo);
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), aHi);
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// Four source pixels onto four destination pixels of an opaque target: a plain store when all four are
+// opaque, nothing when all are clear, a select when each is one or the other (sprite edges), else the
+// vector blend.
+struct Group {
+    enum Kind { OPAQUE, CLEAR, CUTOUT, MIXED } kind;
+    __m128i opaque;  // lanes whose pixel is opaque (CUTOUT)
+};
+inline Group classify(__m128i p) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i a = _mm_and_si128(p, alpha);
+    const __m128i full = _mm_cmpeq_epi32(a, alpha);
+    const int fullBits = _mm_movemask_epi8(full);
+    if (fullBits == 0xFFFF) return {Group::OPAQUE, full};
+    const int clearBits = _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128()));
+    if (clearBits == 0xFFFF) return {Group::CLEAR, full};
+    return {(fullBits | clearBits) == 0xFFFF ? Group::CUTOUT : Group::MIXED, full};
+}
+// The group's lanes as they fall on doubled columns: the low or the high two pixels, each twice.
+inline Group doubledLow(const Group& g) {
+    return {g.kind, _mm_unpacklo_epi32(g.opaque, g.opaque)};
+}
+inline Group doubledHigh(const Group& g) {
+    return {g.kind, _mm_unpackhi_epi32(g.opaque, g.opaque)};
+}
+inline void put4(std::uint32_t* d, __m128i p, const Group& g, bool lerp) {
+    __m128i* v = reinterpret_cast<__m128i*>(d);
+    switch (g.kind) {
+        case Group::OPAQUE:
+            _mm_storeu_si128(v, p);
+            break;
+        case Group::CUTOUT:
+            _mm_storeu_si128(
+                v, _mm_or_si128(_mm_and_si128(g.opaque, p), _mm_andnot_si128(g.opaque, _mm_loadu_si128(v))));
+            break;
+        case Group::MIXED:
+            _mm_storeu_si128(v,
+                             lerp ? lerpOpaque4(p, _mm_loadu_si128(v)) : mixOpaque4(p, _mm_loadu_si128(v)));
+            break;
+        case Group::CLEAR:
+            break;
+    }
+}
+#endif
+
+// The target rows one source row lands on, written in the same pass (two at zoom 2; d1 may be null).
+struct RowPair {
+    std::uint32_t* d0;
+    std::uint32_t* d1;
+    bool lerp;  // the blend of partly transparent texels (see overOpaque)
+};
+
+// count consecutive texels, each over two neighbouring columns, onto an opaque target.
+inline void doubledOverOpaque(RowPair rows, const std::uint32_t* s, int count, std::uint32_t opaqueMask) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), mask);
+        const Group g = classify(p);
+        if (g.kind == Group::CLEAR) continue;
+        const __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
+        const Group gLo = doubledLow(g), gHi = doubledHigh(g);
+        put4(rows.d0 + 2 * i, lo, gLo, rows.lerp);
+        put4(rows.d0 + 2 * i + 4, hi, gHi, rows.lerp);
+        if (rows.d1) {
+            put4(rows.d1 + 2 * i, lo, gLo, rows.lerp);
+            put4(rows.d1 + 2 * i + 4, hi, gHi, rows.lerp);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t p = s[i] | opaqueMask;
+        for (std::uint32_t* d : {rows.d0, rows.d1}) {
+            if (!d) continue;
+            overOpaque(d + 2 * i, p, rows.lerp);
+            overOpaque(d + 2 * i + 1, p, rows.lerp);
+        }
+    }
+}
+
+// n target columns, column k showing texel col[k] of the source row, onto an opaque target.
+inline void gatheredOverOpaque(RowPair rows, const std::uint32_t* s, const std::int32_t* col, int n,
+                               std::uint32_t opaqueMask) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
+    for (; k + 4 <= n; k += 4) {
+        const __m128i p =
+            _mm_or_si128(_mm_set_epi32(static_cast<int>(s[col[k + 3]]), static_cast<int>(s[col[k + 2]]),
+                                       static_cast<int>(s[col[k + 1]]), static_cast<int>(s[col[k]])),
+                         mask);
+        const Group g = classify(p);
+        if (g.kind == Group::CLEAR) continue;
+        put4(rows.d0 + k, p, g, rows.lerp);
+        if (rows.d1) put4(rows.d1 + k, p, g, rows.lerp);
+    }
+#endif
+    for (; k < n; ++k) {
+        const std::uint32_t p = s[col[k]] | opaqueMask;
+        overOpaque(rows.d0 + k, p, rows.lerp);
+        if (rows.d1) overOpaque(rows.d1 + k, p, rows.lerp);
+    }
+}
+
+// Nearest sampling of a plain (NORMAL, untinted) quad onto an opaque target: each source row is read once
+// for every target row that shows it, two rows written per pass. Columns that repeat texels in pairs, give
+// or take a single column at either end (zoom 2 at any offset), copy texels in doubled vector groups; any
+// other scale gathers them column by column. Every column must lie inside the texture.
+void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
+                     const std::int32_t* col, const std::int32_t* rowOf) {
+    const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
+    // A single head column, doubled texels, a single tail column.
+    int head = n > 0 && (n == 1 || col[1] != col[0]) ? 1 : 0;
+    int pairs = (n - head) / 2;
+    int tail = n - head - 2 * pairs;
+    bool doubled = pairs > 0;
+    for (int i = 0; doubled && i < pairs; ++i) {
+        const int k = head + 2 * i;
+        doubled = col[k] == col[k + 1] && col[k] == col[head] + i;
+    }
+    if (doubled && tail == 1) doubled = col[n - 1] != col[n - 2];
+    bool allPairs = n % 2 == 0;  // every texel over exactly two columns
+    for (int k = 0; allPairs && k < n; k += 2)
+        allPairs = col[k] == col[k + 1] && (k == 0 || col[k] != col[k - 1]);
+    for (int r = 0; r < rowsCount;) {
+        const std::int32_t ty = rowOf[r];
+        int same = 1;
+        while (r + same < rowsCount && rowOf[r + same] == ty) ++same;
+        if (ty >= 0 && ty < tex.height) {
+            const std::uint32_t* srow =
+                tex.pixels + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width);
+            for (int k = 0; k < same; k += 2) {
+                std::uint32_t* d0 = target.pixels + (py0 + r + k) * target.width + px0;
+                RowPair rows{d0, k + 1 < same ? d0 + target.width : nullptr, allPairs};
+                if (!doubled) {
+                    gatheredOverOpaque(rows, srow, col, n, opaqueMask);
+                    continue;
+                }
+                if (head) gatheredOverOpaque(rows, srow, col, 1, opaqueMask);
+                doubledOverOpaque({rows.d0 + head, rows.d1 ? rows.d1 + head : nullptr, allPairs},
+                                  srow + col[head], pairs, opaqueMask);
+                if (tail)
+                    gatheredOverOpaque({rows.d0 + n - 1, rows.d1 ? rows.d1 + n - 1 : nullptr, allPairs}, srow,
+                                       col + n - 1, 1, opaqueMask);
+            }
+        }
+        r += same;
+    }
+}
+
 // Axis-aligned quads (b = c = 0): spans and texel columns are computed once for the whole quad.
 void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& st, const Texture& tex,
                      const SourceWindow& win, double w, double h, const ColorOp& color, BlendMode mode) {
@@ -416,6 +614,12 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
     const std::int32_t* rowOf = rowTexels.data();
     const double invD = 1.0 / m.d;
     texelTable(rowTexels.data(), rowsCount, win.ry + (double(py0) + 0.5 - m.ty) * invD, invD, win.y0, win.y1);
+    const bool plain = mode == BlendMode::NORMAL && color.kind == ColorOp::NONE;
+    if (plain && !target.transparent && col[0] >= 0 && col[n - 1] < tex.width && col[n - 1] >= 0 &&
+        col[0] < tex.width) {
+        plainOverOpaque(target, tex, px0, py0, n, rowsCount, col, rowOf);
+        return;
+    }
     auto& runs = runTable();
     runs.clear();
     for (int k = 0; k < n; ++k) {
@@ -442,7 +646,6 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
         doubledRow = runs[i].texel == runs[i - 1].texel + 1;
 
     const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
-    const bool plain = mode == BlendMode::NORMAL && color.kind == ColorOp::NONE;
     i64 lastTy = -1;
     const std::uint32_t* lastRow = nullptr;
     for (i64 py = py0; py < py1; ++py) {
@@ -776,6 +979,31 @@ void fillPolygons(const Surface& target, const Clip& clipIn, const DrawState& st
             if (x1 > x0) fillSpan(target, py, x0, x1, ps, mode, st.smooth);
         }
     }
+}
+
+bool fillHides(const Clip& clip, const DrawState& st, const std::vector<std::vector<Point>>& contours,
+               const Paint& paint, const Clip& area) {
+    if (paint.texture.pixels || effective(st.blend) != BlendMode::NORMAL || contours.size() != 1)
+        return false;
+    if ((ColorOp(st.color).apply(paint.color) >> 24) != 255) return false;
+    const auto& c = contours.front();
+    if (c.size() != 4) return false;
+    i64 xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        Point q = st.matrix.transformPoint(c[static_cast<std::size_t>(i)]);
+        if (!snap(q.x, xs[i]) || !snap(q.y, ys[i])) return false;
+    }
+    // Either winding of an axis-aligned rectangle: sides alternate between vertical and horizontal.
+    const bool rect = (xs[0] == xs[1] && ys[1] == ys[2] && xs[2] == xs[3] && ys[3] == ys[0]) ||
+                      (ys[0] == ys[1] && xs[1] == xs[2] && ys[2] == ys[3] && xs[3] == xs[0]);
+    if (!rect) return false;
+    const i64 x0 = firstCentreAtOrAfter(std::min(xs[0], xs[2])),
+              x1 = firstCentreAtOrAfter(std::max(xs[0], xs[2]));
+    const i64 y0 = firstCentreAtOrAfter(std::min(ys[0], ys[2])),
+              y1 = firstCentreAtOrAfter(std::max(ys[0], ys[2]));
+    if (area.empty()) return false;
+    return x0 <= area.x0 && y0 <= area.y0 && x1 >= area.x1 && y1 >= area.y1 && clip.x0 <= area.x0 &&
+           clip.y0 <= area.y0 && clip.x1 >= area.x1 && clip.y1 >= area.y1;
 }
 
 void drawTriangles(const Surface& target, const Clip& clipIn, const DrawState& st, const Paint& paint,

@@ -93,6 +93,11 @@ struct Paint {
 void fillPolygons(const Surface& target, const Clip& clip, const DrawState& state,
                   const std::vector<std::vector<Point>>& contours, const Paint& paint);
 
+// True when fillPolygons with these arguments writes an opaque colour over every pixel of area, so that
+// nothing drawn there before can show: a solid opaque fill of one axis-aligned rectangle, NORMAL blend.
+bool fillHides(const Clip& clip, const DrawState& state, const std::vector<std::vector<Point>>& contours,
+               const Paint& paint, const Clip& area);
+
 // Textured triangles: vertices as x, y pairs in local units, uv as u, v pairs in 0..1 of the texture,
 // per-vertex ARGB colour multipliers (empty: none).
 void drawTriangles(const Surface& target, const Clip& clip, const DrawState& state, const Paint& paint,

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -23,6 +24,29 @@ std::map<int, Virtual>& virtuals() {
 void useSoftwareRendering() {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+WindowShot shootWindow() {
+    WindowShot shot;
+    SDL_Window* newest = nullptr;
+    for (Uint32 id = 1; id < 4096; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) newest = w;
+    SDL_Surface* s = newest ? SDL_GetWindowSurface(newest) : nullptr;
+    if (!s || SDL_LockSurface(s) != 0) return shot;
+    shot.width = s->w;
+    shot.height = s->h;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = 0;
+            std::memcpy(&p,
+                        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                        s->format->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(p, s->format, &r, &g, &b);
+            shot.rgb.push_back(std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b);
+        }
+    SDL_UnlockSurface(s);
+    return shot;
 }
 
 void pushKey(std::string_view scancodeName, unsigned mods, bool down) {

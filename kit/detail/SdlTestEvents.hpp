@@ -1,7 +1,9 @@
 // Test entry points that queue real SDL events (and a virtual game controller) for a WindowStage to read;
 // SDL-free so tests can call them. With the offscreen video driver no display is needed.
 #pragma once
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace kit::testing {
 
@@ -15,6 +17,15 @@ void pushQuit();
 // The window reports a new size (0 x 0 when minimised).
 void pushWindowSize(int width, int height);
 void pushFocus(bool gained);
+
+// What the newest open window shows on its surface, 0xRRGGBB per pixel, row by row; empty when no window
+// has a surface.
+struct WindowShot {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;
+    std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+};
+WindowShot shootWindow();
 
 // Attaches a virtual game controller with SDL's full button and axis set; the USB ids choose the kind SDL
 // reports (0x054c, 0x05c4: a DualShock 4; 0, 0: a generic pad). Returns a handle, -1 on failure.

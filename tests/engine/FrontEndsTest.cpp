@@ -110,7 +110,7 @@ TEST_F(GameTest, PausingTheReplayShowsTheCursorOnceAndResumeUndoesIt) {
     vcr.resume();
     EXPECT_FALSE(vcr.paused);
 
-    PxG::mouse->useSystemCursor = true;
+    PxG::mouse->set_useSystemCursor(true);
     kit::Mouse::hide();
     vcr.pause();
     EXPECT_FALSE(stage->cursorVisible()) << "a mouse on the system cursor manages it itself";

@@ -80,6 +80,151 @@ TEST(Renderer, GameAreaFillCoversTheFramebufferExactly) {
     EXPECT_EQ(t.insideMatch, 832 * 480);
 }
 
+void fill(kit::Graphics& g, double x, double y, double w, double h, double alpha = 1) {
+    g.beginFill(0x0000FF, alpha);
+    g.drawRect(x, y, w, h);
+    g.endFill();
+}
+
+// A layer under a later fill is left out only where the fill really hides it: the result always equals the
+// fill drawn alone over what lay below (a red layer, or the background of renderOver).
+TEST(Renderer, FillsOverTheWholeAreaHideOnlyWhatTheyReallyCover) {
+    using Arrange = void (*)(kit::Sprite & holder, kit::Graphics & g);
+    struct Case {
+        const char* name;
+        bool under;  // a red layer lies below, else the background
+        Arrange arrange;
+    };
+    const Case cases[] = {
+        {"opaque", true, [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0, 8, 6); }},
+        {"opaque over the background", false, [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0, 8, 6); }},
+        {"drawn right to left", true, [](kit::Sprite&, kit::Graphics& g) { fill(g, 8, 0, -8, 6); }},
+        {"half-transparent fill", true, [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0, 8, 6, 0.5); }},
+        {"half-transparent parent", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setAlpha(0.5);
+             fill(g, 0, 0, 8, 6);
+         }},
+        {"additive parent", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setBlendMode(kit::BlendMode::ADD);
+             fill(g, 0, 0, 8, 6);
+         }},
+        {"one column short", true, [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0, 7.4, 6); }},
+        {"one row short of the background", false,
+         [](kit::Sprite&, kit::Graphics& g) { fill(g, 0, 0.6, 8, 6); }},
+        {"clipped by a scroll rectangle", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setScrollRect(kit::Rectangle(0, 0, 4, 6));
+             fill(g, 0, 0, 8, 6);
+         }},
+        {"tinted, still opaque", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setColorTransform(kit::ColorTransform(1, 1, 1, 1, 255, 0, 0, 0));
+             fill(g, 0, 0, 8, 6);
+         }},
+        {"scaled up", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setScaleX(2);
+             h.setScaleY(2);
+             fill(g, 0, 0, 4, 3);
+         }},
+        {"turned a quarter", true,
+         [](kit::Sprite& h, kit::Graphics& g) {
+             h.setX(8);
+             h.setRotation(90);
+             fill(g, 0, 0, 6, 8);
+         }},
+        {"a polygon, not a rectangle", true,
+         [](kit::Sprite&, kit::Graphics& g) {
+             g.beginFill(0x0000FF);
+             g.moveTo(0, 0);
+             g.lineTo(8, 0);
+             g.lineTo(8, 6);
+             g.lineTo(0.5, 6);
+             g.endFill();
+         }},
+    };
+    constexpr std::uint32_t red = 0xFFFF0000u;
+    for (const auto& c : cases) {
+        auto root = std::make_shared<kit::Sprite>();
+        if (c.under) {
+            auto layer = std::make_shared<kit::Shape>();
+            layer->graphics().beginFill(0xFF0000);
+            layer->graphics().drawRect(0, 0, 8, 6);
+            layer->graphics().endFill();
+            root->addChild(layer);
+        }
+        auto holder = std::make_shared<kit::Sprite>();
+        auto cover = std::make_shared<kit::Shape>();
+        holder->addChild(cover);
+        c.arrange(*holder, cover->graphics());
+        root->addChild(holder);
+        kit::BitmapData actual(8, 6, false, 0xFF00FF00u);
+        kit::Renderer::renderOver(kBackground, *root, actual);
+
+        root->removeChildren();
+        root->addChild(holder);
+        kit::BitmapData expected(8, 6, false, c.under ? red : kBackground);
+        kit::Renderer::render(*root, expected);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(actual.getPixel32(x, y), expected.getPixel32(x, y))
+                    << c.name << " at " << x << ", " << y;
+    }
+}
+
+// Plain quads over an opaque framebuffer take a vector path; over a transparent bitmap holding the same
+// opaque pixels they take the per-pixel one. Both must give the same pixels at every scale and offset,
+// flipped or not, for opaque, clear and partly transparent texels.
+TEST(Renderer, PlainQuadsLandAlikeOnOpaqueAndTransparentTargets) {
+    auto sheet = std::make_shared<kit::BitmapData>(8, 4, true, 0);
+    const std::uint32_t alphas[] = {0xFF, 0x00, 0x80, 0x01, 0xFE, 0x40, 0xFF, 0xC0};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            sheet->setPixel32(x, y,
+                              alphas[(x + 3 * y) % 8] << 24 | std::uint32_t(x * 31) << 16 |
+                                  std::uint32_t(y * 60) << 8 | 0x5A);
+    kit::Tilesheet tiles(sheet);
+    struct Case {
+        double scaleX, scaleY;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {3, 3}, {2, 1}, {-2, 2}, {2, -2}, {1.5, 2}};
+    const double offsets[] = {0, 0.25, 0.5, 0.75};
+    for (const auto& c : cases)
+        for (double ox : offsets)
+            for (double oy : offsets) {
+                auto root = std::make_shared<kit::Sprite>();
+                auto canvas = std::make_shared<kit::Sprite>();
+                canvas->setScaleX(c.scaleX);
+                canvas->setScaleY(c.scaleY);
+                canvas->setX(c.scaleX < 0 ? 60 : 0);
+                canvas->setY(c.scaleY < 0 ? 40 : 0);
+                root->addChild(canvas);
+                std::vector<double> quads;
+                for (int i = 0; i < 3; ++i)  // overlapping, the last one a sub-rectangle
+                    quads.insert(quads.end(), {1 + ox + 3 * i, 1 + oy + 2 * i, i == 2 ? 1.0 : 0.0, 0,
+                                               i == 2 ? 5.0 : 8.0, 4, 1, 0, 0, 1, 1});
+                canvas->graphics().drawTiles(tiles, quads, false, 56, static_cast<int>(quads.size()));
+                kit::BitmapData opaque(60, 40, false, 0xFF000000u), transparent(60, 40, true, 0xFF000000u);
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 60; ++x) {
+                        const std::uint32_t under =
+                            0xFF000000u | std::uint32_t(x * 4) << 16 | std::uint32_t(y * 6) << 8 | 0x33;
+                        opaque.setPixel32(x, y, under);
+                        transparent.setPixel32(x, y, under);
+                    }
+                kit::Renderer::render(*root, opaque);
+                kit::Renderer::render(*root, transparent);
+                int differing = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 60; ++x)
+                        differing += opaque.getPixel32(x, y) != transparent.getPixel32(x, y);
+                EXPECT_EQ(differing, 0)
+                    << "scale " << c.scaleX << " x " << c.scaleY << ", offset " << ox << ", " << oy;
+            }
+}
+
 TEST(Renderer, NothingLandsOutsideTheClip) {
     struct Case {
         double shakeX, shakeY;

@@ -1,11 +1,21 @@
-// Store files: the round trip, refused names, the storage directory and a crash before the rename.
+// Store files: the round trip, refused names, the storage directory, a crash before the rename, files that
+// are not read, stale temporary files and the file-size limit.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kit/SharedObject.hpp"
 
@@ -112,6 +122,62 @@ TEST_F(SharedObjectTest, ACrashBeforeTheRenameKeepsTheOldFile) {
     kit::testing::setStoreRenameHook(nullptr);
     ASSERT_TRUE(store->flush());
     EXPECT_EQ(kit::SharedObject::getLocal("pikon")->data, "new progress, never renamed");
+}
+
+// A pipe, a folder or an oversized file in a store's place is not read (a pipe used to block the open for
+// good); the store opens empty. Temporary files of interrupted flushes of this store go; others stay.
+TEST_F(SharedObjectTest, OpeningReadsOnlyRegularFilesAndDropsItsStaleTemporaries) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data / "folder.sol");
+    ASSERT_EQ(::mkfifo((data / "pipe.sol").c_str(), 0600), 0);
+    std::ofstream(data / "big.sol") << "og";
+    fs::resize_file(data / "big.sol", kit::SharedObject::MAX_FILE_BYTES + 1);
+    for (const char* name : {"folder", "pipe", "big"}) {
+        auto store = kit::SharedObject::getLocal(name);
+        ASSERT_NE(store, nullptr) << name;
+        EXPECT_EQ(store->data, "") << name;
+    }
+
+    const std::vector<std::string> stale = {".pikon.sol.a1B2c3", ".pikon.sol.ZZZZZZ"};
+    std::vector<std::string> kept = {".options.sol.a1B2c3", ".pikon.sol.a1B2c", ".pikon.sol.a1B2c3d",
+                                     ".pikon.sol.a1-2c3",   "pikon.sol.a1B2c3", "pikon.sol"};
+    for (const auto& f : stale) std::ofstream(data / f) << "partial";
+    for (const auto& f : kept) std::ofstream(data / f) << "og";
+    fs::create_directories(data / ".pikon.sol.QQQQQQ");
+    kept.push_back(".pikon.sol.QQQQQQ");
+    EXPECT_EQ(kit::SharedObject::getLocal("pikon")->data, "og");
+    for (const auto& f : stale) EXPECT_FALSE(fs::exists(data / f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(data / f)) << f;
+}
+
+// Under a file-size limit a flush used to end the process with SIGXFSZ and leave its temporary file; now the
+// write fails with EFBIG, is reported, and the temporary file goes. Run in a child process, whose limit and
+// signal disposition are its own.
+TEST_F(SharedObjectTest, AFlushOverTheFileSizeLimitFailsInsteadOfEndingTheProcess) {
+    auto store = kit::SharedObject::getLocal("pikon");
+    store->data = "old progress";
+    ASSERT_TRUE(store->flush());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        store->data = std::string(4096, 'x');
+        const bool failed = !store->flush();
+        const bool efbig = store->lastError().find(std::strerror(EFBIG)) != std::string::npos;
+        ::_exit(failed && efbig ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the flush did not fail with EFBIG";
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir / "data")) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"pikon.sol"}) << "no temporary file is left";
+    EXPECT_EQ(slurp(dir / "data" / "pikon.sol"), "old progress");
 }
 
 TEST_F(SharedObjectTest, ThePlatformDirectoryFollowsXdgDataHome) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/KeyboardEvent.hpp"
+#include "kit/Shape.hpp"
 #include "kit/WindowStage.hpp"
 #include "kit/detail/InputTranslation.hpp"
 #include "kit/detail/SdlTestEvents.hpp"
@@ -57,6 +58,50 @@ TEST_F(WindowStageTest, TranslatesSdlEventsAndClosesOnQuit) {
     EXPECT_EQ(seen, (std::vector<std::string>{"focusIn", "keyDown 67/99 ctrl", "keyUp 67/99 ctrl",
                                               "keyDown 38/0", "resize 100x80", "focusOut", "focusIn"}));
     EXPECT_EQ(stage->framebuffer().width(), 64) << "the last frame was composited before the resize";
+}
+
+// Each frame reaches the window, at the window's size after a resize; where the display list does not
+// reach, the background shows.
+TEST_F(WindowStageTest, ShowsEachFrameAtTheWindowsSize) {
+    kit::WindowOptions options;
+    options.width = 64;
+    options.height = 48;
+    options.background = 0x102030;
+    auto stage = kit::WindowStage::open(options);
+    ASSERT_NE(stage, nullptr);
+    auto box = std::make_shared<kit::Shape>();
+    box->graphics().beginFill(0xFF0000);
+    box->graphics().drawRect(0, 0, 16, 8);
+    box->graphics().endFill();
+    stage->addChild(box);
+    std::vector<kit::testing::WindowShot> shots;
+    int frames = 0;
+    stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+        ++frames;
+        if (frames == 2 || frames == 4) shots.push_back(kit::testing::shootWindow());  // frames 1 and 3 shown
+        if (frames == 2) {
+            box->setX(40);
+            stage->resize(100, 80);
+        }
+        if (frames == 4) stage->close(0);
+    });
+    EXPECT_EQ(stage->run(), 0);
+    ASSERT_EQ(shots.size(), 2u);
+    struct Case {
+        int shot, width, height;
+        int x, y;
+        std::uint32_t rgb;
+    };
+    const Case cases[] = {{0, 64, 48, 0, 0, 0xFF0000},   {0, 64, 48, 15, 7, 0xFF0000},
+                          {0, 64, 48, 16, 7, 0x102030},  {0, 64, 48, 63, 47, 0x102030},
+                          {1, 100, 80, 0, 0, 0x102030},  {1, 100, 80, 40, 0, 0xFF0000},
+                          {1, 100, 80, 99, 79, 0x102030}};
+    for (const auto& c : cases) {
+        const auto& shot = shots[static_cast<std::size_t>(c.shot)];
+        ASSERT_EQ(shot.width, c.width);
+        ASSERT_EQ(shot.height, c.height);
+        EXPECT_EQ(shot.at(c.x, c.y), c.rgb) << "shot " << c.shot << " at " << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(WindowStageTest, ReportsControllersInTheirModelsNumbering) {

@@ -34,10 +34,14 @@ TEST(CSV, ReadsHeaderAndRows) {
          Cells{"flag", "content"}, std::vector<Cells>{{}, {"$A", "x"}, {"$B"}}},
         {"a TSV cell keeps every character, quotes included", true, "flag\tcontent\n\"$A\"\t\"a,b\"", "\t",
          Cells{"flag", "content"}, std::vector<Cells>{{}, {"\"$A\"", "\"a,b\""}}},
-        {"a text with CR LF anywhere is split only at CR LF", true, "flag\tcontent\r\n$A\tone\ntwo\r\n$B\tb",
-         "\t", Cells{"flag", "content"}, std::vector<Cells>{{}, {"$A", "one\ntwo"}, {"$B", "b"}}},
-        {"a text with LF only is split at LF, a lone CR stays", true, "flag\tcontent\n$A\ta\r", "\t",
-         Cells{"flag", "content"}, std::vector<Cells>{{}, {"$A", "a\r"}}},
+        {"CR LF, LF and CR each end one line, mixed in one text", true,
+         "flag\tcontent\r\n$A\tYes\n$B\tNo\r$C\tOn\r\n$D\tOff", "\t", Cells{"flag", "content"},
+         std::vector<Cells>{{}, {"$A", "Yes"}, {"$B", "No"}, {"$C", "On"}, {"$D", "Off"}}},
+        {"a CSV text with mixed line endings reads line by line", false,
+         "\"flag\",\"content\"\n\"$A\",\"x\"\r\n\"$B\",\"y\"\r\"$C\",\"z\"", ",", Cells{"flag", "content"},
+         std::vector<Cells>{{}, {"$A", "x"}, {"$B", "y"}, {"$C", "z"}}},
+        {"CR CR LF is two line ends, the second line empty", true, "flag\tcontent\r\r\n$A\ta", "\t",
+         Cells{"flag", "content"}, std::vector<Cells>{{}, {""}, {"$A", "a"}}},
         {"an empty text gives no header and no rows", true, "", "\t", std::nullopt, std::nullopt},
         {"an empty CSV text gives no header and no rows", false, "", ",", std::nullopt, std::nullopt},
     };
@@ -51,6 +55,22 @@ TEST(CSV, ReadsHeaderAndRows) {
         EXPECT_FALSE(reader->fields.has_value());
         EXPECT_FALSE(reader->grid.has_value());
     }
+}
+
+// Splitting is one pass over a row. A row of a million delimiters and a quoted cell holding as many take
+// about a second under the sanitizers; a reader whose cost grows with the square of the row (200,000
+// delimiters once took a minute) runs into the test timeout instead.
+TEST(CSV, LongRowsAreReadInLinearTime) {
+    const std::size_t n = 1000000;
+    std::string row;
+    row.reserve(2 * n + 10);
+    for (std::size_t i = 0; i < n; ++i) row += "x,";
+    const std::string quoted = "\"" + std::string(n, ',') + "\"";
+    lingo::CSV csv("\"flag\",\"content\"\n" + row + "\n" + quoted + ",\"a\"", ",", false);
+    ASSERT_TRUE(csv.grid);
+    ASSERT_EQ(csv.grid->size(), 3u);
+    EXPECT_EQ((*csv.grid)[1].size(), n + 1);
+    EXPECT_EQ((*csv.grid)[2], (Cells{quoted, "\"a\""}));
 }
 
 }  // namespace

@@ -189,6 +189,27 @@ TEST_F(LingoTest, FollowsRedirectsAndTurnsTokensIntoCharacters) {
     EXPECT_LT(doubled.size(), 200000u);
 }
 
+// One round of inline redirects once copied a long text into every token: 8,000 tokens naming a 1,000-byte
+// text made 8 MB from one lookup (a bigger file, gigabytes). Expansion now stops inside the round as soon as
+// the text passes the cap; the tokens not reached stay as written.
+TEST_F(LingoTest, InlineRedirectsStopAtTheLengthCapWithinARound) {
+    MemoryLocales mem;
+    mem.files["index.xml"] = indexWith(R"(<file id="data" value="data.tsv"/>)");
+    const std::string token = "<RE>[$LONG]";
+    std::string tokens;
+    for (int i = 0; i < 5000; ++i) tokens += token;
+    ASSERT_LE(tokens.size(), Lingo::MAX_EXPANDED_LENGTH);
+    const std::string longText(1000, 'x');
+    mem.files["en-EN/data.tsv"] = "flag\tcontent\n$LONG\t" + longText + "\n$MANY\t" + tokens;
+    auto l = mem.load("en-EN");
+
+    const std::string text = l->get("$MANY");
+    EXPECT_GT(text.size(), Lingo::MAX_EXPANDED_LENGTH);
+    EXPECT_LE(text.size(), Lingo::MAX_EXPANDED_LENGTH + longText.size() + tokens.size());
+    EXPECT_EQ(text.compare(0, longText.size(), longText), 0) << "the first tokens are expanded";
+    EXPECT_EQ(text.compare(text.size() - token.size(), token.size(), token), 0) << "the last one is not";
+}
+
 TEST_F(LingoTest, RecordsWhatTheLocaleLacks) {
     MemoryLocales mem;
     mem.files["index.xml"] =

@@ -38,6 +38,18 @@ TEST(EngineDefaultAssets, DefaultGraphicIsA16By16RgbaPng) {
     EXPECT_EQ(png[25], 6);                 // RGBA
 }
 
+TEST(EngineDefaultAssets, DefaultCursorIsA24By32RgbaPng) {
+    kit::Assets::registerLibrary(pikon_assets_files());
+    const char* id = "pxe/images/ui/cursor.png";  // what the mouse shows without an image of its own
+    ASSERT_TRUE(kit::Assets::exists(id, kit::AssetType::Image));
+    auto png = kit::Assets::getBytes(id);
+    ASSERT_GE(png.size(), 33u);
+    EXPECT_EQ(text(png, 1, 3), "PNG");
+    EXPECT_EQ(bigEndian32(png, 16), 24u);
+    EXPECT_EQ(bigEndian32(png, 20), 32u);
+    EXPECT_EQ(png[25], 6);
+}
+
 TEST(EngineDefaultAssets, SoundsAreMonoVorbisAt44100Hz) {
     kit::Assets::registerLibrary(pikon_assets_files());
     // the volume tray's beep and the engine splash's jingle

@@ -34,10 +34,15 @@ PxKeyManager::PxKeyManager() {
 }
 
 PxKeyManager::~PxKeyManager() {
+    stopListening();
+}
+
+void PxKeyManager::stopListening() {
     if (const auto stage = _stage.lock()) {
         stage->removeEventListener(kit::KeyboardEvent::KEY_DOWN, _downListener);
         stage->removeEventListener(kit::KeyboardEvent::KEY_UP, _upListener);
     }
+    _stage.reset();
 }
 
 void PxKeyManager::addKey(std::int32_t code) {
@@ -55,6 +60,7 @@ void PxKeyManager::reset() {
 }
 
 void PxKeyManager::destroy() {
+    stopListening();
     _keyListArray.clear();
     _keyListMap.clear();
 }

@@ -15,7 +15,8 @@
 namespace pxe::input::keyboard {
 
 // Listens to "keyDown" and "keyUp" on the stage that is current when it is made; stops listening when it is
-// freed. A code without a key input (ANY, NONE, unnamed codes) is never a key: queries answer false for it.
+// destroyed or freed. A code without a key input (ANY, NONE, unnamed codes) is never a key: queries answer
+// false for it.
 class PxKeyManager : public IPxInputManager {
 public:
     PxKeyManager();
@@ -29,7 +30,7 @@ public:
     void reset() override;
     void onFocus() override {}
     void onFocusLost() override { reset(); }
-    // Drops the key table; events that still arrive find no keys.
+    // Drops the key table and stops listening to the stage.
     void destroy() override;
 
     std::shared_ptr<PxInput> getKey(std::int32_t code) const;
@@ -76,6 +77,7 @@ protected:
 private:
     friend class PxBaseKeyList;
     void handleKey(kit::KeyboardEvent& event, bool down);
+    void stopListening();
     std::int32_t firstWithCurrent(std::int32_t state) const;
 
     std::weak_ptr<kit::DisplayObject> _stage;

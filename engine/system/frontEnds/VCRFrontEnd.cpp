@@ -9,7 +9,7 @@ namespace pxe::system::frontEnds {
 
 namespace {
 bool mouseUsesSystemCursor() {
-    return PxG::mouse && PxG::mouse->useSystemCursor;
+    return PxG::mouse && PxG::mouse->get_useSystemCursor();
 }
 }  // namespace
 

@@ -6,8 +6,8 @@
 namespace pxe::system::replay {
 
 struct MouseRecord {
-    MouseRecord(std::int32_t x, std::int32_t y, std::int32_t button, std::int32_t wheel)
-        : x(x), y(y), button(button), wheel(wheel) {}
+    MouseRecord(std::int32_t globalX, std::int32_t globalY, std::int32_t leftButton, std::int32_t wheelDelta)
+        : x(globalX), y(globalY), button(leftButton), wheel(wheelDelta) {}
 
     std::int32_t x;
     std::int32_t y;

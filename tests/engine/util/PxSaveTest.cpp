@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -41,12 +42,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         dir = root / "storage";
-        if (GetParam() == Backend::SharedObject) {
-            kit::SharedObject::setStorageDirectory(dir);
-            store = std::make_shared<PxSharedObjectStore>();
-        } else {
-            store = std::make_shared<PxFileStore>(dir);
-        }
+        store = storeIn(dir);
+    }
+    std::shared_ptr<IPxStoreBackend> storeIn(const fs::path& directory) {
+        if (GetParam() == Backend::FileStore) return std::make_shared<PxFileStore>(directory);
+        kit::SharedObject::setStorageDirectory(directory);
+        return std::make_shared<PxSharedObjectStore>();
     }
     void TearDown() override {
         kit::testing::setStoreRenameHook(nullptr);
@@ -197,22 +198,114 @@ TEST_P(PxSaveTest, UnreadableFileWithoutGoodBackupIsMovedAsideNotDeleted) {
     EXPECT_EQ(contents("options.sol.corrupt-2"), "oy1:a");
 }
 
-TEST_P(PxSaveTest, StoreThatCannotBeReadIsNotOpened) {
-    // A directory and a pipe where the file should be: nothing is read, moved or created.
-    fs::create_directories(dir / "pikon.sol");
-    ASSERT_EQ(mkfifo((dir / "options.sol").c_str(), 0600), 0);
-    PxSave save(store);
-    for (const char* name : {"pikon", "options"}) {
-        EXPECT_FALSE(save.bind(name)) << name;
-        EXPECT_FALSE(save.checkBinding());
-        EXPECT_EQ(save.data, nullptr);
-        EXPECT_EQ(save.name, "");
-    }
-    EXPECT_EQ(files(), (std::vector<std::string>{"options.sol", "pikon.sol"}));
+// A file too large to read, or a folder or a pipe in the file's place, once kept the store from opening at
+// all, silently. Now the backup is tried; a regular file is kept aside, anything else is left in place with
+// the store in memory only; one line on stderr says which.
+TEST_P(PxSaveTest, FileThatCannotBeReadFallsBackToItsBackup) {
+    enum class Kind { TooLarge, Folder, Pipe };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool backup;
+    };
+    const Case cases[] = {
+        {"too large", Kind::TooLarge, false}, {"too large, good backup", Kind::TooLarge, true},
+        {"a folder", Kind::Folder, false},    {"a folder, good backup", Kind::Folder, true},
+        {"a pipe", Kind::Pipe, false},        {"a pipe, good backup", Kind::Pipe, true},
+    };
+    const fs::path file = dir / "options.sol";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.kind == Kind::TooLarge) {
+            std::ofstream(file) << "og";
+            fs::resize_file(file, PxSave::MAX_FILE_BYTES + 1);
+        } else if (c.kind == Kind::Folder) {
+            fs::create_directories(file / "inside");
+        } else {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        }
+        if (c.backup) put("options.bak.sol", fixture("options.sol"));
 
+        PxSave save(store);
+        ::testing::internal::CaptureStderr();
+        const bool bound = save.bind("options");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(bound);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("options.sol"), std::string::npos) << said;
+        EXPECT_EQ(save.data->getString("locale"),
+                  c.backup ? std::optional<std::string>("de-DE") : std::nullopt);
+
+        save.data->set("music", false);
+        if (c.kind == Kind::TooLarge) {
+            EXPECT_EQ(fs::file_size(dir / "options.sol.corrupt-1"), PxSave::MAX_FILE_BYTES + 1)
+                << "kept whole";
+            EXPECT_TRUE(save.flush());
+            EXPECT_EQ(PxStoreText::readRecord(contents("options.sol"))->getBool("music"), false);
+        } else {
+            EXPECT_FALSE(save.flush()) << "in memory only";
+            EXPECT_FALSE(save.erase());
+            EXPECT_EQ(fs::symlink_status(file).type(),
+                      c.kind == Kind::Folder ? fs::file_type::directory : fs::file_type::fifo);
+            EXPECT_TRUE(fs::exists(file / "inside") || c.kind == Kind::Pipe) << "left as it was";
+            EXPECT_FALSE(fs::exists(dir / "options.sol.corrupt-1"));
+        }
+    }
+}
+
+TEST_P(PxSaveTest, RefusedNamesAreNotOpened) {
+    PxSave save(store);
     EXPECT_FALSE(save.bind("../pikon")) << "store names are plain file names";
+    EXPECT_FALSE(save.checkBinding());
+    EXPECT_EQ(save.data, nullptr);
+    EXPECT_EQ(save.name, "");
     EXPECT_FALSE(save.bind(""));
     EXPECT_FALSE(PxSave(nullptr).bind("pikon"));
+}
+
+// Saves killed before their rename used to leave their temporary files for good (22 of them after 200
+// killed saves). Opening a store removes those of its own file and backup, and nothing else.
+TEST_P(PxSaveTest, OpeningRemovesStaleTemporariesOfItsOwnStoreOnly) {
+    const std::vector<std::string> stale = {".pikon.sol.a1B2c3", ".pikon.sol.ZZZZZZ",
+                                            ".pikon.bak.sol.000000"};
+    std::vector<std::string> kept = {".options.sol.a1B2c3", ".pikon.sol.a1B2c", ".pikon.sol.a1-2c3",
+                                     "pikon.sol.a1B2c3", "pikon.sol.corrupt-1"};
+    for (const auto& f : stale) put(f, "oy3:uta");
+    for (const auto& f : kept) put(f, "oy3:utafg");
+    put("pikon.sol", "oy3:utatg");
+    fs::create_directories(dir / ".pikon.sol.QQQQQQ");
+    kept.insert(kept.end(), {"pikon.sol", ".pikon.sol.QQQQQQ"});
+    std::sort(kept.begin(), kept.end());
+
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("pikon"));
+    EXPECT_EQ(save.data->getBool("uta"), true);
+    EXPECT_EQ(files(), kept);
+}
+
+// A data directory that cannot be written used to go unmentioned while every save failed. The first bind says
+// so once on stderr; the stores still open and the game goes on.
+TEST_P(PxSaveTest, UnwritableDirectoryIsReportedOnceAndTheStoresStillOpen) {
+    fs::create_directories(root);
+    std::ofstream(root / "blocker") << "a file where the directory should be";
+    auto blocked = storeIn(root / "blocker" / "storage");
+    ::testing::internal::CaptureStderr();
+    PxSave engine(blocked), progress(blocked);
+    ASSERT_TRUE(engine.bind("pxe"));
+    engine.data->set("volume", 0.5);
+    EXPECT_FALSE(engine.flush());
+    ASSERT_TRUE(progress.bind("pikon"));
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("blocker"), std::string::npos) << said;
+
+    auto writable = storeIn(dir);
+    ::testing::internal::CaptureStderr();
+    PxSave fine(writable);
+    ASSERT_TRUE(fine.bind("pxe"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // Limits the size of files this process may write; writes past it fail with EFBIG instead of a signal.
@@ -351,6 +444,9 @@ public:
         files.erase(from);
         return true;
     }
+    bool isRegular(const std::string& f) override { return exists(f); }
+    void removeStaleTemporaries(const std::string&) override {}
+    std::optional<std::string> unwritable() override { return std::nullopt; }
 };
 
 TEST(PxSaveFailures, EraseThatCannotDeleteReportsFalseAndKeepsTheBackup) {

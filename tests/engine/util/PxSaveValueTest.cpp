@@ -1,4 +1,4 @@
-// Store values: type-checked reads, record field order and shared containers.
+// Store values: type-checked reads, record field order, shared containers and the release of deep trees.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,6 +80,70 @@ TEST(PxSaveValue, ContainersAreShared) {
     auto r = makeSaveRecord();
     r->set("worldArray", levels);
     EXPECT_EQ(r->getArray("worldArray"), levels);
+}
+
+// A tree 100,000 levels deep, built in memory through every container kind in turn, is freed without running
+// out of stack (freeing it recursively overflowed it); a subtree still referenced elsewhere survives whole.
+TEST(PxSaveValue, DeepTreesAreReleasedWithoutRecursion) {
+    const int depth = 100000;
+    auto leaf = makeSaveRecord();
+    leaf->set("kept", 7);
+    auto kept = makeSaveArray({leaf});
+    PxSaveValue node = kept;
+    for (int i = 0; i < depth; ++i) {
+        switch (i % 6) {
+            case 0: {
+                auto r = makeSaveRecord();
+                r->set("next", node);
+                node = r;
+                break;
+            }
+            case 1:
+                node = makeSaveArray({1, node});
+                break;
+            case 2: {
+                auto l = std::make_shared<PxSaveList>();
+                l->items.push_back(node);
+                node = l;
+                break;
+            }
+            case 3: {
+                auto m = std::make_shared<PxSaveStringMap>();
+                m->set("next", node);
+                node = m;
+                break;
+            }
+            case 4: {
+                auto m = std::make_shared<PxSaveIntMap>();
+                m->set(i, node);
+                node = m;
+                break;
+            }
+            default: {
+                auto m = std::make_shared<PxSaveObjectMap>();
+                m->entries.emplace_back(node, makeSaveArray({node}));
+                node = m;
+                break;
+            }
+        }
+    }
+    auto root = makeSaveRecord();
+    root->set("tree", node);
+    node = nullptr;
+    root = nullptr;  // the last reference: the whole tree goes here
+
+    EXPECT_EQ(kept.use_count(), 1);
+    ASSERT_EQ(kept->items.size(), 1u);
+    EXPECT_EQ(kept->items[0].asRecord()->getInt("kept"), 7);
+
+    // Replacing a field releases the old tree the same way.
+    auto record = makeSaveRecord();
+    PxSaveValue deep = makeSaveArray();
+    for (int i = 0; i < depth; ++i) deep = makeSaveArray({deep});
+    record->set("deep", deep);
+    deep = nullptr;
+    record->set("deep", 1);
+    EXPECT_EQ(record->getInt("deep"), 1);
 }
 
 }  // namespace
