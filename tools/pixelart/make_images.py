@@ -8,6 +8,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
+import contact  # noqa: E402
 import pixelart  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -45,9 +46,11 @@ def check_one(png, target):
     return None
 
 
-def run(art_dir, assets_dir, check):
-    """Builds or checks every source; returns the list of error lines (empty on success)."""
+def run(art_dir, assets_dir, check, contact_sheet=None):
+    """Builds or checks every source, and the contact sheet when a path is given; returns the list of error
+    lines (empty on success)."""
     errors = []
+    game_images = {}  # asset id -> fresh PNG bytes, for the contact sheet
     found = sources(art_dir)
     if not found:
         errors.append(f"{art_dir}: no .pxart sources")
@@ -58,6 +61,9 @@ def run(art_dir, assets_dir, check):
         except pixelart.PixelArtError as error:
             errors.append(str(error))
             continue
+        asset_id = target.relative_to(assets_dir).as_posix()
+        if asset_id.startswith(contact.PREFIX):
+            game_images[asset_id] = png
         if check:
             problem = check_one(png, target)
             if problem:
@@ -66,7 +72,20 @@ def run(art_dir, assets_dir, check):
             target.parent.mkdir(parents=True, exist_ok=True)
             target.write_bytes(png)
             print(f"wrote {target}")
+    if contact_sheet and not errors:
+        errors += write_or_check(contact.build(game_images), contact_sheet, check)
     return errors
+
+
+def write_or_check(png, target, check):
+    if check:
+        problem = check_one(png, target)
+        return [f"{target}: {problem}; regenerate with tools/pixelart/make_images.py"] if problem else []
+    if not target.exists() or target.read_bytes() != png:
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_bytes(png)
+        print(f"wrote {target}")
+    return []
 
 
 def main(argv=None):
@@ -74,8 +93,10 @@ def main(argv=None):
     parser.add_argument("--check", action="store_true", help="compare the committed PNGs instead of writing")
     parser.add_argument("--art", type=pathlib.Path, default=HERE / "art", help="folder of .pxart sources")
     parser.add_argument("--assets", type=pathlib.Path, default=ROOT / "assets", help="folder the PNGs go to")
+    parser.add_argument("--contact", type=pathlib.Path, default=ROOT / "docs" / "art-contact.png",
+                        help="where the contact sheet of the game's images goes ('' for none)")
     args = parser.parse_args(argv)
-    errors = run(args.art, args.assets, args.check)
+    errors = run(args.art, args.assets, args.check, args.contact if str(args.contact) not in ("", ".") else None)
     for line in errors:
         print(line, file=sys.stderr)
     if not errors and args.check:
