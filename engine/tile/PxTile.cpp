@@ -5,13 +5,13 @@
 
 namespace pxe::tile {
 
-PxTile::PxTile(PxTilemap* tilemap, std::int32_t index, double width, double height, bool visible,
-               std::int32_t allowCollisions)
-    : PxObject(0, 0, width, height), tilemap(tilemap), index(index) {
+PxTile::PxTile(PxTilemap* tilemap_, std::int32_t index_, double width_, double height_, bool visible_,
+               std::int32_t allowCollisions_)
+    : PxObject(0, 0, width_, height_), tilemap(tilemap_), index(index_) {
     immovable = true;
     moves = false;
-    set_visible(visible);
-    set_allowCollisions(allowCollisions);
+    set_visible(visible_);
+    set_allowCollisions(allowCollisions_);
 }
 
 void PxTile::destroy() {

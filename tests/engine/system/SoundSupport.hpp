@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/PxG.hpp"
 #include "engine/system/PxSound.hpp"
 #include "engine/system/frontEnds/SoundFrontEnd.hpp"
 #include "engine/util/PxSave.hpp"
-#include "engine/PxG.hpp"
 #include "engine/util/PxSharedObjectStore.hpp"
 #include "kit/Assets.hpp"
 #include "kit/SharedObject.hpp"
