@@ -294,17 +294,17 @@ void PxBaseTilemap::autoTile(std::int32_t index) {
 
 // Cell access --------------------------------------------------------------------------------------------
 
-std::int32_t PxBaseTilemap::getTile(std::int32_t x, std::int32_t y) const {
-    return getTileByIndex(kit::toInt32(static_cast<double>(y) * widthInTiles + x));
+std::int32_t PxBaseTilemap::getTile(std::int32_t column, std::int32_t row) const {
+    return getTileByIndex(kit::toInt32(static_cast<double>(row) * widthInTiles + column));
 }
 
 std::int32_t PxBaseTilemap::getTileByIndex(std::int32_t index) const {
     return inMap(index) ? _data[static_cast<std::size_t>(index)] : 0;
 }
 
-bool PxBaseTilemap::setTile(std::int32_t x, std::int32_t y, std::int32_t tile, bool updateGraphics) {
-    if (x >= widthInTiles || y >= heightInTiles) return false;
-    return setTileByIndex(y * widthInTiles + x, tile, updateGraphics);
+bool PxBaseTilemap::setTile(std::int32_t column, std::int32_t row, std::int32_t tile, bool updateGraphics) {
+    if (column >= widthInTiles || row >= heightInTiles) return false;
+    return setTileByIndex(row * widthInTiles + column, tile, updateGraphics);
 }
 
 bool PxBaseTilemap::setTileByIndex(std::int32_t index, std::int32_t tile, bool updateGraphics) {
@@ -485,10 +485,10 @@ std::optional<PxPointList> PxBaseTilemap::findPath(const std::shared_ptr<PxPoint
     if (simplify) simplifyPath(points);
     if (raySimplify) raySimplifyPath(points);
 
-    PxPointList path;
+    PxPointList route;
     for (auto it = points.rbegin(); it != points.rend(); ++it)
-        if (*it) path.push_back(*it);
-    return path;
+        if (*it) route.push_back(*it);
+    return route;
 }
 
 std::optional<std::vector<std::int32_t>> PxBaseTilemap::computePathDistance(std::int32_t startIndex,
@@ -585,18 +585,18 @@ void PxBaseTilemap::walkPath(const std::vector<std::int32_t>& data, std::int32_t
 
 void PxBaseTilemap::simplifyPath(PxPointList& points) const {
     if (points.size() <= 2) return;
-    auto last = points.front();
+    auto kept = points.front();
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         const auto& node = points[i];
         const auto& next = points[i + 1];
-        if (!node || !next || !last) continue;
+        if (!node || !next || !kept) continue;
         const bool straight =
-            last->x == next->x || last->y == next->y ||
-            (node->x - last->x) / (node->y - last->y) == (node->x - next->x) / (node->y - next->y);
+            kept->x == next->x || kept->y == next->y ||
+            (node->x - kept->x) / (node->y - kept->y) == (node->x - next->x) / (node->y - next->y);
         if (straight)
             points[i] = nullptr;
         else
-            last = node;
+            kept = node;
     }
 }
 
