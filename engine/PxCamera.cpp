@@ -37,7 +37,7 @@ std::uint32_t rgbOf(util::PxColor color) {
 
 }  // namespace
 
-PxCamera::PxCamera(double x, double y, std::int32_t width, std::int32_t height, double zoom) {
+PxCamera::PxCamera(double x_, double y_, std::int32_t width_, std::int32_t height_, double zoom_) {
     _flashOffset = math::PxPoint::get();
     _scrollTarget = math::PxPoint::get();
     _point = math::PxPoint::get();
@@ -49,12 +49,12 @@ PxCamera::PxCamera(double x, double y, std::int32_t width, std::int32_t height, 
     _scrollRect = std::make_shared<kit::Sprite>();
     followLerp = maxFollowLerp();
 
-    set_x(x);
-    set_y(y);
-    if (width < 1) width = PxG::width;
-    if (height < 1) height = PxG::height;
-    set_width(width);
-    set_height(height);
+    set_x(x_);
+    set_y(y_);
+    if (width_ < 1) width_ = PxG::width;
+    if (height_ < 1) height_ = PxG::height;
+    set_width(width_);
+    set_height(height_);
 
     flashSprite->addChild(_scrollRect);
     _scrollRect->setScrollRect(kit::Rectangle());
@@ -63,9 +63,9 @@ PxCamera::PxCamera(double x, double y, std::int32_t width, std::int32_t height, 
 
     pixelPerfectRender = false;
     set_color(util::PxColor::WHITE);
-    if (zoom == 0) zoom = defaultZoom;
-    initialZoom = zoom;
-    set_zoom(zoom);
+    if (zoom_ == 0) zoom_ = defaultZoom;
+    initialZoom = zoom_;
+    set_zoom(zoom_);
 
     updateScrollRect();
     updateFlashOffset();

@@ -93,7 +93,8 @@ public:
     static bool collide(const std::shared_ptr<PxBasic>& objectOrGroup1 = nullptr,
                         const std::shared_ptr<PxBasic>& objectOrGroup2 = nullptr,
                         const system::PxQuadTree::NotifyCallback& notifyCallback = nullptr) {
-        return system::PxQuadTree::overlap(objectOrGroup1, objectOrGroup2, notifyCallback, &PxObject::separate);
+        return system::PxQuadTree::overlap(objectOrGroup1, objectOrGroup2, notifyCallback,
+                                           &PxObject::separate);
     }
     // Whether the two sprites' frames share a pixel with alpha >= alphaTolerance in both, on the camera's
     // screen (PxG.camera by default); 255 counts only fully opaque pixels.

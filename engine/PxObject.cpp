@@ -18,11 +18,11 @@ using math::PxPoint;
 using math::PxRect;
 using math::PxVelocity;
 
-PxObject::PxObject(double x, double y, double width, double height) {
-    PxObject::set_x(x);
-    PxObject::set_y(y);
-    PxObject::set_width(width);
-    PxObject::set_height(height);
+PxObject::PxObject(double x_, double y_, double width_, double height_) {
+    PxObject::set_x(x_);
+    PxObject::set_y(y_);
+    PxObject::set_width(width_);
+    PxObject::set_height(height_);
     PxObject::initVars();
 }
 

@@ -51,8 +51,8 @@ std::int32_t sourceHeight(const PxFrame& frame) {
 }
 }  // namespace
 
-PxSprite::PxSprite(double x, double y, const std::optional<graphics::PxGraphicSource>& simpleGraphic)
-    : PxObject(x, y) {
+PxSprite::PxSprite(double x_, double y_, const std::optional<graphics::PxGraphicSource>& simpleGraphic)
+    : PxObject(x_, y_) {
     // Cameras lead only sprite targets, and ask this class which targets are sprites.
     if (!PxCamera::targetIsSprite)
         PxCamera::targetIsSprite = [](const PxObject& object) {

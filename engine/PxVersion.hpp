@@ -8,8 +8,8 @@ namespace pxe {
 
 class PxVersion {
 public:
-    PxVersion(std::int32_t major, std::int32_t minor, std::int32_t patch)
-        : major{major}, minor{minor}, patch{patch} {}
+    PxVersion(std::int32_t major_, std::int32_t minor_, std::int32_t patch_)
+        : major{major_}, minor{minor_}, patch{patch_} {}
 
     // "Corvane major.minor.patch", then "@" and the first seven characters of sha when it is set.
     std::string toString() const;

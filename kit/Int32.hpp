@@ -16,8 +16,14 @@ inline std::int32_t toInt32(double v) {
 }
 
 // floor(v + 0.5): halves go up, so -2.5 gives -2.
-inline std::int32_t roundInt32(double v) { return toInt32(std::floor(v + 0.5)); }
-inline std::int32_t floorInt32(double v) { return toInt32(std::floor(v)); }
-inline std::int32_t ceilInt32(double v) { return toInt32(std::ceil(v)); }
+inline std::int32_t roundInt32(double v) {
+    return toInt32(std::floor(v + 0.5));
+}
+inline std::int32_t floorInt32(double v) {
+    return toInt32(std::floor(v));
+}
+inline std::int32_t ceilInt32(double v) {
+    return toInt32(std::ceil(v));
+}
 
 }  // namespace kit

@@ -21,9 +21,14 @@ public:
     static constexpr int MODEL_UNKNOWN = 1;
     static constexpr int MODEL_PS4 = 2;
 
-    JoystickEvent(std::string type, int device, int id = 0, double x = 0, double y = 0,
-                  std::vector<double> axis = {})
-        : Event(std::move(type), false, false), device(device), id(id), x(x), y(y), axis(std::move(axis)) {}
+    JoystickEvent(std::string type, int device_, int id_ = 0, double x_ = 0, double y_ = 0,
+                  std::vector<double> axis_ = {})
+        : Event(std::move(type), false, false),
+          device(device_),
+          id(id_),
+          x(x_),
+          y(y_),
+          axis(std::move(axis_)) {}
 
     int device;                // small device number, reused after a removal
     int id;                    // raw button id (button events) or the axis that moved (axis events)

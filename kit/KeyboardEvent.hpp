@@ -9,14 +9,14 @@ public:
     static constexpr const char* KEY_DOWN = "keyDown";
     static constexpr const char* KEY_UP = "keyUp";
 
-    KeyboardEvent(std::string type, int charCode, int keyCode, bool ctrlKey = false, bool altKey = false,
-                  bool shiftKey = false)
+    KeyboardEvent(std::string type, int charCode_, int keyCode_, bool ctrlKey_ = false, bool altKey_ = false,
+                  bool shiftKey_ = false)
         : Event(std::move(type), true, false),
-          charCode(charCode),
-          keyCode(keyCode),
-          ctrlKey(ctrlKey),
-          altKey(altKey),
-          shiftKey(shiftKey) {}
+          charCode(charCode_),
+          keyCode(keyCode_),
+          ctrlKey(ctrlKey_),
+          altKey(altKey_),
+          shiftKey(shiftKey_) {}
 
     int charCode;  // the character the key types (letters keep theirs under Ctrl), 0 for none
     int keyCode;   // A-Z 65-90, 0-9 48-57, arrows 37-40, F1-F12 112-123, numpad 96-111 ...

@@ -17,12 +17,12 @@ public:
     // The pointer left the window (sent as a plain Event of this type).
     static constexpr const char* MOUSE_LEAVE = "mouseLeave";
 
-    MouseEvent(std::string type, double stageX, double stageY, bool buttonDown = false, int delta = 0)
+    MouseEvent(std::string type, double stageX_, double stageY_, bool buttonDown_ = false, int delta_ = 0)
         : Event(std::move(type), true, false),
-          stageX(stageX),
-          stageY(stageY),
-          buttonDown(buttonDown),
-          delta(delta) {}
+          stageX(stageX_),
+          stageY(stageY_),
+          buttonDown(buttonDown_),
+          delta(delta_) {}
 
     double stageX;
     double stageY;

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "kit/Files.hpp"
+
 namespace kit {
 namespace {
 
@@ -99,37 +101,37 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std:
     return store;
 }
 
-bool SharedObject::flush() {
-    _lastError.clear();
-    const fs::path dir = _path.parent_path();
+bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
+    error.clear();
+    const fs::path dir = target.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        _lastError = "cannot create " + dir.string() + ": " + ec.message();
+        error = "cannot create " + dir.string() + ": " + ec.message();
         return false;
     }
-    std::string tmpl = (dir / ("." + _path.filename().string() + ".XXXXXX")).string();
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        _lastError = errnoText("cannot create a temporary file in", dir);
+        error = errnoText("cannot create a temporary file in", dir);
         return false;
     }
     const fs::path tmp(tmpl);
     // mkstemp makes the file 0600; a store is an ordinary user file.
     ::fchmod(fd, 0644);
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    if (!ok) _lastError = errnoText("cannot write", tmp);
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) error = errnoText("cannot write", tmp);
     if (::close(fd) != 0 && ok) {
         ok = false;
-        _lastError = errnoText("cannot close", tmp);
+        error = errnoText("cannot close", tmp);
     }
-    if (ok && renameHook() && !renameHook()(tmp, _path)) {
-        _lastError = "interrupted before renaming " + tmp.string();
+    if (ok && renameHook() && !renameHook()(tmp, target)) {
+        error = "interrupted before renaming " + tmp.string();
         return false;
     }
-    if (ok && ::rename(tmp.c_str(), _path.c_str()) != 0) {
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
         ok = false;
-        _lastError = errnoText("cannot rename into", _path);
+        error = errnoText("cannot rename into", target);
     }
     if (!ok) {
         ::unlink(tmp.c_str());
@@ -142,6 +144,10 @@ bool SharedObject::flush() {
         ::close(dfd);
     }
     return true;
+}
+
+bool SharedObject::flush() {
+    return writeFileAtomically(_path, data, _lastError);
 }
 
 bool SharedObject::clear() {

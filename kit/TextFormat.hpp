@@ -22,8 +22,8 @@ struct TextFormat {
 
     TextFormat() = default;
     // The three fields most formats set; the others stay unset.
-    TextFormat(std::string font, double size, std::uint32_t color)
-        : font(std::move(font)), size(size), color(color) {}
+    TextFormat(std::string font_, double size_, std::uint32_t color_)
+        : font(std::move(font_)), size(size_), color(color_) {}
 
     // Copies every field that other sets.
     void apply(const TextFormat& other) {

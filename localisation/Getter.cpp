@@ -20,9 +20,9 @@ std::string slashes(std::string s) {
 
 }  // namespace
 
-Getter::Getter(Framework framework, CheckFile checkFile, GetText getText,
+Getter::Getter(Framework framework_, CheckFile checkFile, GetText getText,
                GetDirectoryContents getDirectoryContents)
-    : framework(framework),
+    : framework(framework_),
       checkFile_Custom(std::move(checkFile)),
       getText_Custom(std::move(getText)),
       getDirectoryContents_Custom(std::move(getDirectoryContents)) {}

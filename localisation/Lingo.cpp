@@ -188,10 +188,10 @@ void Lingo::loadIndex() {
 
     for (pugi::xml_node note : data.children("note")) {
         const std::string noteId = note.attribute("id").value();
-        for (pugi::xml_node text : note.children("text")) {
-            for (const auto& l : split(text.attribute("id").value(), ",")) {
-                (*indexNotes)[noteId + "_" + l + "_title"] = text.attribute("title").value();
-                (*indexNotes)[noteId + "_" + l + "_body"] = text.attribute("body").value();
+        for (pugi::xml_node entry : note.children("text")) {
+            for (const auto& l : split(entry.attribute("id").value(), ",")) {
+                (*indexNotes)[noteId + "_" + l + "_title"] = entry.attribute("title").value();
+                (*indexNotes)[noteId + "_" + l + "_body"] = entry.attribute("body").value();
             }
         }
     }

@@ -9,11 +9,14 @@
 
 namespace pxe::animation {
 
-PxAnimation::PxAnimation(PxAnimationController* parent, std::optional<std::string> name, FrameList frames,
-                         std::int32_t frameRate, bool looped, bool flipX, bool flipY)
-    : PxBaseAnimation(parent, std::move(name)), looped(looped), flipX(flipX), flipY(flipY),
-      frames(std::move(frames)) {
-    set_frameRate(frameRate);
+PxAnimation::PxAnimation(PxAnimationController* parent_, std::optional<std::string> name_, FrameList frames_,
+                         std::int32_t frameRate_, bool looped_, bool flipX_, bool flipY_)
+    : PxBaseAnimation(parent_, std::move(name_)),
+      looped(looped_),
+      flipX(flipX_),
+      flipY(flipY_),
+      frames(std::move(frames_)) {
+    set_frameRate(frameRate_);
 }
 
 std::int32_t PxAnimation::get_numFrames() const {

@@ -18,7 +18,8 @@ class PxAnimation : public PxBaseAnimation {
 public:
     // The frame list is kept as given, not copied (copies of a sprite share it).
     PxAnimation(PxAnimationController* parent = nullptr, std::optional<std::string> name = std::nullopt,
-                FrameList frames = nullptr, std::int32_t frameRate = 0, bool looped = true, bool flipX = false, bool flipY = false);
+                FrameList frames = nullptr, std::int32_t frameRate = 0, bool looped = true,
+                bool flipX = false, bool flipY = false);
 
     // Goes on from where it is when not forced, running and in the same direction; otherwise restarts at
     // frame (counted from the playing start; negative picks a random position).

@@ -35,9 +35,12 @@ std::optional<std::int64_t> readInt(const std::string& text) {
     for (; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         int digit;
-        if (std::isdigit(c)) digit = c - '0';
-        else if (base == 16 && std::isxdigit(c)) digit = std::tolower(c) - 'a' + 10;
-        else break;
+        if (std::isdigit(c))
+            digit = c - '0';
+        else if (base == 16 && std::isxdigit(c))
+            digit = std::tolower(c) - 'a' + 10;
+        else
+            break;
         value = value * base + digit;
         if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
         any = true;
@@ -79,7 +82,7 @@ void PxAnimationController::store(const std::string& name, const FrameList& fram
 }
 
 void PxAnimationController::add(const std::string& name, const FrameList& frames, std::int32_t frameRate,
-                                 bool looped, bool flipX, bool flipY) {
+                                bool looped, bool flipX, bool flipY) {
     if (!_sprite || !frames) return;
     FrameList kept = frames;
     for (std::size_t i = frames->size(); i-- > 0;) {
@@ -114,7 +117,8 @@ void PxAnimationController::byStringIndices(std::vector<std::int32_t>& target, c
 }
 
 void PxAnimationController::byIndices(std::vector<std::int32_t>& target, const std::string& prefix,
-                                      const std::vector<std::int32_t>& indices, const std::string& postfix) const {
+                                      const std::vector<std::int32_t>& indices,
+                                      const std::string& postfix) const {
     for (const std::int32_t index : indices) {
         const std::int32_t position = findSpriteFrame(prefix, index, postfix);
         if (position != -1) target.push_back(position);
@@ -138,7 +142,8 @@ std::int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, s
                                                     const std::string& postfix) const {
     if (!hasFrames()) return -1;
     const auto& list = _sprite->frames->frames;
-    const std::size_t count = std::min(list.size(), static_cast<std::size_t>(std::max(_sprite->numFrames, 0)));
+    const std::size_t count =
+        std::min(list.size(), static_cast<std::size_t>(std::max(_sprite->numFrames, 0)));
     for (std::size_t i = 0; i < count; ++i) {
         if (!list[i] || !list[i]->name) continue;
         const std::string& name = *list[i]->name;
@@ -160,8 +165,8 @@ void PxAnimationController::addByNames(const std::string& name, const std::vecto
 
 void PxAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
                                                const std::vector<std::string>& indices,
-                                               const std::string& postfix, std::int32_t frameRate, bool looped,
-                                               bool flipX, bool flipY) {
+                                               const std::string& postfix, std::int32_t frameRate,
+                                               bool looped, bool flipX, bool flipY) {
     if (!hasFrames()) return;
     auto list = std::make_shared<std::vector<std::int32_t>>();
     byStringIndices(*list, prefix, indices, postfix);
@@ -192,7 +197,8 @@ void PxAnimationController::append(const std::string& name, const std::vector<st
         if (index < _sprite->numFrames) anim->frames->push_back(index);
 }
 
-void PxAnimationController::appendByNames(const std::string& name, const std::vector<std::string>& frameNames) {
+void PxAnimationController::appendByNames(const std::string& name,
+                                          const std::vector<std::string>& frameNames) {
     const auto anim = getByName(name);
     if (!anim || !anim->frames || !hasFrames()) return;
     byNames(*anim->frames, frameNames);
@@ -285,7 +291,8 @@ void PxAnimationController::randomFrame() {
     set_frameIndex(PxG::random->int_(0, count - 1));
 }
 
-std::int32_t PxAnimationController::getFrameIndex(const std::shared_ptr<graphics::frames::PxFrame>& frame) const {
+std::int32_t PxAnimationController::getFrameIndex(
+    const std::shared_ptr<graphics::frames::PxFrame>& frame) const {
     return hasFrames() ? _sprite->frames->getFrameIndex(frame) : -1;
 }
 
@@ -323,8 +330,10 @@ bool PxAnimationController::get_paused() const {
 
 void PxAnimationController::set_paused(bool value) {
     if (!_curAnim) return;
-    if (value) _curAnim->pause();
-    else _curAnim->resume();
+    if (value)
+        _curAnim->pause();
+    else
+        _curAnim->resume();
 }
 
 bool PxAnimationController::get_finished() const {

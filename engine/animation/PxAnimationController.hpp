@@ -48,8 +48,8 @@ public:
 
     // Indices at or beyond the sprite's frame count are dropped (from a copy: the caller's list is kept);
     // with none left nothing is stored. An animation of the same name is replaced.
-    void add(const std::string& name, const FrameList& frames, std::int32_t frameRate = 30, bool looped = true,
-             bool flipX = false, bool flipY = false);
+    void add(const std::string& name, const FrameList& frames, std::int32_t frameRate = 30,
+             bool looped = true, bool flipX = false, bool flipY = false);
     void add(const std::string& name, const std::vector<std::int32_t>& frames, std::int32_t frameRate = 30,
              bool looped = true, bool flipX = false, bool flipY = false);
     void addByNames(const std::string& name, const std::vector<std::string>& frameNames,
@@ -58,9 +58,10 @@ public:
                             const std::vector<std::string>& indices, const std::string& postfix,
                             std::int32_t frameRate = 30, bool looped = true, bool flipX = false,
                             bool flipY = false);
-    void addByIndices(const std::string& name, const std::string& prefix, const std::vector<std::int32_t>& indices,
-                      const std::string& postfix, std::int32_t frameRate = 30, bool looped = true,
-                      bool flipX = false, bool flipY = false);
+    void addByIndices(const std::string& name, const std::string& prefix,
+                      const std::vector<std::int32_t>& indices, const std::string& postfix,
+                      std::int32_t frameRate = 30, bool looped = true, bool flipX = false,
+                      bool flipY = false);
     // Frames whose names start with prefix, ordered by the number after it (run1, run2, run10).
     void addByPrefix(const std::string& name, const std::string& prefix, std::int32_t frameRate = 30,
                      bool looped = true, bool flipX = false, bool flipY = false);
@@ -86,7 +87,8 @@ public:
     void randomFrame();
     std::int32_t getFrameIndex(const std::shared_ptr<graphics::frames::PxFrame>& frame) const;
     // Position of the first of the first numFrames frames named prefix + number + postfix, or -1.
-    std::int32_t findSpriteFrame(const std::string& prefix, std::int32_t index, const std::string& postfix) const;
+    std::int32_t findSpriteFrame(const std::string& prefix, std::int32_t index,
+                                 const std::string& postfix) const;
 
     const std::shared_ptr<PxAnimation>& get_curAnim() const { return _curAnim; }
     void set_curAnim(const std::shared_ptr<PxAnimation>& value);

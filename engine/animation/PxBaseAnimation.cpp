@@ -8,7 +8,8 @@ namespace pxe::animation {
 
 std::int32_t PxBaseAnimation::set_curIndex(std::int32_t index) {
     curIndex = index;
-    if (parent && static_cast<const PxBaseAnimation*>(parent->get_curAnim().get()) == this) parent->set_frameIndex(index);
+    if (parent && static_cast<const PxBaseAnimation*>(parent->get_curAnim().get()) == this)
+        parent->set_frameIndex(index);
     return index;
 }
 

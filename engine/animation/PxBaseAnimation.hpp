@@ -15,8 +15,8 @@ class PxAnimationController;
 // The controller owns its animations and outlives them, so an animation looks back through a plain pointer.
 class PxBaseAnimation : public util::IPxDestroyable {
 public:
-    PxBaseAnimation(PxAnimationController* parent, std::optional<std::string> name)
-        : parent(parent), name(std::move(name)) {}
+    PxBaseAnimation(PxAnimationController* parent_, std::optional<std::string> name_)
+        : parent(parent_), name(std::move(name_)) {}
     ~PxBaseAnimation() override = default;
 
     // Stores the index; while this is the controller's current animation, the sprite shows that frame.

@@ -8,9 +8,9 @@
 
 namespace pxe::animation {
 
-PxPrerotatedAnimation::PxPrerotatedAnimation(PxAnimationController* parent, double baked)
-    : PxBaseAnimation(parent, std::string(PREROTATED)), baked(baked) {
-    rotations = kit::toInt32(std::floor(360.0 / baked + 0.5));
+PxPrerotatedAnimation::PxPrerotatedAnimation(PxAnimationController* parent_, double baked_)
+    : PxBaseAnimation(parent_, std::string(PREROTATED)), baked(baked_) {
+    rotations = kit::toInt32(std::floor(360.0 / baked_ + 0.5));
 }
 
 double PxPrerotatedAnimation::set_angle(double value) {

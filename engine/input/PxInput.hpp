@@ -19,7 +19,7 @@ constexpr std::int32_t JUST_PRESSED = 2;
 // step. pressed includes just pressed and released includes just released.
 class PxInput : public IPxInput {
 public:
-    explicit PxInput(std::int32_t ID) : ID(ID) {}
+    explicit PxInput(std::int32_t ID_) : ID(ID_) {}
     ~PxInput() override = default;
 
     void press();

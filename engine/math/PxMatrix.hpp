@@ -8,8 +8,9 @@ namespace pxe::math {
 // A point (x, y) maps to (x*a + y*c + tx, x*b + y*d + ty); a new matrix is the identity.
 class PxMatrix : public kit::Matrix {
 public:
-    explicit PxMatrix(double a = 1, double b = 0, double c = 0, double d = 1, double tx = 0, double ty = 0)
-        : kit::Matrix(a, b, c, d, tx, ty) {}
+    explicit PxMatrix(double a_ = 1, double b_ = 0, double c_ = 0, double d_ = 1, double tx_ = 0,
+                      double ty_ = 0)
+        : kit::Matrix(a_, b_, c_, d_, tx_, ty_) {}
 
     // Appends a rotation by the angle of that cosine and sine to every pair (a, b), (c, d), (tx, ty).
     PxMatrix& rotateWithTrig(double cos, double sin);

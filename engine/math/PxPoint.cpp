@@ -11,8 +11,8 @@
 
 namespace pxe::math {
 
-PxPoint::PxPoint(double x, double y) {
-    PxPoint::set(x, y);
+PxPoint::PxPoint(double x_, double y_) {
+    PxPoint::set(x_, y_);
 }
 
 std::shared_ptr<PxPoint> PxPoint::get(double x, double y) {

@@ -16,8 +16,8 @@ class PxPoint;
 // rectangle taken with weak() back to the pool once it has read it. Sizes may be 0 or negative.
 class PxRect : public util::IPxPooled, public std::enable_shared_from_this<PxRect> {
 public:
-    explicit PxRect(double x = 0, double y = 0, double width = 0, double height = 0)
-        : x(x), y(y), width(width), height(height) {}
+    explicit PxRect(double x_ = 0, double y_ = 0, double width_ = 0, double height_ = 0)
+        : x(x_), y(y_), width(width_), height(height_) {}
     ~PxRect() override = default;
 
     static std::shared_ptr<PxRect> get(double x = 0, double y = 0, double width = 0, double height = 0);

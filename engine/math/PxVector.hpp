@@ -18,7 +18,7 @@ public:
     // Threshold of the parallel, perpendicular and unit-length tests.
     static constexpr double EPSILON_SQUARED = EPSILON * EPSILON;
 
-    explicit PxVector(double x = 0, double y = 0) : PxPoint(x, y) {}
+    explicit PxVector(double x_ = 0, double y_ = 0) : PxPoint(x_, y_) {}
 
     // The vector put back last, or a new one, set to (x, y).
     static std::shared_ptr<PxVector> get(double x = 0, double y = 0);

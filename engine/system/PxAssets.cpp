@@ -61,7 +61,8 @@ void PxAssets::drawLogoPart(kit::Graphics& graphics, std::size_t part, double x,
     const auto& [color, points] = shapes[part];
     graphics.beginFill(color, 1.0);
     graphics.moveTo(x + points.front().first, y + points.front().second);
-    for (std::size_t i = 1; i < points.size(); ++i) graphics.lineTo(x + points[i].first, y + points[i].second);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        graphics.lineTo(x + points[i].first, y + points[i].second);
     graphics.endFill();
 }
 

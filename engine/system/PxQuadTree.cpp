@@ -69,9 +69,9 @@ bool PxQuadTree::overlap(const std::shared_ptr<PxBasic>& objectOrGroup1,
     return result;
 }
 
-PxQuadTree::PxQuadTree(double x, double y, double width, double height, PxQuadTree* parent)
-    : PxRect(x, y, width, height) {
-    reset(x, y, width, height, parent);
+PxQuadTree::PxQuadTree(double x_, double y_, double width_, double height_, PxQuadTree* parent)
+    : PxRect(x_, y_, width_, height_) {
+    reset(x_, y_, width_, height_, parent);
 }
 
 std::shared_ptr<PxQuadTree> PxQuadTree::recycle(double x, double y, double width, double height,

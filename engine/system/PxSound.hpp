@@ -66,7 +66,8 @@ public:
     // at radius or farther. target is any engine object with public x and y (a PxObject), held weakly; once
     // it is gone the sound plays as if it had none.
     template <class T>
-    PxSound& proximity(double x, double y, const std::shared_ptr<T>& target, double radius, bool pan = true) {
+    PxSound& proximity(double x_, double y_, const std::shared_ptr<T>& target, double radius,
+                       bool pan = true) {
         TargetPosition position;
         if (target) {
             position = [weak = std::weak_ptr<T>(target)]() -> std::optional<kit::Point> {
@@ -75,7 +76,7 @@ public:
                 return kit::Point(object->x, object->y);
             };
         }
-        return setProximity(x, y, std::move(position), radius, pan);
+        return setProximity(x_, y_, std::move(position), radius, pan);
     }
     PxSound& setPosition(double x = 0, double y = 0);
 

@@ -74,10 +74,14 @@ kit::TextFormatAlign PxTextAlign::toKit(const std::optional<std::string>& alignm
 std::string PxTextAlign::fromKit(const std::optional<kit::TextFormatAlign>& alignment) {
     if (!alignment) return LEFT;
     switch (*alignment) {
-        case kit::TextFormatAlign::CENTER: return CENTER;
-        case kit::TextFormatAlign::RIGHT: return RIGHT;
-        case kit::TextFormatAlign::JUSTIFY: return JUSTIFY;
-        default: return LEFT;
+        case kit::TextFormatAlign::CENTER:
+            return CENTER;
+        case kit::TextFormatAlign::RIGHT:
+            return RIGHT;
+        case kit::TextFormatAlign::JUSTIFY:
+            return JUSTIFY;
+        default:
+            return LEFT;
     }
 }
 
@@ -271,9 +275,8 @@ util::PxColor PxText::set_color(util::PxColor value) {
 }
 
 PxText& PxText::setFormat(const std::optional<std::string>& font, std::int32_t size, util::PxColor color_,
-                          const std::optional<std::string>& alignment,
-                          std::optional<PxTextBorderStyle> style, util::PxColor borderColor_,
-                          bool embedded) {
+                          const std::optional<std::string>& alignment, std::optional<PxTextBorderStyle> style,
+                          util::PxColor borderColor_, bool embedded) {
     if (embedded)
         set_font(font);
     else if (font)
@@ -358,7 +361,8 @@ void PxText::applyBorderStyle() {
             }
             break;
         }
-        case PxTextBorderStyle::NONE: break;
+        case PxTextBorderStyle::NONE:
+            break;
     }
 }
 
@@ -407,10 +411,9 @@ void PxText::applyFormats(kit::TextFormat& format, bool useBorderColor) {
 
 PxText& PxText::addFormat(const PxTextFormatPtr& format, std::int32_t start, std::int32_t end) {
     _formatRanges.emplace_back(format, start, end);
-    std::stable_sort(_formatRanges.begin(), _formatRanges.end(),
-                     [](const PxTextFormatRange& a, const PxTextFormatRange& b) {
-                         return a.range.start < b.range.start;
-                     });
+    std::stable_sort(
+        _formatRanges.begin(), _formatRanges.end(),
+        [](const PxTextFormatRange& a, const PxTextFormatRange& b) { return a.range.start < b.range.start; });
     _regen = true;
     return *this;
 }

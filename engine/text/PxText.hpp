@@ -44,16 +44,16 @@ using PxTextFormatPtr = std::shared_ptr<PxTextFormat>;
 
 // One application of a format over characters [start, end); end -1 reaches the end of the text.
 struct PxTextFormatRange {
-    PxTextFormatRange(PxTextFormatPtr format, std::int32_t start, std::int32_t end)
-        : range(start, end), format(std::move(format)) {}
+    PxTextFormatRange(PxTextFormatPtr format_, std::int32_t start, std::int32_t end)
+        : range(start, end), format(std::move(format_)) {}
     util::PxRange<std::int32_t> range;
     PxTextFormatPtr format;
 };
 
 // A markup rule: text between two occurrences of marker takes format.
 struct PxTextFormatMarkerPair {
-    PxTextFormatMarkerPair(PxTextFormatPtr format, std::optional<std::string> marker)
-        : format(std::move(format)), marker(std::move(marker)) {}
+    PxTextFormatMarkerPair(PxTextFormatPtr format_, std::optional<std::string> marker_)
+        : format(std::move(format_)), marker(std::move(marker_)) {}
     PxTextFormatPtr format;
     std::optional<std::string> marker;
 };
@@ -73,7 +73,8 @@ public:
     std::int32_t get_size() const;
     std::int32_t set_size(std::int32_t size);
     const std::string& get_font() const { return _font; }
-    // An asset id of a font gives that font's name; anything else is taken as a font name; null is the default.
+    // An asset id of a font gives that font's name; anything else is taken as a font name; null is the
+    // default.
     std::string set_font(const std::optional<std::string>& font);
     bool get_embedded() const;
     std::string get_systemFont() const;
@@ -126,7 +127,8 @@ public:
     void drawFrame(bool force = false) override;
     std::shared_ptr<graphics::frames::PxFramesCollection> set_frames(
         const std::shared_ptr<graphics::frames::PxFramesCollection>& frames) override;
-    std::shared_ptr<graphics::PxGraphic> set_graphic(const std::shared_ptr<graphics::PxGraphic>& graphic) override;
+    std::shared_ptr<graphics::PxGraphic> set_graphic(
+        const std::shared_ptr<graphics::PxGraphic>& graphic) override;
     void updateColorTransform() override;
     void destroy() override;
 

@@ -3,9 +3,9 @@
 
 namespace pxe::tile {
 
-PxTileblock::PxTileblock(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
-    : PxSprite(x, y) {
-    makeGraphic(width, height, 0);
+PxTileblock::PxTileblock(std::int32_t x_, std::int32_t y_, std::int32_t width_, std::int32_t height_)
+    : PxSprite(x_, y_) {
+    makeGraphic(width_, height_, 0);
     active = false;
     immovable = true;
     moves = false;

@@ -14,10 +14,10 @@ namespace pxe::util {
 // One kept bitmap in the pool's doubly linked list; the list owns its nodes forwards, prev is a back link.
 class PxBitmapDataPoolNode {
 public:
-    explicit PxBitmapDataPoolNode(std::shared_ptr<kit::BitmapData> bmd = nullptr,
-                                  const std::shared_ptr<PxBitmapDataPoolNode>& prev = nullptr,
-                                  std::shared_ptr<PxBitmapDataPoolNode> next = nullptr)
-        : bmd(std::move(bmd)), prev(prev), next(std::move(next)) {}
+    explicit PxBitmapDataPoolNode(std::shared_ptr<kit::BitmapData> bmd_ = nullptr,
+                                  const std::shared_ptr<PxBitmapDataPoolNode>& prev_ = nullptr,
+                                  std::shared_ptr<PxBitmapDataPoolNode> next_ = nullptr)
+        : bmd(std::move(bmd_)), prev(prev_), next(std::move(next_)) {}
 
     std::shared_ptr<kit::BitmapData> bmd;
     std::weak_ptr<PxBitmapDataPoolNode> prev;

@@ -13,7 +13,7 @@ template <class T>
 class PxBounds {
 public:
     // Without a max, the bounds hold the single value min.
-    explicit PxBounds(T min, std::optional<T> max = std::nullopt) { set(std::move(min), std::move(max)); }
+    explicit PxBounds(T min_, std::optional<T> max_ = std::nullopt) { set(std::move(min_), std::move(max_)); }
 
     PxBounds& set(T newMin, std::optional<T> newMax = std::nullopt) {
         max = detail::given(newMax) ? *newMax : newMin;

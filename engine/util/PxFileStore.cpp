@@ -1,52 +1,16 @@
-// File-system store backend: POSIX reads, and writes through a synced temporary file renamed into place.
+// File-system store backend: reads and atomic writes go through the kit's file functions.
 #include "engine/util/PxFileStore.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <system_error>
+
+#include "kit/Files.hpp"
 
 namespace pxe::util {
 namespace {
 
-// Closes a descriptor on every path out.
-struct Fd {
-    explicit Fd(int fd) : fd(fd) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    // Closing reports write errors some file systems only give at this point.
-    bool close() {
-        int r = ::close(fd);
-        fd = -1;
-        return r == 0;
-    }
-    int fd;
-};
-
 bool isPlainFileName(const std::string& file) {
     return !file.empty() && file != "." && file != ".." &&
            file.find_first_of(std::string("/\0", 2)) == std::string::npos;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -57,64 +21,34 @@ bool PxFileStore::accepts(const std::string& storeName) {
 
 bool PxFileStore::exists(const std::string& file) {
     if (!isPlainFileName(file)) return false;
-    struct stat st {};
-    return ::lstat(path(file).c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path(file), ec));
 }
 
 std::optional<std::string> PxFileStore::read(const std::string& file) {
     if (!isPlainFileName(file)) return std::nullopt;
-    // Non-blocking, so that a pipe in place of the file is refused below instead of waiting for a writer.
-    Fd fd(::open(path(file).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<std::size_t>(st.st_size) > PxSave::MAX_FILE_BYTES) return std::nullopt;
-    std::string text;
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd.fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-        if (text.size() > PxSave::MAX_FILE_BYTES) return std::nullopt;
-    }
-    return text;
+    return kit::readRegularFile(path(file), PxSave::MAX_FILE_BYTES);
 }
 
 bool PxFileStore::write(const std::string& file, const std::string& text) {
     if (!isPlainFileName(file)) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(_dir, ec);
-    if (ec) return false;
-    const std::string target = path(file);
-    const std::string temp = target + ".tmp";
-    {
-        Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (fd.fd < 0) return false;
-        bool ok = writeAll(fd.fd, text) && ::fsync(fd.fd) == 0;
-        ok = fd.close() && ok;
-        if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-            ::unlink(temp.c_str());
-            return false;
-        }
-    }
-    // Makes the rename itself durable; the new file is in place whatever this gives.
-    Fd dir(::open(_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd >= 0) ::fsync(dir.fd);
-    return true;
+    std::string error;
+    return kit::writeFileAtomically(path(file), text, error);
 }
 
 bool PxFileStore::remove(const std::string& file) {
     if (!isPlainFileName(file)) return false;
-    return ::unlink(path(file).c_str()) == 0 || errno == ENOENT;
+    // A missing file counts as removed.
+    std::error_code ec;
+    std::filesystem::remove(path(file), ec);
+    return !ec;
 }
 
 bool PxFileStore::rename(const std::string& from, const std::string& to) {
     if (!isPlainFileName(from) || !isPlainFileName(to) || exists(to)) return false;
-    return ::rename(path(from).c_str(), path(to).c_str()) == 0;
+    std::error_code ec;
+    std::filesystem::rename(path(from), path(to), ec);
+    return !ec;
 }
 
 }  // namespace pxe::util

@@ -17,7 +17,7 @@ public:
     bool accepts(const std::string& storeName) override;
     bool exists(const std::string& file) override;
     std::optional<std::string> read(const std::string& file) override;
-    // Writes "<file>.tmp", syncs it, renames it over the file and syncs the directory.
+    // Replaces the file atomically through the kit (temporary file, sync, rename, sync of the directory).
     bool write(const std::string& file, const std::string& text) override;
     bool remove(const std::string& file) override;
     bool rename(const std::string& from, const std::string& to) override;

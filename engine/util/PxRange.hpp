@@ -13,7 +13,9 @@ template <class T>
 class PxRange {
 public:
     // Without an end, the range is the single value start.
-    explicit PxRange(T start, std::optional<T> end = std::nullopt) { set(std::move(start), std::move(end)); }
+    explicit PxRange(T start_, std::optional<T> end_ = std::nullopt) {
+        set(std::move(start_), std::move(end_));
+    }
 
     PxRange& set(T newStart, std::optional<T> newEnd = std::nullopt) {
         end = detail::given(newEnd) ? *newEnd : newStart;

@@ -121,8 +121,8 @@ public:
 private:
     // Counts container nesting; data deeper than the reader accepts (or containing itself) stops the write.
     struct Nest {
-        explicit Nest(Writer& w) : w(w) {
-            if (++w._depth > PxStoreText::MAX_DEPTH)
+        explicit Nest(Writer& w_) : w(w_) {
+            if (++w_._depth > PxStoreText::MAX_DEPTH)
                 throw PxStoreError("Cannot serialize data nested deeper than " +
                                    std::to_string(PxStoreText::MAX_DEPTH) + " levels");
         }

@@ -23,8 +23,8 @@ using pxe::PxG;
 
 // A hitbox to follow; a sprite (as the hook tells) gets the follow lead.
 struct Box : pxe::PxObject {
-    Box(double x, double y, double width, double height, bool sprite = false)
-        : PxObject(x, y, width, height), sprite(sprite) {}
+    Box(double x_, double y_, double width_, double height_, bool sprite_ = false)
+        : PxObject(x_, y_, width_, height_), sprite(sprite_) {}
     bool sprite;
 };
 

@@ -100,7 +100,7 @@ struct SpyTweens : pxe::PxBasic {
 // A state that reports its life cycle under its name.
 template <class Base>
 struct Reporting : Base {
-    explicit Reporting(std::string name = "state") : name(std::move(name)) {}
+    explicit Reporting(std::string name_ = "state") : name(std::move(name_)) {}
     void create() override { journal.add(name + ".create"); }
     void update(double elapsed) override {
         journal.add(name + ".update");

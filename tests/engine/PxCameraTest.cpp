@@ -342,8 +342,8 @@ TEST_F(CameraTest, ObjectsPlaceThemselvesOnScreenThroughTheCamerasScrollAndVisib
         bool onScreen;
     };
     // Zoomed in to 4, only view x 104..312 shows.
-    for (const Case c : {Case{2, 700, true}, Case{2, 716.5, false}, Case{4, 611.5, true}, Case{4, 612.5, false},
-                         Case{4, 388.5, true}, Case{4, 388, false}}) {
+    for (const Case c : {Case{2, 700, true}, Case{2, 716.5, false}, Case{4, 611.5, true},
+                         Case{4, 612.5, false}, Case{4, 388.5, true}, Case{4, 388, false}}) {
         camera->set_zoom(c.zoom);
         object->x = c.x;
         EXPECT_EQ(object->isOnScreen(), c.onScreen) << "zoom " << c.zoom << ", x " << c.x;

@@ -2,6 +2,9 @@
 // the post-process chain.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "GameHarness.hpp"
 #include "engine/PxG.hpp"
 #include "engine/math/PxRandom.hpp"
@@ -11,9 +14,6 @@
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 #include "engine/util/PxSave.hpp"
 #include "kit/SharedObject.hpp"
-
-#include <filesystem>
-#include <fstream>
 
 using namespace harness;
 using pxe::PxG;
@@ -70,7 +70,7 @@ TEST_F(GameTest, ResetRestoresTheRunValues) {
 }
 
 struct Numbered : pxe::PxState {
-    explicit Numbered(int n = 0) : n(n) {}
+    explicit Numbered(int n_ = 0) : n(n_) {}
     int n;
 };
 
@@ -150,7 +150,7 @@ TEST_F(GameTest, TheMouseSetterReplacesTheListedMouseInPlace) {
 
 TEST_F(GameTest, PostProcessesFormAChainInTheirLayer) {
     struct Effect : pxe::system::PostProcess {
-        explicit Effect(std::string name) : name(std::move(name)) {}
+        explicit Effect(std::string name_) : name(std::move(name_)) {}
         void update(double) override { journal.add(name + ".update"); }
         void capture() override { journal.add(name + ".capture"); }
         void rebuild() override { journal.add(name + ".rebuild"); }
@@ -190,9 +190,7 @@ TEST_F(GameTest, InitBindsTheEngineSaveAndTheSoundRestoresFromIt) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     kit::SharedObject::setStorageDirectory(dir);
-    {
-        std::ofstream(dir / "pxe.sol") << "oy6:volumed0.3y4:mutetg";
-    }
+    { std::ofstream(dir / "pxe.sol") << "oy6:volumed0.3y4:mutetg"; }
     start(make("s"));
     ASSERT_NE(PxG::save, nullptr);
     EXPECT_EQ(PxG::save->name, "pxe");

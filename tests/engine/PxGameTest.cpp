@@ -349,8 +349,9 @@ TEST_F(GameTest, TheFocusLostOverlayDimsTheWindowAroundAPlayTriangle) {
         int x, y;
         int level;
     } probes[] = {
-        {10, 10, logo},  {40, 10, dim},   {820, 470, dim}, {400, 240, lit}, {338, 162, lit}, {338, 318, lit}, {493, 240, lit},
-        {333, 240, dim}, {338, 156, dim}, {499, 240, dim}, {338, 324, dim}, {420, 190, dim}, {420, 205, lit},
+        {10, 10, logo},  {40, 10, dim},   {820, 470, dim}, {400, 240, lit}, {338, 162, lit},
+        {338, 318, lit}, {493, 240, lit}, {333, 240, dim}, {338, 156, dim}, {499, 240, dim},
+        {338, 324, dim}, {420, 190, dim}, {420, 205, lit},
     };
     for (const auto& p : probes) EXPECT_NEAR(grey(p.x, p.y), p.level, 2) << p.x << "," << p.y;
 }

@@ -16,8 +16,8 @@ namespace pxe::addons::display {
 
 using graphics::frames::PxFrame;
 
-PxBackdrop::PxBackdrop(const std::optional<graphics::PxGraphicSource>& graphic_, double scrollX, double scrollY,
-                       bool repeatX, bool repeatY, std::int32_t spaceX, std::int32_t spaceY)
+PxBackdrop::PxBackdrop(const std::optional<graphics::PxGraphicSource>& graphic_, double scrollX,
+                       double scrollY, bool repeatX, bool repeatY, std::int32_t spaceX, std::int32_t spaceY)
     : PxSprite(0, 0), _repeatX(repeatX), _repeatY(repeatY), _spaceX(spaceX), _spaceY(spaceY) {
     if (scale) scale->put();
     scale = std::make_shared<math::PxCallbackPoint>([this](math::PxPoint&) { scaleCallback(); });

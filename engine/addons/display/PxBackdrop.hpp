@@ -26,7 +26,8 @@ public:
                           const std::optional<std::string>& key = std::nullopt) override;
     PxBackdrop& loadFrame(const std::shared_ptr<graphics::frames::PxFrame>& frame);
     // Moves one use from the old tile's graphic to the new one's.
-    std::shared_ptr<graphics::frames::PxFrame> setTileFrame(const std::shared_ptr<graphics::frames::PxFrame>& frame);
+    std::shared_ptr<graphics::frames::PxFrame> setTileFrame(
+        const std::shared_ptr<graphics::frames::PxFrame>& frame);
     // The tile layout: the game area plus one step in each repeated direction. A step of 0 or less lays
     // out no tiles.
     void regenGraphic();

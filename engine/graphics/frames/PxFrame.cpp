@@ -49,8 +49,8 @@ std::int32_t numberInName(const std::optional<std::string>& name, std::int32_t p
 
 }  // namespace
 
-PxFrame::PxFrame(const std::shared_ptr<PxGraphic>& parent, std::int32_t angle, bool flipX, bool flipY)
-    : parent(parent), angle(angle), flipX(flipX), flipY(flipY) {
+PxFrame::PxFrame(const std::shared_ptr<PxGraphic>& parent_, std::int32_t angle_, bool flipX_, bool flipY_)
+    : parent(parent_), angle(angle_), flipX(flipX_), flipY(flipY_) {
     sourceSize = PxPoint::get(0, 0);
     offset = PxPoint::get(0, 0);
     blitMatrix.assign(6, 0.0);

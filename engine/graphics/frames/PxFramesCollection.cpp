@@ -15,10 +15,10 @@ using math::PxPoint;
 using math::PxRect;
 using util::PxDestroyUtil;
 
-PxFramesCollection::PxFramesCollection(const std::shared_ptr<PxGraphic>& parent,
-                                       std::optional<PxFrameCollectionType> type,
-                                       std::shared_ptr<math::PxPoint> border)
-    : parent(parent), type(type), border(border ? std::move(border) : PxPoint::get(0, 0)) {}
+PxFramesCollection::PxFramesCollection(const std::shared_ptr<PxGraphic>& parent_,
+                                       std::optional<PxFrameCollectionType> type_,
+                                       std::shared_ptr<math::PxPoint> border_)
+    : parent(parent_), type(type_), border(border_ ? std::move(border_) : PxPoint::get(0, 0)) {}
 
 void PxFramesCollection::registerWithParent() {
     if (auto graphic = parent.lock()) graphic->addFrameCollection(shared_from_this());

@@ -12,9 +12,9 @@ namespace pxe::graphics::frames {
 // same region with the same border, so an image loaded by many sprites is framed once.
 class PxImageFrame : public PxFramesCollection {
 public:
-    explicit PxImageFrame(const std::shared_ptr<PxGraphic>& parent,
-                          std::shared_ptr<math::PxPoint> border = nullptr)
-        : PxFramesCollection(parent, PxFrameCollectionType::IMAGE, std::move(border)) {}
+    explicit PxImageFrame(const std::shared_ptr<PxGraphic>& parent_,
+                          std::shared_ptr<math::PxPoint> border_ = nullptr)
+        : PxFramesCollection(parent_, PxFrameCollectionType::IMAGE, std::move(border_)) {}
 
     static std::shared_ptr<PxImageFrame> create(const std::shared_ptr<PxGraphic>& parent,
                                                 std::shared_ptr<math::PxPoint> border = nullptr) {

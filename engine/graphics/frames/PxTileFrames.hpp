@@ -17,9 +17,9 @@ namespace pxe::graphics::frames {
 // were matched by a cached collection keeps them.
 class PxTileFrames : public PxFramesCollection {
 public:
-    explicit PxTileFrames(const std::shared_ptr<PxGraphic>& parent,
-                          std::shared_ptr<math::PxPoint> border = nullptr)
-        : PxFramesCollection(parent, PxFrameCollectionType::TILES, std::move(border)) {}
+    explicit PxTileFrames(const std::shared_ptr<PxGraphic>& parent_,
+                          std::shared_ptr<math::PxPoint> border_ = nullptr)
+        : PxFramesCollection(parent_, PxFrameCollectionType::TILES, std::move(border_)) {}
 
     static std::shared_ptr<PxTileFrames> create(const std::shared_ptr<PxGraphic>& parent,
                                                 std::shared_ptr<math::PxPoint> border = nullptr) {

@@ -9,7 +9,8 @@ class PxKeyManager;
 
 class PxBaseKeyList {
 public:
-    PxBaseKeyList(std::int32_t status, PxKeyManager* keyManager) : status(status), keyManager(keyManager) {}
+    PxBaseKeyList(std::int32_t status_, PxKeyManager* keyManager_)
+        : status(status_), keyManager(keyManager_) {}
     virtual ~PxBaseKeyList() = default;
 
     // Whether the key of this code is in the list's state.

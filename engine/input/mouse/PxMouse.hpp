@@ -12,8 +12,8 @@ namespace pxe::input::mouse {
 class PxMouse : public IPxInputManager {
 public:
     // cursorContainer: the root game object's input layer, which holds the cursor image.
-    explicit PxMouse(std::shared_ptr<kit::Sprite> cursorContainer)
-        : cursorContainer(std::move(cursorContainer)) {}
+    explicit PxMouse(std::shared_ptr<kit::Sprite> cursorContainer_)
+        : cursorContainer(std::move(cursorContainer_)) {}
 
     void destroy() override {}
     void reset() override {}

@@ -6,7 +6,7 @@
 namespace pxe::system::replay {
 
 struct CodeValuePair {
-    CodeValuePair(std::int32_t code = 0, std::int32_t value = 0) : code(code), value(value) {}
+    CodeValuePair(std::int32_t code_ = 0, std::int32_t value_ = 0) : code(code_), value(value_) {}
     bool operator==(const CodeValuePair&) const = default;
 
     std::int32_t code;

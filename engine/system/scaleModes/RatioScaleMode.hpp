@@ -9,7 +9,7 @@ namespace pxe::system::scaleModes {
 class RatioScaleMode : public BaseScaleMode {
 public:
     // fillScreen: cover the whole window and overflow it, instead of leaving bars.
-    explicit RatioScaleMode(bool fillScreen = false) : fillScreen(fillScreen) {}
+    explicit RatioScaleMode(bool fillScreen_ = false) : fillScreen(fillScreen_) {}
 
     // Fits the width or the height of the window and derives the other from the game's ratio. Equal ratios
     // fit the height letterboxed and the width when filling; a window height of 0 fits that height.

@@ -110,7 +110,8 @@ TEST_F(CacheTest, FrameIndexWrapsAndReportsToTheCallback) {
     auto sprite = fourFrames();
     auto& controller = *sprite->animation;
     std::vector<std::int32_t> seen;
-    controller.callback = [&](const std::optional<std::string>& name, std::int32_t number, std::int32_t index) {
+    controller.callback = [&](const std::optional<std::string>& name, std::int32_t number,
+                              std::int32_t index) {
         EXPECT_FALSE(name.has_value());
         EXPECT_EQ(sprite->frame, sprite->frames->getByIndex(index < 0 ? 0 : index)) << "frame set first";
         seen.push_back(number);

@@ -1,5 +1,5 @@
-// Tests of PxAnimation and PxPrerotatedAnimation: stepping, finishing either way, the finish notifications and
-// the angle-to-frame choice of pre-rotated sheets.
+// Tests of PxAnimation and PxPrerotatedAnimation: stepping, finishing either way, the finish notifications
+// and the angle-to-frame choice of pre-rotated sheets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,8 +29,8 @@ Played played(std::int32_t rate, bool looped, bool reversed = false) {
     p.sprite = std::make_shared<PxSprite>();
     p.sprite->loadGraphic(cachetest::strip(64, 16), true);
     auto& controller = *p.sprite->animation;
-    controller.add("a", looped ? std::vector<std::int32_t>{0, 1, 2, 3} : std::vector<std::int32_t>{1, 2, 3}, rate,
-                   looped);
+    controller.add("a", looped ? std::vector<std::int32_t>{0, 1, 2, 3} : std::vector<std::int32_t>{1, 2, 3},
+                   rate, looped);
     p.anim = controller.getByName("a");
     controller.play(std::string("a"), false, reversed);
     return p;

@@ -198,9 +198,9 @@ TEST_F(GraphicsTest, SwitchingDestroyOnNoUseOnRemovesUnusedKeyedGraphics) {
 // Records the order in which a graphic destroys its collections.
 class RecordingCollection : public PxFramesCollection {
 public:
-    RecordingCollection(const std::shared_ptr<PxGraphic>& parent, PxFrameCollectionType type,
-                        std::string label, std::vector<std::string>* log)
-        : PxFramesCollection(parent, type), label(std::move(label)), log(log) {}
+    RecordingCollection(const std::shared_ptr<PxGraphic>& parent_, PxFrameCollectionType type_,
+                        std::string label_, std::vector<std::string>* log_)
+        : PxFramesCollection(parent_, type_), label(std::move(label_)), log(log_) {}
     static std::shared_ptr<RecordingCollection> create(const std::shared_ptr<PxGraphic>& parent,
                                                        PxFrameCollectionType type, std::string label,
                                                        std::vector<std::string>* log) {

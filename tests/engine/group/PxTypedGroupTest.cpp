@@ -19,7 +19,7 @@ using pxe::group::PxTypedGroup;
 using pxe::util::PxSort;
 
 struct Thing : PxBasic {
-    explicit Thing(std::string name = "new", double y = 0) : name(std::move(name)), y(y) {}
+    explicit Thing(std::string name_ = "new", double y_ = 0) : name(std::move(name_)), y(y_) {}
     void update(double) override { ++updates; }
     void destroy() override {
         ++destroyed;

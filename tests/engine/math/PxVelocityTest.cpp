@@ -38,8 +38,8 @@ TEST(PxVelocity, ComputeVelocity) {
 
 // A sprite as the helpers see it: an object with an origin and a facing.
 struct Sprite : PxObject {
-    Sprite(double x, double y, double originX = 0, double originY = 0)
-        : PxObject(x, y), origin(originX, originY) {}
+    Sprite(double x_, double y_, double originX = 0, double originY = 0)
+        : PxObject(x_, y_), origin(originX, originY) {}
     PxPoint origin;
     int facing = PxObject::RIGHT;
 };

@@ -1,5 +1,6 @@
 // PxText: sizes and the gutter, lazy regeneration and the text bitmap's cache key, colours, borders checked
-// against a model built from the plain text's pixels, golden borders in English and German, formats and markup.
+// against a model built from the plain text's pixels, golden borders in English and German, formats and
+// markup.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,7 +34,8 @@ void registerFonts() {
     done = true;
     for (const char* file : {"pixel8.ttf", "roundsans.ttf"}) {
         std::ifstream in(std::string(PIKON_SOURCE_DIR) + "/assets/pxe/fonts/" + file, std::ios::binary);
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         kit::Font::registerFont(kit::Font::fromBytes(bytes));
     }
 }
@@ -48,7 +50,8 @@ protected:
         CacheTest::SetUp();
         registerFonts();
     }
-    static std::shared_ptr<PxText> make(const std::string& text, double fieldWidth = 0, std::int32_t size = 8) {
+    static std::shared_ptr<PxText> make(const std::string& text, double fieldWidth = 0,
+                                        std::int32_t size = 8) {
         return std::make_shared<PxText>(0, 0, fieldWidth, text, size);
     }
     static const kit::BitmapData& pixels(PxText& text) {
@@ -184,8 +187,11 @@ TEST_F(PxTextTest, TextColourIsDrawnNotTinted) {
 
 TEST_F(PxTextTest, AlignmentOutsideTheFourValuesIsLeft) {
     const auto text = make("a");
-    for (const auto& [given, read] : std::vector<std::pair<std::string, std::string>>{
-             {"center", "center"}, {"right", "right"}, {"justify", "justify"}, {"middle", "left"}, {"", "left"}}) {
+    for (const auto& [given, read] : std::vector<std::pair<std::string, std::string>>{{"center", "center"},
+                                                                                      {"right", "right"},
+                                                                                      {"justify", "justify"},
+                                                                                      {"middle", "left"},
+                                                                                      {"", "left"}}) {
         text->set_alignment(given);
         EXPECT_EQ(text->get_alignment(), read) << given;
     }
@@ -196,7 +202,8 @@ TEST_F(PxTextTest, AlignmentOutsideTheFourValuesIsLeft) {
 // The text's pixels drawn plainly, then the expected bordered picture: the border colour at every text pixel
 // moved by each offset, and the text over it.
 std::vector<std::uint32_t> expectedBorder(const kit::BitmapData& plain,
-                                          const std::vector<std::pair<int, int>>& offsets, std::uint32_t border) {
+                                          const std::vector<std::pair<int, int>>& offsets,
+                                          std::uint32_t border) {
     const int w = plain.width();
     const int h = plain.height();
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h), 0);
@@ -207,7 +214,8 @@ std::vector<std::uint32_t> expectedBorder(const kit::BitmapData& plain,
                     out[static_cast<std::size_t>((y + dy) * w + x + dx)] = border;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (plain.getPixel32(x, y) >> 24) out[static_cast<std::size_t>(y * w + x)] = plain.getPixel32(x, y);
+            if (plain.getPixel32(x, y) >> 24)
+                out[static_cast<std::size_t>(y * w + x)] = plain.getPixel32(x, y);
     return out;
 }
 
@@ -251,7 +259,8 @@ TEST_F(PxTextTest, BorderCopiesLandWhereTheStyleSizeAndQualityPutThem) {
         int wrong = 0;
         for (int y = 0; y < actual.height(); ++y)
             for (int x = 0; x < actual.width(); ++x)
-                wrong += actual.getPixel32(x, y) != expected[static_cast<std::size_t>(y * actual.width() + x)];
+                wrong +=
+                    actual.getPixel32(x, y) != expected[static_cast<std::size_t>(y * actual.width() + x)];
         EXPECT_EQ(wrong, 0);
     }
 }
@@ -287,16 +296,21 @@ TEST_F(PxTextTest, GoldenShadowsInEnglishAndGermanAtSizes8And16) {
         double size;
         double quality;
     };
-    for (const Style style : {Style{"shadow_black1", 0xFF000000, 1, 1}, Style{"shadow_pink2_q2", 0xFFFF77A8, 2, 2}})
+    for (const Style style :
+         {Style{"shadow_black1", 0xFF000000, 1, 1}, Style{"shadow_pink2_q2", 0xFFFF77A8, 2, 2}})
         for (const int size : {8, 16}) {
             // English over German, each on a dark blue card so both the shadow and the text show.
             const auto english = make("Hello, Pikon!", 0, size);
             const auto german = make("Grüße, Pikon!", 0, size);
             kit::BitmapData sheet(kit::toInt32(std::max(english->get_width(), german->get_width())),
-                                  kit::toInt32(english->get_height() + german->get_height()), true, 0xFF203060);
-            for (const auto& [text, top] : {std::pair{english, 0.0}, std::pair{german, english->get_height()}}) {
-                text->setBorderStyle(PxTextBorderStyle::SHADOW, argb(style.colour), style.size, style.quality);
-                sheet.copyPixels(pixels(*text), pixels(*text).rect(), kit::Point(0, top), nullptr, nullptr, true);
+                                  kit::toInt32(english->get_height() + german->get_height()), true,
+                                  0xFF203060);
+            for (const auto& [text, top] :
+                 {std::pair{english, 0.0}, std::pair{german, english->get_height()}}) {
+                text->setBorderStyle(PxTextBorderStyle::SHADOW, argb(style.colour), style.size,
+                                     style.quality);
+                sheet.copyPixels(pixels(*text), pixels(*text).rect(), kit::Point(0, top), nullptr, nullptr,
+                                 true);
             }
             const std::string path = std::string("tests/engine/text/golden/") + style.name + "_size" +
                                      std::to_string(size) + ".png";
@@ -368,8 +382,8 @@ TEST_F(PxTextTest, MarkupRemovesMarkersAndAddsARangePerSpan) {
         for (std::size_t k = 0; k < c.spans.size(); ++k) {
             bool found = false;
             for (const auto& range : text->formatRanges())
-                found = found || (range.format == c.spans[k].format && range.range.start == c.spans[k].start &&
-                                  range.range.end == c.spans[k].end);
+                found = found || (range.format == c.spans[k].format &&
+                                  range.range.start == c.spans[k].start && range.range.end == c.spans[k].end);
             EXPECT_TRUE(found) << "span " << k;
         }
     }

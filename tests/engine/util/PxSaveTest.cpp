@@ -84,8 +84,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, PxSaveTest, ::testing::Values(Backend::SharedObject, Backend::FileStore),
-                         [](const auto& info) {
-                             return info.param == Backend::SharedObject ? "SharedObject" : "FileStore";
+                         [](const auto& backend) {
+                             return backend.param == Backend::SharedObject ? "SharedObject" : "FileStore";
                          });
 
 TEST_P(PxSaveTest, FlushWritesTheRecordAndBindReadsItBack) {

@@ -304,7 +304,7 @@ TEST_F(SpriteUtilTest, BoundKeepsTheFrameInsideTheBox) {
 TEST_F(SpriteUtilTest, SpaceLaysObjectsOutThroughTheirSetters) {
     std::vector<std::string> writes;
     struct Recorded : PxObject {
-        explicit Recorded(std::vector<std::string>& log) : log(log) {}
+        explicit Recorded(std::vector<std::string>& log_) : log(log_) {}
         double set_x(double value) override {
             log.push_back("x" + std::to_string(static_cast<int>(value)));
             return PxObject::set_x(value);

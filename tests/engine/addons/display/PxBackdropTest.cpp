@@ -1,5 +1,6 @@
-// PxBackdrop: the tile layout for steps, spacing, scale and repeat flags, steps of 0 or less, the first tile's
-// place, tile use counts, and seamless golden frames at zoom 2 while scrolling by fractions of a pixel.
+// PxBackdrop: the tile layout for steps, spacing, scale and repeat flags, steps of 0 or less, the first
+// tile's place, tile use counts, and seamless golden frames at zoom 2 while scrolling by fractions of a
+// pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,7 +76,8 @@ TEST_F(BackdropTest, LayoutCoversTheGameAreaPlusOneStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto backdrop = std::make_shared<PxBackdrop>(tile(), 1, 1, c.repeatX, c.repeatY, c.space, c.space);
+        const auto backdrop =
+            std::make_shared<PxBackdrop>(tile(), 1, 1, c.repeatX, c.repeatY, c.space, c.space);
         backdrop->scale->set(c.scale, c.scale);
         const Layout layout = layoutOf(*backdrop);
         EXPECT_EQ(backdrop->numTiles(), c.tiles);
@@ -105,7 +107,8 @@ TEST_F(BackdropTest, FirstTileLiesWithinOneStepLeftOfTheOrigin) {
     const auto camera = begin();
     const auto graphic = tile();  // the cache does not keep a graphic handed over as such
     const auto backdrop = std::make_shared<PxBackdrop>(graphic);
-    for (const auto& [base, first] : std::vector<std::pair<double, double>>{{10, -54}, {-70, -6}, {128, 0}, {0, 0}}) {
+    for (const auto& [base, first] :
+         std::vector<std::pair<double, double>>{{10, -54}, {-70, -6}, {128, 0}, {0, 0}}) {
         backdrop->x = base;
         camera->clearDrawStack();
         backdrop->draw();

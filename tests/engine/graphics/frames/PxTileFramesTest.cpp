@@ -258,7 +258,7 @@ TEST_F(TileFramesTest, TilesOfASpacedAndBorderedCopy) {
 
     // The first layout, pixel by pixel at the seams: tile 1 spans 0 .. 17 with its border, the spacing
     // 18 and 19, tile 2 20 .. 37.
-    const auto& sheet = *cache.get("tiles.png_FrameSize:16_16_Spaces:2_2_Border:1_1")->get_bitmap();
+    const auto& seams = *cache.get("tiles.png_FrameSize:16_16_Spaces:2_2_Border:1_1")->get_bitmap();
     struct Spot {
         int x, y;
         std::uint32_t expected;
@@ -275,7 +275,7 @@ TEST_F(TileFramesTest, TilesOfASpacedAndBorderedCopy) {
         {37, 17, tagged(31, 15)},
         {26, 17, tagged(21, 15)},
     };
-    for (const auto& s : spots) EXPECT_EQ(sheet.getPixel32(s.x, s.y), s.expected) << s.x << ", " << s.y;
+    for (const auto& s : spots) EXPECT_EQ(seams.getPixel32(s.x, s.y), s.expected) << s.x << ", " << s.y;
 
     auto first = PxTileFrames::fromBitmapAddSpacesAndBorders(std::string("tiles.png"), PxPoint::get(16, 16),
                                                              PxPoint::get(2, 2), PxPoint::get(1, 1));
@@ -351,7 +351,7 @@ TEST_F(CombinedTilesTest, PacksEveryTileRowByRow) {
     // The spaced sheet's seams: borders repeat each tile's edge, the spacing stays empty.
     const auto combined =
         PxTileFrames::combineTileFrames({tilesA, tilesB}, PxPoint::get(1, 1), PxPoint::get(1, 1));
-    const auto& sheet = *combined->get_parent()->get_bitmap();
+    const auto& seams = *combined->get_parent()->get_bitmap();
     struct Spot {
         int x, y;
         std::uint32_t expected;
@@ -365,7 +365,7 @@ TEST_F(CombinedTilesTest, PacksEveryTileRowByRow) {
         {36, 74, tagged(31, 31, 0x0B)},
         {0, 38, tagged(0, 0, 0x0B)},
     };
-    for (const auto& s : spots) EXPECT_EQ(sheet.getPixel32(s.x, s.y), s.expected) << s.x << ", " << s.y;
+    for (const auto& s : spots) EXPECT_EQ(seams.getPixel32(s.x, s.y), s.expected) << s.x << ", " << s.y;
 }
 
 TEST_F(CombinedTilesTest, SetsWithoutTilesOrWithATileWiderThanHighStillPack) {

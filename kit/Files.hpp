@@ -1,0 +1,20 @@
+// Whole-file reads and atomic whole-file writes: the one path by which the layers above touch files.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// Replaces target with bytes: a temporary file beside it, written and synced, renamed over it, then the
+// folder synced; missing folders are created. False (with the reason in error) when it could not be
+// written; the previous file is then untouched.
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
+
+// The whole content of a regular file, or nothing when it is missing, not a regular file (a folder, a
+// pipe: never waited on), unreadable or larger than maxBytes.
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+}  // namespace kit

@@ -1,0 +1,67 @@
+// Whole-file reads: only a regular file within the size limit is read; the atomic write's error text.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "kit/Files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kit-files-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void put(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    fs::path dir;
+};
+
+TEST_F(FilesTest, ReadsOnlyARegularFileWithinTheLimit) {
+    put("four", "abcd");
+    put("empty", "");
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(dir / "four", dir / "link");
+    const struct {
+        const char* name;
+        std::size_t limit;
+        std::optional<std::string> expected;
+    } rows[] = {
+        {"four", 4, "abcd"},       {"four", 3, std::nullopt},    {"empty", 0, ""},
+        {"link", 4, "abcd"},       {"missing", 4, std::nullopt}, {"folder", 4, std::nullopt},
+        {"pipe", 4, std::nullopt},  // refused at once, never waits for a writer
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(kit::readRegularFile(dir / row.name, row.limit), row.expected)
+            << row.name << " " << row.limit;
+}
+
+TEST_F(FilesTest, WriteReplacesTheFileOrSaysWhyNot) {
+    std::string error = "stale";
+    ASSERT_TRUE(kit::writeFileAtomically(dir / "a" / "b.txt", "new", error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(kit::readRegularFile(dir / "a" / "b.txt", 10), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a"), fs::directory_iterator{}), 1)
+        << "no temporary left";
+
+    // A folder in the way of the target: the write fails, names the target and leaves nothing behind.
+    fs::create_directories(dir / "a" / "c.txt" / "inside");
+    EXPECT_FALSE(kit::writeFileAtomically(dir / "a" / "c.txt", "x", error));
+    EXPECT_NE(error.find("c.txt"), std::string::npos) << error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a"), fs::directory_iterator{}), 2);
+}
+
+}  // namespace
