@@ -29,8 +29,10 @@
 #include "engine/system/frontEnds/WatchFrontEnd.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 #include "engine/system/scaleModes/RatioScaleMode.hpp"
+#include "engine/tweens/PxTweenManager.hpp"
 #include "engine/util/PxCollision.hpp"
 #include "engine/util/PxSave.hpp"
+#include "engine/util/PxTimerManager.hpp"
 #include "kit/Lib.hpp"
 #include "kit/Stage.hpp"
 
@@ -92,6 +94,9 @@ void PxG::resetStatics() {
     math::PxMath::mousePosition = nullptr;
     gamepads = nullptr;
     plugins = nullptr;
+    // The plugins' global managers go with them.
+    util::PxTimer::globalManager = nullptr;
+    tweens::PxTween::globalManager = nullptr;
     vcr = nullptr;
     sound = nullptr;
     width = height = 0;

@@ -8,6 +8,7 @@
 #include "engine/math/PxMath.hpp"
 #include "engine/system/PxSoundGroup.hpp"
 #include "engine/system/frontEnds/SoundFrontEnd.hpp"
+#include "engine/tweens/misc/NumTween.hpp"
 #include "engine/util/LabelValuePair.hpp"
 #include "engine/util/PxStringUtil.hpp"
 #include "kit/Assets.hpp"
@@ -123,12 +124,13 @@ PxSound& PxSound::stop() {
     return *this;
 }
 
-std::shared_ptr<PxSound::FadeTween> PxSound::startVolumeTween(double from, double to, double duration,
-                                                              Callback onComplete_) {
-    if (!startFade) return nullptr;
+std::shared_ptr<tweens::misc::NumTween> PxSound::startVolumeTween(double from, double to, double duration,
+                                                                  Callback onComplete_) {
+    tweens::TweenOptions options;
+    if (onComplete_) options.onComplete = [done = std::move(onComplete_)](tweens::PxTween&) { done(); };
     // Weak: the tween manager holds the step, and this sound holds the tween.
     const std::weak_ptr<PxSound> weakSelf = std::static_pointer_cast<PxSound>(weak_from_this().lock());
-    return startFade(from, to, duration, std::move(onComplete_), [weakSelf](double value) {
+    return tweens::PxTween::num(from, to, duration, options, [weakSelf](double value) {
         if (const auto sound = weakSelf.lock()) sound->set_volume(value);
     });
 }

@@ -14,6 +14,10 @@
 #include "kit/SoundTransform.hpp"
 #include "kit/geom/Point.hpp"
 
+namespace pxe::tweens::misc {
+class NumTween;
+}
+
 namespace pxe::system {
 
 class PxSoundGroup;
@@ -42,20 +46,6 @@ struct PxSoundAsset {
 class PxSound : public PxBasic {
 public:
     using Callback = std::function<void()>;
-
-    // A running fade: the tween package's number tween, seen only as something that can be cancelled.
-    class FadeTween {
-    public:
-        virtual ~FadeTween() = default;
-        // No further steps; the tween leaves its manager.
-        virtual void cancel() = 0;
-    };
-    // What fades need of the tween package, which installs it: start a number tween on the global tween
-    // manager from `from` to `to` over duration seconds, calling step with each value and onComplete (when
-    // set) at its end. While unset, fades change nothing.
-    using StartFade = std::function<std::shared_ptr<FadeTween>(
-        double from, double to, double duration, Callback onComplete, std::function<void(double)> step)>;
-    static inline StartFade startFade;
 
     PxSound();
     ~PxSound() override;
@@ -98,7 +88,9 @@ public:
     PxSound& resume();
     // Stops and rewinds; with autoDestroy the sound is reset instead.
     PxSound& stop();
-    // duration: seconds.
+    // Number tweens of the volume on the global tween manager, kept in fadeTween; a new fade cancels the
+    // running one. duration: seconds. fadeIn plays a stopped sound first and reaches the from-volume only at
+    // the tween's first step.
     PxSound& fadeOut(double duration = 1, double to = 0, Callback onComplete = nullptr);
     PxSound& fadeIn(double duration = 1, double from = 0, double to = 1, Callback onComplete = nullptr);
 
@@ -159,7 +151,7 @@ public:
     double loopTime = 0;
     // Where playback counts as ended; none means the natural end.
     std::optional<double> endTime;
-    std::shared_ptr<FadeTween> fadeTween;
+    std::shared_ptr<tweens::misc::NumTween> fadeTween;
 
 private:
     friend class PxSoundGroup;
@@ -171,7 +163,8 @@ private:
     // The channel's completion, or the end time reached in update.
     void stopped();
     void unhookChannel();
-    std::shared_ptr<FadeTween> startVolumeTween(double from, double to, double duration, Callback onComplete);
+    std::shared_ptr<tweens::misc::NumTween> startVolumeTween(double from, double to, double duration,
+                                                             Callback onComplete);
 
     std::shared_ptr<kit::Sound> _sound;
     // Present exactly while the sound plays.

@@ -6,6 +6,10 @@
 #include "engine/input/keyboard/PxKeyboard.hpp"
 #include "engine/system/PxAssets.hpp"
 #include "engine/system/frontEnds/CameraFrontEnd.hpp"
+#include "engine/tweens/PxEase.hpp"
+#include "engine/tweens/PxTween.hpp"
+#include "engine/tweens/misc/VarTween.hpp"
+#include "engine/util/PxTimer.hpp"
 #include "kit/Stage.hpp"
 #include "kit/TextFormat.hpp"
 
@@ -30,11 +34,10 @@ void PxSplash::create() {
                   [this] { drawBlue(); }, [this] { drawLightBlue(); }};
 
     const std::weak_ptr<PxSplash> weakSelf = std::static_pointer_cast<PxSplash>(shared_from_this());
-    if (services.startTimer) {
-        for (const double time : _times)
-            services.startTimer(time, [weakSelf] {
-                if (const auto splash = weakSelf.lock()) splash->timerCallback();
-            });
+    for (const double time : _times) {
+        std::make_shared<util::PxTimer>()->start(time, [weakSelf](util::PxTimer&) {
+            if (const auto splash = weakSelf.lock()) splash->timerCallback();
+        });
     }
 
     kit::Stage* stage = PxG::get_stage();
@@ -64,12 +67,14 @@ void PxSplash::timerCallback() {
     _text->setDefaultTextFormat(format);
     _text->setText(ENGINE_NAME);
     ++_curPart;
-    if (_curPart == 5 && services.fadeOut) {
+    if (_curPart == 5) {
         const std::weak_ptr<PxSplash> weakSelf = std::static_pointer_cast<PxSplash>(shared_from_this());
-        services.fadeOut(_sprite, 3.0, [weakSelf] {
+        const tweens::TweenCallback done = [weakSelf](tweens::PxTween&) {
             if (const auto splash = weakSelf.lock()) splash->onComplete();
-        });
-        services.fadeOut(_text, 3.0, nullptr);
+        };
+        tweens::PxTween::tween(_sprite, {{"alpha", 0}}, 3.0,
+                               {.onComplete = done, .ease = tweens::PxEase::quadOut});
+        tweens::PxTween::tween(_text, {{"alpha", 0}}, 3.0, {.ease = tweens::PxEase::quadOut});
     }
 }
 

@@ -24,15 +24,9 @@ public:
     // The state to switch to when the splash ends; the game object sets it before making the splash.
     static inline PxStateType nextState;
 
-    // What the splash needs of the timer, tween and sound packages, which install these: a one-shot timer
-    // of that many seconds; a 3-second quadratic ease-out fade of an object's alpha to 0 with an optional
-    // completion; the sound front end loading and playing a sound asset by id. While one is unset, that
-    // part of the splash does not happen.
+    // What the splash needs of the sound package, which installs it: the sound front end loading and playing
+    // a sound asset by id. While it is unset, the splash is silent.
     struct Services {
-        std::function<void(double seconds, std::function<void()> callback)> startTimer;
-        std::function<void(std::shared_ptr<kit::DisplayObject> object, double seconds,
-                           std::function<void()> onComplete)>
-            fadeOut;
         std::function<void(const std::string& assetId)> playSound;
     };
     static inline Services services;
@@ -42,7 +36,8 @@ public:
     void onResize(std::int32_t width, std::int32_t height) override;
     void destroy() override;
 
-    // Draws the next part of the logo and colours the text with it; the fifth starts the fade-out.
+    // Draws the next part of the logo and colours the text with it; the fifth starts the 3-second fade-out
+    // of logo and text.
     void timerCallback();
     // The fade is over: settings back, display objects off the stage, on to nextState.
     void onComplete();

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/PxG.hpp"
+#include "engine/tweens/PxTween.hpp"
+#include "engine/tweens/misc/NumTween.hpp"
 #include "kit/BitmapData.hpp"
 #include "kit/geom/Point.hpp"
 
@@ -232,23 +234,23 @@ void PxSpriteUtil::space(const std::vector<PxObjectPtr>& objects, std::int32_t s
 // The tween holds the sprite weakly: a sprite released mid-fade is simply no longer stepped.
 PxSpritePtr PxSpriteUtil::fadeTo(const PxSpritePtr& sprite, double to, double duration,
                                  std::function<void()> onComplete) {
-    startNumTween(sprite->alpha, to, duration, std::move(onComplete),
-                  [weak = std::weak_ptr<PxSprite>(sprite)](double value) {
-                      if (const auto target = weak.lock()) alphaTween(target, value);
-                  });
+    tweens::TweenOptions options;
+    if (onComplete) options.onComplete = [done = std::move(onComplete)](tweens::PxTween&) { done(); };
+    tweens::PxTween::num(sprite->alpha, to, duration, options,
+                         [weak = std::weak_ptr<PxSprite>(sprite)](double value) {
+                             if (const auto target = weak.lock()) alphaTween(target, value);
+                         });
     return sprite;
 }
 
 PxSpritePtr PxSpriteUtil::fadeIn(const PxSpritePtr& sprite, double duration, std::optional<bool> resetAlpha,
                                  std::function<void()> onComplete) {
-    if (!startNumTween) return sprite;
     if (resetAlpha.value_or(false)) sprite->set_alpha(0);
     return fadeTo(sprite, 1, duration, std::move(onComplete));
 }
 
 PxSpritePtr PxSpriteUtil::fadeOut(const PxSpritePtr& sprite, double duration,
                                   std::function<void()> onComplete) {
-    if (!startNumTween) return sprite;
     return fadeTo(sprite, 0, duration, std::move(onComplete));
 }
 

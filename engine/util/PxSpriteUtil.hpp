@@ -132,15 +132,8 @@ public:
                       std::int32_t horizontalSpacing = 0, std::int32_t verticalSpacing = 0,
                       bool unusedFlag = false);
 
-    // What fades need of the tween package, which installs it: start a number tween on the global tween
-    // manager from `from` to `to` over duration seconds, calling step with each value and onComplete (when
-    // set) at its end. While unset, fadeIn and fadeOut leave the sprite as it is.
-    using StartNumTween =
-        std::function<void(double from, double to, double duration, std::function<void()> onComplete,
-                           std::function<void(double)> step)>;
-    static inline StartNumTween startNumTween;
-
-    // Tweens alpha from its current value (0 first with resetAlpha true) to 1; returns at once.
+    // Number tweens of alpha on the global tween manager, from its current value (0 first with resetAlpha
+    // true) to 1, or to 0; duration in seconds. Return at once.
     static PxSpritePtr fadeIn(const PxSpritePtr& sprite, double duration = 1,
                               std::optional<bool> resetAlpha = std::nullopt,
                               std::function<void()> onComplete = nullptr);
@@ -178,7 +171,7 @@ public:
     static PxObjectPtr stopFlickering(const PxObjectPtr& object);
 
 private:
-    // A started fade from the current alpha to `to`; startNumTween must be set.
+    // A started fade from the current alpha to `to`.
     static PxSpritePtr fadeTo(const PxSpritePtr& sprite, double to, double duration,
                               std::function<void()> onComplete);
 };

@@ -7,6 +7,8 @@
 #include "engine/system/frontEnds/DebuggerFrontEnd.hpp"
 #include "engine/system/frontEnds/LogFrontEnd.hpp"
 #include "engine/system/frontEnds/VCRFrontEnd.hpp"
+#include "engine/tweens/PxTweenManager.hpp"
+#include "engine/util/PxTimerManager.hpp"
 #include "kit/Lib.hpp"
 
 using namespace harness;
@@ -19,9 +21,17 @@ struct Timers : pxe::PxBasic {};
 struct SpecialTimers : Timers {};
 struct Tweens : pxe::PxBasic {};
 
-TEST(PluginFrontEnd, ListOperationsFollowClassesAndIdentity) {
+// A front end emptied of the two managers it installs; the new run's reset drops them as global managers.
+struct BarePlugins : ::testing::Test {
+    void SetUp() override {
+        PxG::resetStatics();
+        plugins.list.clear();
+    }
+    void TearDown() override { PxG::resetStatics(); }
     PluginFrontEnd plugins;
-    EXPECT_TRUE(plugins.list.empty()) << "no managers are installed here";
+};
+
+TEST_F(BarePlugins, ListOperationsFollowClassesAndIdentity) {
     auto timers = std::make_shared<Timers>();
     auto special = std::make_shared<SpecialTimers>();
     auto tweens = std::make_shared<Tweens>();
@@ -45,19 +55,22 @@ TEST(PluginFrontEnd, ListOperationsFollowClassesAndIdentity) {
     EXPECT_EQ(plugins.get<Timers>(), nullptr);
 }
 
-TEST(PluginFrontEnd, TheManagersComeFromTheirFactoriesTimerFirst) {
-    PluginFrontEnd::timerManagerFactory = [] { return std::make_shared<Timers>(); };
-    PluginFrontEnd::tweenManagerFactory = [] { return std::make_shared<Tweens>(); };
+TEST(PluginFrontEnd, InstallsTheTimerManagerThenTheTweenManagerAsTheGlobalOnes) {
+    PxG::resetStatics();
     PluginFrontEnd plugins;
-    PluginFrontEnd::timerManagerFactory = nullptr;
-    PluginFrontEnd::tweenManagerFactory = nullptr;
     ASSERT_EQ(plugins.list.size(), 2u);
-    EXPECT_NE(std::dynamic_pointer_cast<Timers>(plugins.list[0]), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<Tweens>(plugins.list[1]), nullptr);
+    EXPECT_EQ(plugins.list[0], pxe::util::PxTimer::globalManager);
+    EXPECT_EQ(plugins.list[1], pxe::tweens::PxTween::globalManager);
+    ASSERT_NE(pxe::util::PxTimer::globalManager, nullptr);
+    ASSERT_NE(pxe::tweens::PxTween::globalManager, nullptr);
+    EXPECT_FALSE(plugins.list[0]->visible) << "the plugin draw pass skips both";
+    EXPECT_FALSE(plugins.list[1]->visible);
+    PxG::resetStatics();
+    EXPECT_EQ(pxe::util::PxTimer::globalManager, nullptr) << "a new run starts without them";
+    EXPECT_EQ(pxe::tweens::PxTween::globalManager, nullptr);
 }
 
-TEST(PluginFrontEnd, APluginRemovedDuringTheWalkMakesTheNextOneWait) {
-    PluginFrontEnd plugins;
+TEST_F(BarePlugins, APluginRemovedDuringTheWalkMakesTheNextOneWait) {
     struct Remover : pxe::PxBasic {
         PluginFrontEnd* owner = nullptr;
         void update(double) override {

@@ -121,8 +121,8 @@ struct Reporting : Base {
 using SpyState = Reporting<pxe::PxState>;
 using SpySubState = Reporting<pxe::PxSubState>;
 
-// Each test starts a new run: PxG's static values, the splash's statics and the plugin factories as at
-// program start, a new 832 x 480 stage, an empty journal.
+// Each test starts a new run: PxG's static values and the splash's statics as at program start, a new
+// 832 x 480 stage, an empty journal.
 struct GameTest : ::testing::Test {
     void SetUp() override {
         freshRun();
@@ -137,8 +137,6 @@ struct GameTest : ::testing::Test {
         pxe::PxG::resetStatics();
         pxe::system::PxSplash::nextState = nullptr;
         pxe::system::PxSplash::services = {};
-        pxe::system::frontEnds::PluginFrontEnd::timerManagerFactory = nullptr;
-        pxe::system::frontEnds::PluginFrontEnd::tweenManagerFactory = nullptr;
         journal.entries.clear();
     }
     // A new run on a new stage, for a test that starts the game more than once.
@@ -149,22 +147,21 @@ struct GameTest : ::testing::Test {
         stepsRun = 0;
     }
 
-    // Stand-ins for the plugins (made by PxG::init), then the cameras, cache, sounds and input managers.
+    // Stand-ins for the cameras, cache, plugins (in place of the two managers PxG::init installs), sounds and
+    // input managers.
     void useSpies() { spies = true; }
 
     // The game of this program: 416 x 240 at zoom 2, skipping the splash unless told otherwise.
     std::shared_ptr<pxe::PxGame> start(pxe::PxStateType first, std::int32_t updateRate = 60,
                                        std::int32_t drawRate = 60, bool skipSplash = true) {
-        using namespace pxe::system::frontEnds;
         if (spies) {
-            PluginFrontEnd::timerManagerFactory = [] { return std::make_shared<SpyTimers>(); };
-            PluginFrontEnd::tweenManagerFactory = [] { return std::make_shared<SpyTweens>(); };
             pxe::PxG::cameras = std::make_shared<SpyCameras>();
             pxe::PxG::bitmap = std::make_shared<SpyBitmap>();
         }
         game =
             std::make_shared<pxe::PxGame>(416, 240, std::move(first), 2.0, updateRate, drawRate, skipSplash);
         if (spies) {
+            pxe::PxG::plugins->list = {std::make_shared<SpyTimers>(), std::make_shared<SpyTweens>()};
             pxe::PxG::sound = std::make_shared<SpySound>();
             auto& inputs = *pxe::PxG::inputs;
             pxe::PxG::keys = inputs.replace(pxe::PxG::keys, std::make_shared<SpyKeyboard>());

@@ -1,11 +1,14 @@
 // PluginFrontEnd: creation of the two managers and the update and draw walks.
 #include "engine/system/frontEnds/PluginFrontEnd.hpp"
 
+#include "engine/tweens/PxTweenManager.hpp"
+#include "engine/util/PxTimerManager.hpp"
+
 namespace pxe::system::frontEnds {
 
 PluginFrontEnd::PluginFrontEnd() {
-    if (timerManagerFactory) add(timerManagerFactory());
-    if (tweenManagerFactory) add(tweenManagerFactory());
+    util::PxTimer::globalManager = add(std::make_shared<util::PxTimerManager>());
+    tweens::PxTween::globalManager = add(std::make_shared<tweens::PxTweenManager>());
 }
 
 // Walks by index and reads the length before each call: a plugin removed during the walk makes the one

@@ -1,7 +1,6 @@
 // PluginFrontEnd: global objects updated and drawn every step beside the state (PxG::plugins).
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,15 +12,10 @@ namespace pxe::system::frontEnds {
 class PluginFrontEnd {
 public:
     using Plugin = std::shared_ptr<PxBasic>;
-    using Factory = std::function<Plugin()>;
 
-    // Makes the timer manager, then the tween manager, and adds them in that order.
+    // Makes the timer manager, then the tween manager, adds them in that order (so timers advance first in
+    // every step) and makes each its kind's global manager.
     PluginFrontEnd();
-
-    // Where the timer and tween managers come from. They belong to the timer and tween package, which
-    // installs them (and stores each as its global manager); while one is unset, that manager is absent.
-    static inline Factory timerManagerFactory;
-    static inline Factory tweenManagerFactory;
 
     // Appends the plugin unless one of a class with the same short name is listed; the plugin comes back.
     template <class T>

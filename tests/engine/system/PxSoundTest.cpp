@@ -1,5 +1,5 @@
 // PxSound on the headless stage: play, pause, end times, looping, volume and the audible transform,
-// proximity, amplitudes, fades through a stand-in tween, and loading failures.
+// proximity, amplitudes, fades, and loading failures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,10 @@
 #include "engine/PxG.hpp"
 #include "engine/system/PxSound.hpp"
 #include "engine/system/PxSoundGroup.hpp"
+#include "engine/system/frontEnds/PluginFrontEnd.hpp"
 #include "engine/system/frontEnds/SoundFrontEnd.hpp"
+#include "engine/tweens/PxTweenManager.hpp"
+#include "engine/tweens/misc/NumTween.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "tests/engine/system/SoundSupport.hpp"
 
@@ -17,6 +20,7 @@ namespace {
 using pxe::PxG;
 using pxe::system::PxSound;
 using pxe::system::PxSoundGroup;
+using pxe::system::frontEnds::PluginFrontEnd;
 using namespace soundtest;
 
 constexpr double SAMPLE_MS = 1000.0 / 44100;
@@ -273,48 +277,37 @@ TEST_F(PxSoundTest, AmplitudesAreThePeaksOverTheAudibleVolume) {
     }
 }
 
-TEST_F(PxSoundTest, FadesStepTheVolumeThroughTheTweenAndReplaceEachOther) {
-    FakeTweens tweens;
+TEST_F(PxSoundTest, FadesAreNumberTweensOfTheVolumeAndReplaceEachOther) {
+    PluginFrontEnd plugins;  // installs the global tween manager
+    const auto& listed = pxe::tweens::PxTween::globalManager->_tweens;
     auto sound = loaded();
-    sound->set_volume(0.9);
     int done = 0;
-    sound->fadeOut(2, 0.2, [&] { ++done; });
-    ASSERT_EQ(tweens.started.size(), 1u);
-    const auto out = tweens.started[0];
-    EXPECT_EQ(sound->fadeTween, out);
-    EXPECT_EQ(out->from, 0.9);
-    EXPECT_EQ(out->to, 0.2);
-    EXPECT_EQ(out->duration, 2);
-    out->step(0.6);
-    EXPECT_EQ(sound->get_volume(), 0.6);
-    out->done();
+    sound->fadeOut(1, 0, [&] { ++done; });
+    for (int i = 0; i < 30; ++i) plugins.update(1.0 / 60);
+    EXPECT_NEAR(sound->get_volume(), 0.5, 1e-9) << "half way after 0.5 s";
+    for (int i = 0; i < 30; ++i) plugins.update(1.0 / 60);
+    EXPECT_EQ(sound->get_volume(), 0);
     EXPECT_EQ(done, 1);
+    EXPECT_TRUE(listed.empty());
 
+    sound->set_volume(0.6);
     EXPECT_FALSE(sound->get_playing());
+    sound->fadeOut(2, 0.2);
+    const auto out = sound->fadeTween;
     sound->fadeIn(0.5, 0.1, 0.7);
     EXPECT_TRUE(sound->get_playing()) << "fading in starts a stopped sound";
-    EXPECT_TRUE(out->cancelled);
-    ASSERT_EQ(tweens.started.size(), 2u);
-    const auto in = tweens.started[1];
-    EXPECT_EQ(in->from, 0.1);
-    EXPECT_EQ(in->to, 0.7);
+    EXPECT_FALSE(out->active) << "the running fade is cancelled";
+    EXPECT_EQ(listed, (std::vector<std::shared_ptr<pxe::tweens::PxTween>>{sound->fadeTween}));
     EXPECT_EQ(sound->get_volume(), 0.6) << "the from-volume waits for the first step";
-    in->step(0.1);
-    EXPECT_EQ(sound->get_volume(), 0.1);
+    plugins.update(0.25);
+    EXPECT_NEAR(sound->get_volume(), 0.4, 1e-12);
 
     // A step that reaches a destroyed sound does no harm; nor does one that outlives it.
     sound->destroy();
-    in->step(0.5);
+    plugins.update(0.1);
     EXPECT_FALSE(sound->transform());
     sound = nullptr;
-    in->step(0.3);
-
-    // Without the tween package a fade changes nothing.
-    PxSound::startFade = nullptr;
-    auto quiet = loaded();
-    quiet->fadeOut();
-    EXPECT_EQ(quiet->get_volume(), 1);
-    EXPECT_EQ(quiet->fadeTween, nullptr);
+    plugins.update(0.1);
 }
 
 TEST_F(PxSoundTest, SourcesThatGiveNoSoundLeaveASoundThatDoesNotPlay) {

@@ -1,5 +1,5 @@
-// PxSplash: the settings it takes over, its five timed logo parts, the fade and the hand-over that starts
-// the game; and how a later game reset skips it.
+// PxSplash: the settings it takes over, its five logo parts on their timers, the fade on the tween manager
+// and the hand-over that starts the game; and how a later game reset skips it.
 #include <gtest/gtest.h>
 
 #include "../GameHarness.hpp"
@@ -7,28 +7,25 @@
 #include "engine/input/keyboard/PxKey.hpp"
 #include "engine/system/PxSplash.hpp"
 #include "engine/system/ui/PxFocusLostScreen.hpp"
+#include "engine/tweens/PxEase.hpp"
+#include "engine/tweens/PxTweenManager.hpp"
+#include "engine/tweens/misc/VarTween.hpp"
+#include "engine/util/PxTimerManager.hpp"
 
 using namespace harness;
 using pxe::PxG;
 using pxe::system::PxSplash;
+using pxe::tweens::PxEase;
+using pxe::tweens::PxTween;
+using pxe::tweens::misc::VarTween;
+using pxe::util::PxTimer;
 
 namespace {
 
 struct SplashTest : GameTest {
     void SetUp() override {
         GameTest::SetUp();
-        auto& services = PxSplash::services;
-        services.startTimer = [this](double seconds, std::function<void()> callback) {
-            timerSeconds.push_back(seconds);
-            timers.push_back(std::move(callback));
-        };
-        services.fadeOut = [this](std::shared_ptr<kit::DisplayObject> object, double seconds,
-                                  std::function<void()> onComplete) {
-            faded.push_back(object);
-            EXPECT_EQ(seconds, 3.0);
-            if (onComplete) completions.push_back(std::move(onComplete));
-        };
-        services.playSound = [this](const std::string& id) { sounds.push_back(id); };
+        PxSplash::services.playSound = [this](const std::string& id) { sounds.push_back(id); };
         // The colour before the splash, on a default camera that the game's first reset replaces.
         PxG::cameras->reset(std::make_shared<pxe::PxCamera>());
         PxG::cameras->set_bgColor(0x12345678);
@@ -37,10 +34,11 @@ struct SplashTest : GameTest {
         PxG::signals->gameStarted.add([] { journal.add("gameStarted"); });
         splash = std::dynamic_pointer_cast<PxSplash>(PxG::get_state());
     }
-    std::vector<double> timerSeconds;
-    std::vector<std::function<void()>> timers;
-    std::vector<std::shared_ptr<kit::DisplayObject>> faded;
-    std::vector<std::function<void()>> completions;
+    // Runs frames until the splash has drawn part parts; false when it does not get there.
+    bool runUntilPart(int part) {
+        for (int guard = 0; splash->_curPart < part && guard < 200; ++guard) stage->nextFrame();
+        return splash->_curPart == part;
+    }
     std::vector<std::string> sounds;
     std::shared_ptr<PxSplash> splash;
 };
@@ -53,6 +51,8 @@ TEST_F(SplashTest, TheFirstStateIsTheSplashWithTheGameSettingsSetAside) {
     EXPECT_FALSE(PxG::fixedTimestep);
     EXPECT_FALSE(PxG::autoPause);
     EXPECT_FALSE(PxG::keys->enabled);
+    std::vector<double> timerSeconds;
+    for (const auto& timer : PxTimer::globalManager->_timers) timerSeconds.push_back(timer->time);
     EXPECT_EQ(timerSeconds, (std::vector<double>{0.041, 0.184, 0.334, 0.495, 0.636}));
     EXPECT_EQ(sounds, (std::vector<std::string>{"pxe/sounds/pxe.ogg"}));
     EXPECT_TRUE(stage->contains(splash->_sprite));
@@ -71,36 +71,63 @@ TEST_F(SplashTest, TheFirstStateIsTheSplashWithTheGameSettingsSetAside) {
     EXPECT_FALSE(game->_focusLostScreen->visible()) << "and a focus loss does not pause it";
 }
 
-TEST_F(SplashTest, EachTimerDrawsTheNextPartInItsColour) {
+TEST_F(SplashTest, EachTimerDrawsTheNextPartInItsColourAtItsTime) {
     const std::uint32_t colours[] = {0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB};
+    const double times[] = {0.041, 0.184, 0.334, 0.495, 0.636};
     // A point of each part, from the logo's centre at (416, 220).
     const int probes[][2] = {{0, 0}, {-45, -45}, {45, -45}, {-45, 45}, {45, 45}};
-    ASSERT_EQ(timers.size(), 5u);
+    double clock = 0, lastStep = 0;
+    PxG::signals->postUpdate.add([&] {
+        lastStep = PxG::elapsed;
+        clock += PxG::elapsed;
+    });
     for (int i = 0; i < 5; ++i) {
-        const auto& frame = stage->framebuffer();
-        EXPECT_EQ(frame.getPixel32(416 + probes[i][0], 220 + probes[i][1]) & 0xFFFFFF, 0u) << "part " << i;
-        timers[static_cast<std::size_t>(i)]();
-        const auto& after = stage->framebuffer();
-        EXPECT_EQ(after.getPixel32(416 + probes[i][0], 220 + probes[i][1]) & 0xFFFFFF, colours[i])
+        EXPECT_EQ(stage->framebuffer().getPixel32(416 + probes[i][0], 220 + probes[i][1]) & 0xFFFFFF, 0u)
             << "part " << i;
+        ASSERT_TRUE(runUntilPart(i + 1)) << "part " << i;
+        EXPECT_GE(clock, times[i]) << "part " << i;
+        EXPECT_LT(clock - lastStep, times[i]) << "drawn in the step its timer ran out, part " << i;
+        // The fade starts in the step of the last part, and the tween manager moves it in that same step.
+        const double alpha = i < 4 ? 1.0 : splash->_sprite->alpha();
+        const std::uint32_t drawn = stage->framebuffer().getPixel32(416 + probes[i][0], 220 + probes[i][1]);
+        for (const int shift : {0, 8, 16}) {
+            const double expected = ((colours[i] >> shift) & 0xFF) * alpha;
+            EXPECT_NEAR((drawn >> shift) & 0xFF, expected, 1) << "part " << i << ", shift " << shift;
+        }
         EXPECT_EQ(splash->_text->defaultTextFormat().color, colours[i]);
-        EXPECT_EQ(faded.size(), i < 4 ? 0u : 2u);
+        EXPECT_EQ(PxTween::globalManager->_tweens.size(), i < 4 ? 0u : 2u) << "part " << i;
     }
-    EXPECT_EQ(faded[0], splash->_sprite);
-    EXPECT_EQ(faded[1], splash->_text);
-    EXPECT_EQ(completions.size(), 1u) << "only the sprite's fade ends the splash";
+    EXPECT_LT(splash->_sprite->alpha(), 1);
+    EXPECT_TRUE(PxTimer::globalManager->_timers.empty());
+    const auto& fades = PxTween::globalManager->_tweens;
+    ASSERT_EQ(fades.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto fade = std::dynamic_pointer_cast<VarTween>(fades[i]);
+        ASSERT_NE(fade, nullptr);
+        EXPECT_EQ(fade->_object.object(), i == 0 ? std::shared_ptr<void>(splash->_sprite) : splash->_text);
+        EXPECT_EQ(fade->duration, 3);
+    }
 }
 
-TEST_F(SplashTest, TheEndRestoresTheSettingsAndStartsTheGameWithGameStarted) {
-    for (auto& timer : timers) timer();
-    auto sprite = splash->_sprite;
-    completions.at(0)();
+TEST_F(SplashTest, TheFadeEndsTheSplashRestoresTheSettingsAndStartsTheGameWithGameStarted) {
+    const auto sprite = splash->_sprite;
+    const auto text = splash->_text;
+    ASSERT_TRUE(runUntilPart(5));
+    stage->advance(1500);
+    // Half of the 3 s quadratic ease-out fade.
+    EXPECT_NEAR(sprite->alpha(), 1 - PxEase::quadOut(0.5), 0.02);
+    EXPECT_EQ(text->alpha(), sprite->alpha());
+    EXPECT_FALSE(PxG::fixedTimestep);
+
+    for (int guard = 0; PxG::get_state() == splash && guard < 400; ++guard) stage->nextFrame();
+    EXPECT_EQ(sprite->alpha(), 0);
+    EXPECT_EQ(text->alpha(), 0);
     EXPECT_EQ(static_cast<std::int32_t>(PxG::cameras->get_bgColor()), 0x12345678);
     EXPECT_TRUE(PxG::fixedTimestep);
     EXPECT_TRUE(PxG::autoPause);
     EXPECT_TRUE(PxG::keys->enabled);
     EXPECT_FALSE(stage->contains(sprite));
-    runSteps(1);
+    EXPECT_FALSE(stage->contains(text));
     EXPECT_EQ(journal.since(), "first.create gameStarted first.update first.draw");
     EXPECT_FALSE(splash->exists);
 

@@ -1,5 +1,5 @@
-// Shared pieces of the sound tests: the fixture sounds, an engine store in a temporary folder that counts
-// its writes, and a stand-in for the tween package's number tween.
+// Shared pieces of the sound tests: the fixture sounds and an engine store in a temporary folder that counts
+// its writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -87,36 +87,6 @@ public:
     std::filesystem::path dir;
     std::shared_ptr<CountingStore> backend;
     std::shared_ptr<pxe::util::PxSave> save;
-};
-
-// Stand-in for a number tween: records what the fade asked for and lets the test drive its steps.
-struct FakeFade : pxe::system::PxSound::FadeTween {
-    void cancel() override { cancelled = true; }
-    double from = 0, to = 0, duration = 0;
-    std::function<void(double)> step;
-    pxe::system::PxSound::Callback done;
-    bool cancelled = false;
-};
-
-// Installs the stand-in for the length of a test.
-class FakeTweens {
-public:
-    FakeTweens() {
-        pxe::system::PxSound::startFade = [this](double from, double to, double duration,
-                                                 pxe::system::PxSound::Callback done,
-                                                 std::function<void(double)> step) {
-            auto fade = std::make_shared<FakeFade>();
-            fade->from = from;
-            fade->to = to;
-            fade->duration = duration;
-            fade->done = std::move(done);
-            fade->step = std::move(step);
-            started.push_back(fade);
-            return fade;
-        };
-    }
-    ~FakeTweens() { pxe::system::PxSound::startFade = nullptr; }
-    std::vector<std::shared_ptr<FakeFade>> started;
 };
 
 }  // namespace soundtest

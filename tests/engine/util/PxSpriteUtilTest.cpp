@@ -1,5 +1,5 @@
 // Tests of PxSpriteUtil: shapes drawn into sprite pixels with their style defaults, fills, alpha masks,
-// screen wrap, bounding, spacing, and the fade and flicker hooks.
+// screen wrap, bounding, spacing, fades on the tween manager and the flicker hooks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include "../CacheFixture.hpp"
 #include "engine/PxG.hpp"
 #include "engine/PxSprite.hpp"
+#include "engine/system/frontEnds/PluginFrontEnd.hpp"
+#include "engine/tweens/PxTweenManager.hpp"
 #include "engine/util/PxSpriteUtil.hpp"
 #include "tests/support/Golden.hpp"
 
@@ -39,7 +41,6 @@ struct SpriteUtilTest : cachetest::CacheTest {
         PxG::height = 240;
     }
     void TearDown() override {
-        PxSpriteUtil::startNumTween = nullptr;
         PxSpriteUtil::flickerHooks = {};
         CacheTest::TearDown();
     }
@@ -325,66 +326,42 @@ TEST_F(SpriteUtilTest, SpaceLaysObjectsOutThroughTheirSetters) {
     EXPECT_EQ(row[2]->x, 0);
 }
 
-// Stands in for the tween package: keeps every number tween asked for, to be stepped by hand.
-struct FakeTweens {
-    struct Tween {
-        double from, to, duration;
-        std::function<void()> onComplete;
-        std::function<void(double)> step;
-    };
-    FakeTweens() {
-        PxSpriteUtil::startNumTween = [this](double from, double to, double duration,
-                                             std::function<void()> onComplete,
-                                             std::function<void(double)> step) {
-            started.push_back({from, to, duration, std::move(onComplete), std::move(step)});
-        };
-    }
-    std::vector<Tween> started;
-};
-
-TEST_F(SpriteUtilTest, FadesTweenAlphaThroughTheInstalledTween) {
+TEST_F(SpriteUtilTest, FadesTweenAlphaOnTheTweenManager) {
+    pxe::system::frontEnds::PluginFrontEnd plugins;  // installs the global tween manager
+    const auto run = [&plugins](double seconds) { plugins.update(seconds); };
     const auto faded = sprite(4, 4, BLACK);
-    // Without the tween package a fade leaves the sprite as it is.
-    EXPECT_EQ(PxSpriteUtil::fadeIn(faded, 1, true), faded);
-    EXPECT_EQ(faded->alpha, 1);
-
-    FakeTweens tweens;
     bool completed = false;
     EXPECT_EQ(PxSpriteUtil::fadeIn(faded, 2, true, [&] { completed = true; }), faded);
     EXPECT_EQ(faded->alpha, 0) << "reset at once";
-    ASSERT_EQ(tweens.started.size(), 1u);
-    auto& in = tweens.started[0];
-    EXPECT_EQ((std::vector<double>{in.from, in.to, in.duration}), (std::vector<double>{0, 1, 2}));
-    in.step(0.25);
+    run(0.5);
     EXPECT_EQ(faded->alpha, 0.25);
-    in.step(1);
+    run(1.5);
     EXPECT_EQ(faded->alpha, 1);
-    ASSERT_TRUE(in.onComplete);
-    in.onComplete();
     EXPECT_TRUE(completed);
 
     faded->set_alpha(0.3);
     PxSpriteUtil::fadeOut(faded);
-    ASSERT_EQ(tweens.started.size(), 2u);
-    auto& out = tweens.started[1];
-    EXPECT_EQ((std::vector<double>{out.from, out.to, out.duration}), (std::vector<double>{0.3, 0, 1}));
-    EXPECT_FALSE(out.onComplete);
-    out.step(0);
+    run(0.5);
+    EXPECT_DOUBLE_EQ(faded->alpha, 0.15);
+    run(0.5);
     EXPECT_EQ(faded->alpha, 0);
 
     // Without reset (or with it false) the fade starts from the current alpha.
     for (const std::optional<bool> reset : {std::optional<bool>(), std::optional<bool>(false)}) {
         faded->set_alpha(0.4);
         PxSpriteUtil::fadeIn(faded, 1, reset);
-        EXPECT_EQ(tweens.started.back().from, 0.4);
         EXPECT_EQ(faded->alpha, 0.4);
+        run(0.5);
+        EXPECT_DOUBLE_EQ(faded->alpha, 0.7);
+        run(0.5);
     }
 
     // A sprite released while its fade runs is no longer stepped.
     auto shortLived = sprite(2, 2);
     PxSpriteUtil::fadeOut(shortLived);
     shortLived = nullptr;
-    tweens.started.back().step(0.5);
+    run(0.5);
+    EXPECT_EQ(pxe::tweens::PxTween::globalManager->_tweens.size(), 1u) << "the fade itself runs on";
 }
 
 TEST_F(SpriteUtilTest, FlickersGoThroughTheInstalledHooks) {
