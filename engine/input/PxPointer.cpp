@@ -38,7 +38,10 @@ std::shared_ptr<PxPoint> PxPointer::getWorldPosition(std::shared_ptr<PxCamera> c
     if (!point) point = PxPoint::get();
     if (!camera) return point;
     getScreenPosition(camera, cachedPoint());
-    point->set(cachedPoint()->x + camera->scroll->x, cachedPoint()->y + camera->scroll->y);
+    // A destroyed camera has given its scroll back: it reads as unscrolled.
+    const double scrollX = camera->scroll ? camera->scroll->x : 0;
+    const double scrollY = camera->scroll ? camera->scroll->y : 0;
+    point->set(cachedPoint()->x + scrollX, cachedPoint()->y + scrollY);
     return point;
 }
 

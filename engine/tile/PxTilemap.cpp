@@ -40,7 +40,8 @@ PxTilemap::PxTilemap() {
         PxG::cameras->cameraRemoved.add({this, &PxTilemap::onCameraChanged});
         PxG::cameras->cameraResized.add({this, &PxTilemap::onCameraChanged});
     }
-    _subscribed = true;
+    _signals = PxG::signals;
+    _cameras = PxG::cameras;
 }
 
 PxTilemap::~PxTilemap() {
@@ -48,14 +49,14 @@ PxTilemap::~PxTilemap() {
 }
 
 void PxTilemap::unsubscribe() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    if (PxG::signals) PxG::signals->gameResized.remove({this, &PxTilemap::onGameResized});
-    if (PxG::cameras) {
-        PxG::cameras->cameraAdded.remove({this, &PxTilemap::onCameraChanged});
-        PxG::cameras->cameraRemoved.remove({this, &PxTilemap::onCameraChanged});
-        PxG::cameras->cameraResized.remove({this, &PxTilemap::onCameraChanged});
+    if (const auto signals = _signals.lock()) signals->gameResized.remove({this, &PxTilemap::onGameResized});
+    if (const auto cameras = _cameras.lock()) {
+        cameras->cameraAdded.remove({this, &PxTilemap::onCameraChanged});
+        cameras->cameraRemoved.remove({this, &PxTilemap::onCameraChanged});
+        cameras->cameraResized.remove({this, &PxTilemap::onCameraChanged});
     }
+    _signals.reset();
+    _cameras.reset();
 }
 
 void PxTilemap::destroy() {

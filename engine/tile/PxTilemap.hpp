@@ -20,6 +20,11 @@ namespace pxe {
 class PxSprite;
 }
 
+namespace pxe::system::frontEnds {
+class SignalFrontEnd;
+class CameraFrontEnd;
+}  // namespace pxe::system::frontEnds
+
 namespace pxe::graphics {
 class PxGraphic;
 namespace frames {
@@ -133,7 +138,9 @@ private:
 
     kit::Point _helperPoint;
     math::PxMatrix _matrix;
-    bool _subscribed = false;
+    // The front ends subscribed to, held weakly: either may be gone (or replaced) before this map.
+    std::weak_ptr<system::frontEnds::SignalFrontEnd> _signals;
+    std::weak_ptr<system::frontEnds::CameraFrontEnd> _cameras;
 };
 
 }  // namespace pxe::tile

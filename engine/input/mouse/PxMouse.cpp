@@ -37,13 +37,21 @@ PxMouse::PxMouse(std::shared_ptr<kit::Sprite> container) : cursorContainer(std::
         listen(MouseEvent::MOUSE_LEAVE, [this](kit::Event&) { onMouseLeave(); });
         listen(MouseEvent::MOUSE_WHEEL, [this](kit::Event& e) { onMouseWheel(static_cast<MouseEvent&>(e)); });
     }
-    if (PxG::signals) PxG::signals->gameStarted.add({this, &PxMouse::onGameStart});
+    if (PxG::signals) {
+        PxG::signals->gameStarted.add({this, &PxMouse::onGameStart});
+        _signals = PxG::signals;
+    }
     kit::Mouse::hide();
 }
 
 PxMouse::~PxMouse() {
     stopListening();
-    if (PxG::signals) PxG::signals->gameStarted.remove({this, &PxMouse::onGameStart});
+    stopWatchingGameStart();
+}
+
+void PxMouse::stopWatchingGameStart() {
+    if (const auto signals = _signals.lock()) signals->gameStarted.remove({this, &PxMouse::onGameStart});
+    _signals.reset();
 }
 
 void PxMouse::listen(const char* type, std::function<void(kit::Event&)> listener) {
@@ -102,7 +110,7 @@ void PxMouse::destroy() {
         *button = nullptr;
     }
     _cursorBitmapData = nullptr;
-    if (PxG::signals) PxG::signals->gameStarted.remove({this, &PxMouse::onGameStart});
+    stopWatchingGameStart();
 }
 
 void PxMouse::load(const system::PxImageSource& graphic, double scale, std::int32_t xOffset,

@@ -12,6 +12,7 @@
 #include "engine/input/PxPointer.hpp"
 #include "engine/input/mouse/PxMouseButton.hpp"
 #include "engine/system/PxAssets.hpp"
+#include "engine/system/frontEnds/SignalFrontEnd.hpp"
 #include "engine/system/replay/MouseRecord.hpp"
 #include "kit/Bitmap.hpp"
 #include "kit/DisplayObject.hpp"
@@ -103,11 +104,14 @@ private:
     }
     void listen(const char* type, std::function<void(kit::Event&)> listener);
     void stopListening();
+    void stopWatchingGameStart();
 
     bool _visible = true;
     bool _useSystemCursor = false;
     std::weak_ptr<kit::DisplayObject> _stage;
     std::vector<std::pair<const char*, kit::EventDispatcher::ListenerId>> _listeners;
+    // The signal front end subscribed to, held weakly: it may be gone (or replaced) before this mouse.
+    std::weak_ptr<system::frontEnds::SignalFrontEnd> _signals;
 };
 
 }  // namespace pxe::input::mouse
