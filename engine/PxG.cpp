@@ -201,8 +201,8 @@ void PxG::resetState() {
 
 bool PxG::pixelPerfectOverlap(const std::shared_ptr<PxSprite>& sprite1,
                               const std::shared_ptr<PxSprite>& sprite2, std::int32_t alphaTolerance,
-                              const std::shared_ptr<PxCamera>& camera) {
-    return util::PxCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
+                              const std::shared_ptr<PxCamera>& onCamera) {
+    return util::PxCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, onCamera);
 }
 
 void PxG::resetGame() {
