@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
@@ -188,30 +189,18 @@ BENCHMARK(BM_KitDrawTilesSameQuads)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// Prints each result as usual and keeps the medians for the closing line.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medianMs;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-                medianMs[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.medianMs.find("BM_SpritesThroughTheCamera");
-    const auto kit = reporter.medianMs.find("BM_KitDrawTilesSameQuads");
-    const auto engine = reporter.medianMs.find("BM_SpritesUpdateAndQueue");
-    if (engine != reporter.medianMs.end())
+    const auto ours = reporter.median.find("BM_SpritesThroughTheCamera");
+    const auto kit = reporter.median.find("BM_KitDrawTilesSameQuads");
+    const auto engine = reporter.median.find("BM_SpritesUpdateAndQueue");
+    if (engine != reporter.median.end())
         std::printf("median per frame: update and queue of %d sprites %.3f ms\n", SPRITES, engine->second);
-    if (ours != reporter.medianMs.end() && kit != reporter.medianMs.end() && kit->second > 0)
+    if (ours != reporter.median.end() && kit != reporter.median.end() && kit->second > 0)
         std::printf(
             "median per frame: sprites through the camera %.3f ms, kit drawTiles %.3f ms, engine overhead "
             "%.3f ms (goal under 4 ms)\n",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
@@ -175,22 +176,11 @@ void BM_KitDrawTilesSameMap(benchmark::State& state) {
 }
 BENCHMARK(BM_KitDrawTilesSameMap)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-                median[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& m = reporter.median;
     if (m.count("BM_CollideWithTilemap") && m.count("BM_CollideEveryTile"))
