@@ -1,5 +1,6 @@
-// Shared fixture of the level-object tests: a fresh engine and registry, the game's embedded art, a timer
-// manager stepped by hand at 1/60 s, a main camera, and a play state whose solid-cell grid the test draws.
+// Shared fixture of the level-object tests: a fresh registry and a running game on the headless stage (its
+// camera, timers and sounds), the game's embedded art, the sound bank, and a play state whose solid-cell grid
+// the test draws.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,14 +11,15 @@
 
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
-#include "engine/system/frontEnds/PluginFrontEnd.hpp"
 #include "engine/tile/PxTilemap.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/CollisionArray.hpp"
+#include "game/helpers/SoundBank.hpp"
 #include "game/states/PlayState.hpp"
 #include "kit/Assets.hpp"
 #include "kit/BitmapData.hpp"
 #include "pikon_assets.hpp"
+#include "tests/engine/GameHarness.hpp"
 
 namespace gametest {
 
@@ -35,20 +37,19 @@ inline std::shared_ptr<pxe::tile::PxTilemap> tilemapOf(const std::vector<std::st
     return map;
 }
 
-struct LevelTest : ::testing::Test {
+struct LevelTest : harness::GameTest {
     void SetUp() override {
-        pxe::PxG::resetStatics();
+        GameTest::SetUp();
         Reg::resetStatics();
-        kit::Assets::clear();
         kit::Assets::registerLibrary(pikon_assets_files());
-        plugins = std::make_shared<pxe::system::frontEnds::PluginFrontEnd>();
-        pxe::PxG::camera = std::make_shared<pxe::PxCamera>(0, 0, 416, 240, 1);
+        start(harness::quiet());
+        runSteps(1);
+        Reg::soundBank = std::make_shared<helpers::SoundBank>();
         Reg::playState = std::make_shared<states::PlayState>();
     }
     void TearDown() override {
-        Reg::playState = nullptr;
         Reg::resetStatics();
-        pxe::PxG::resetStatics();
+        GameTest::TearDown();
         kit::Assets::clear();
     }
 
@@ -56,12 +57,6 @@ struct LevelTest : ::testing::Test {
     void level(const std::vector<std::string>& rows) {
         Reg::playState->collisionArray = std::make_shared<helpers::CollisionArray>(*tilemapOf(rows));
     }
-    // count steps of the timers and tweens, as the game object runs them.
-    void runPlugins(int count) {
-        for (int i = 0; i < count; ++i) plugins->update(STEP);
-    }
-
-    std::shared_ptr<pxe::system::frontEnds::PluginFrontEnd> plugins;
 };
 
 }  // namespace gametest
