@@ -7,7 +7,7 @@ namespace entities::virtuals {
 
 class Collectible : public QelSprite {
 public:
-    Collectible(double x, double y) : QelSprite(x, y) {}
+    Collectible(double x_, double y_) : QelSprite(x_, y_) {}
 
     // The base takes the object out of play (a kill, so sigKilled is dispatched).
     virtual void collect() { kill(); }

@@ -12,7 +12,7 @@ namespace entities::virtuals {
 
 class Enemy : public Pikonable {
 public:
-    Enemy(double x, double y) : Pikonable(x, y) {
+    Enemy(double x_, double y_) : Pikonable(x_, y_) {
         canBeSkewered = true;
         sticky = false;
     }
