@@ -15,6 +15,7 @@
 #include "engine/math/PxPoint.hpp"
 #include "engine/math/PxRandom.hpp"
 #include "engine/util/PxDestroyUtil.hpp"
+#include "game/enums/Enumeration.hpp"
 #include "kit/BitmapData.hpp"
 
 namespace entities {
@@ -58,10 +59,12 @@ public:
         const auto last = static_cast<std::int32_t>(array.size()) - 1;
         return array[static_cast<std::size_t>(pxe::PxG::random->int_(0, last))];
     }
-    // One of an enumeration's values (the caller lists them, C++ enumerations do not); nullopt for none.
+    // One of the enumeration's members, drawn the same way; nullopt for an enumeration without members.
     template <class E>
-    static std::optional<E> getRandomEnum(const std::vector<E>& values) {
-        return getRandomFromArray(values);
+    static std::optional<E> getRandomEnum() {
+        const auto count = static_cast<std::int32_t>(enums::Members<E>::names.size());
+        if (count == 0) return std::nullopt;
+        return static_cast<E>(pxe::PxG::random->int_(0, count - 1));
     }
     static std::int32_t getRandomRoundedTo(std::int32_t min, std::int32_t max, std::int32_t step);
 

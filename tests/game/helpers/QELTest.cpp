@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/PxObject.hpp"
 #include "engine/group/PxTypedGroup.hpp"
 #include "game/entities/virtual/QelSprite.hpp"
+#include "game/enums/Layers.hpp"
 #include "game/helpers/QEL.hpp"
 
 namespace {
@@ -74,6 +76,9 @@ TEST_F(QELTest, RandomPicksComeFromTheEngineGenerator) {
     for (int i = 0; i < 40; ++i) picks.push_back(*QEL::getRandomFromArray(values));
     pxe::PxG::random->set_initialSeed(42);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(values[pxe::PxG::random->int_(0, 2)], picks[i]) << "draw " << i;
+    std::set<enums::Layers> layers;
+    for (int i = 0; i < 50; ++i) layers.insert(*QEL::getRandomEnum<enums::Layers>());
+    EXPECT_EQ(layers.size(), 4u) << "every member can come up";
     for (int i = 0; i < 50; ++i) {
         const int value = QEL::getRandomRoundedTo(0, 100, 25);
         EXPECT_EQ(value % 25, 0);
