@@ -183,7 +183,9 @@ void StatBox::registerStats(double time, bool beat) {
 }
 
 void StatBox::saveStats() {
-    if (detail::rebindIfUnbound(*_saveFile, STORE_NAME)) _saveFile->data->set("hasData", true);
+    // A store bound only now holds what was on disk: it is marked as set up like a first start's.
+    detail::rebindIfUnbound(*_saveFile, STORE_NAME);
+    if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
     _saveFile->data->set("stats", _stats);
     _saveFile->flush();
     exportStats();
