@@ -194,8 +194,7 @@ void StatBox::saveStats() {
 void StatBox::exportStats() {
     try {
         std::string error;
-        // "./" names the working directory: the kit's write makes the target's folder first.
-        if (!kit::writeFileAtomically(std::filesystem::path(".") / REPORT_FILE, reportText(), error))
+        if (!kit::writeFileAtomically(REPORT_FILE, reportText(), error))
             std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.what());
