@@ -134,6 +134,25 @@ TEST_F(ExtendedSpriteTest, ADragByTheCentreFollowsTheMouseInsideItsBounds) {
     EXPECT_FALSE(PxMouseControl::isDragging);
 }
 
+TEST_F(ExtendedSpriteTest, ClearDuringAPressForgetsItAndTheNextPressStartsAfresh) {
+    const auto held = sprite(100, 100);
+    held->enableMouseDrag();
+    moveTo(105, 105);
+    press();
+    step(3);
+    ASSERT_TRUE(held->isDragged);
+    PxMouseControl::clear();
+    EXPECT_FALSE(held->isPressed) << "released";
+    EXPECT_FALSE(held->isDragged) << "the drag stopped";
+    step();  // still pressed, but no target is held any more
+    EXPECT_EQ(PxMouseControl::clickTarget, nullptr);
+    release();
+    step();
+    press();
+    step(2);
+    EXPECT_EQ(PxMouseControl::clickTarget, held);
+}
+
 TEST_F(ExtendedSpriteTest, ASpringOnPressedRestsUntilThePressThenPullsTowardTheMouse) {
     const auto pulled = sprite(100, 100);
     const auto spring = pulled->enableMouseSpring();
