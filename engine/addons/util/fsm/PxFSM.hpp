@@ -41,7 +41,7 @@ public:
     }
 
     // A state of the current class is ignored: the current object stays and its age goes on counting.
-    const StatePtr& set_state(const StatePtr& newState) {
+    StatePtr set_state(const StatePtr& newState) {
         const Class newClass = pxe::util::PxClass::ofObject(newState);
         if (newClass == stateClass) return newState;
         if (owner && state) holdState()->exit(*owner);
