@@ -52,8 +52,8 @@ TEST(EngineDefaultAssets, DefaultCursorIsA24By32RgbaPng) {
 
 TEST(EngineDefaultAssets, SoundsAreMonoVorbisAt44100Hz) {
     kit::Assets::registerLibrary(pikon_assets_files());
-    // the volume tray's beep and the engine splash's jingle
-    for (const char* id : {"pxe/sounds/beep.ogg", "pxe/sounds/pxe.ogg"}) {
+    // the volume tray's beep, the engine splash's jingle and the typewriter text's key stroke
+    for (const char* id : {"pxe/sounds/beep.ogg", "pxe/sounds/pxe.ogg", "pxe/sounds/type.ogg"}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(kit::Assets::exists(id, kit::AssetType::Sound));
         auto ogg = kit::Assets::getBytes(id);
