@@ -6,10 +6,25 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pxe::system::debug::log {
 
 struct LogStyle {
+    explicit LogStyle(std::string prefix_ = "", std::string color_ = "FFFFFF", std::int32_t size_ = 12,
+                      bool bold_ = false, bool italic_ = false, bool underlined_ = false,
+                      std::optional<std::string> errorSound_ = std::nullopt, bool openConsole_ = false,
+                      std::function<void()> callbackFunction_ = nullptr)
+        : prefix(std::move(prefix_)),
+          color(std::move(color_)),
+          size(size_),
+          bold(bold_),
+          italic(italic_),
+          underlined(underlined_),
+          errorSound(std::move(errorSound_)),
+          openConsole(openConsole_),
+          callbackFunction(std::move(callbackFunction_)) {}
+
     std::string prefix = "";
     // Six hexadecimal digits, RRGGBB.
     std::string color = "FFFFFF";
