@@ -168,12 +168,15 @@ std::shared_ptr<DisplayObject> Stage::pointerTarget(double x, double y) {
 
 void Stage::moveOver(const std::shared_ptr<DisplayObject>& target, double x, double y) {
     const auto previous = _over.lock();
-    if (previous == target && (target || _overStage)) return;
+    const bool wasOverStage = _overStage;
+    if (previous == target && (target || wasOverStage)) return;
     _over = target;
     _overStage = !target;
+    MouseEvent out(MouseEvent::MOUSE_OUT, x, y, _leftButtonDown);
     if (previous) {
-        MouseEvent out(MouseEvent::MOUSE_OUT, x, y, _leftButtonDown);
         previous->dispatchEvent(out);
+    } else if (wasOverStage) {
+        dispatchEvent(out);
     }
     MouseEvent over(MouseEvent::MOUSE_OVER, x, y, _leftButtonDown);
     if (target) {
@@ -184,9 +187,11 @@ void Stage::moveOver(const std::shared_ptr<DisplayObject>& target, double x, dou
 }
 
 void Stage::sendMouseLeave() {
+    MouseEvent out(MouseEvent::MOUSE_OUT, _mouse.x, _mouse.y, _leftButtonDown);
     if (const auto previous = _over.lock()) {
-        MouseEvent out(MouseEvent::MOUSE_OUT, _mouse.x, _mouse.y, _leftButtonDown);
         previous->dispatchEvent(out);
+    } else if (_overStage) {
+        dispatchEvent(out);
     }
     _over.reset();
     _overStage = false;
