@@ -93,7 +93,8 @@ private:
     void drawItemsSelection();
     void disconnect();
 
-    std::shared_ptr<kit::Sprite> _container;
+    // The overlay sprite, which holds this window: a back reference.
+    std::weak_ptr<kit::Sprite> _container;
     std::shared_ptr<kit::Sprite> _customCursor;
     std::vector<std::shared_ptr<tools::Tool>> _tools;
     std::int32_t _turn = 2;

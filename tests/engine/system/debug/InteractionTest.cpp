@@ -299,6 +299,16 @@ TEST_F(InteractionTest, EraserWithShiftEmptiesTheSlotsAtAnyDepthWithoutItOnlyKil
     EXPECT_EQ(slots.size(), 3u);  // slots emptied, not closed up
 }
 
+TEST_F(InteractionTest, DestroyingTheWindowLeavesTheSelectedObjectsAlone) {
+    auto a = sprite(100, 100);
+    state->add(a);
+    tools->selectedItems->add(a);
+    tools->destroy();
+    EXPECT_TRUE(a->exists);  // the selection only referred to it
+    EXPECT_NE(a->scale, nullptr);
+    EXPECT_EQ(state->members().back(), a);
+}
+
 TEST_F(InteractionTest, NothingReactsWhileTheDebuggerIsHidden) {
     auto a = sprite(100, 100);
     state->add(a);

@@ -86,6 +86,14 @@ TEST_F(TooltipTest, RemoveTakesTheFirstTooltipOfTheTargetOnly) {
     EXPECT_EQ(container->numChildren(), 2);  // the emptied sprites stay in the container
 }
 
+TEST_F(TooltipTest, ATooltipAddedBeforeInitIsKeptOutOfTheDisplay) {
+    debugsupport::resetOverlay();  // no container
+    Tooltip::add(owner, "early");
+    ASSERT_EQ(Tooltip::tooltips().size(), 1u);
+    EXPECT_EQ(Tooltip::tooltips()[0]->parent(), nullptr);
+    EXPECT_TRUE(Tooltip::remove(owner));
+}
+
 TEST(LogStyle, PresetsAsTabled) {
     using pxe::system::debug::log::LogStyle;
     const struct {

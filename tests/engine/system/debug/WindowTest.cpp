@@ -163,6 +163,15 @@ TEST_F(WindowTest, ClosableWindowsNeverTouchTheSave) {
     closable->destroy();  // a second time does no harm
 }
 
+TEST_F(WindowTest, WithoutAnOpenSaveWindowsStayVisibleAndStoreNothing) {
+    PxG::save = std::make_shared<pxe::util::PxSave>(store);  // never bound: no record to keep a list in
+    auto window = Window::create("w");
+    EXPECT_TRUE(window->visible());
+    window->setVisible(false);
+    EXPECT_FALSE(window->visible());
+    EXPECT_EQ(store->writes, 0);
+}
+
 TEST_F(WindowTest, WindowsPastTheSavedListStartHiddenAndLengthenItWhenShown) {
     std::vector<std::shared_ptr<Window>> windows;
     for (int i = 0; i < 11; ++i) windows.push_back(Window::create("w"));
