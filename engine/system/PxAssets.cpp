@@ -50,6 +50,8 @@ const std::shared_ptr<const graphics::PxBitmapClass>& PxAssets::virtualInputClas
 }
 
 std::shared_ptr<graphics::frames::PxAtlasFrames> PxAssets::getVirtualInputFrames() {
+    // Asked first, so that a missing image leaves no empty graphic cached under the class's name.
+    if (!kit::Assets::exists("pxe/images/ui/virtual-input.png")) return nullptr;
     const auto graphic = graphics::PxGraphic::fromClass(virtualInputClass());
     if (!graphic || !graphic->get_bitmap()) return nullptr;
     return graphics::frames::PxAtlasFrames::fromSpriteSheetPacker(
