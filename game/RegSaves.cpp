@@ -1,0 +1,163 @@
+// Reg's progress and options saves: the stores "pikon" and "options", bound on first use and written
+// through the engine's store (temporary file, rename, previous good file kept as the backup).
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/PxG.hpp"
+#include "engine/util/PxSave.hpp"
+#include "game/Reg.hpp"
+#include "game/helpers/Controller.hpp"
+#include "game/helpers/LevelManager.hpp"
+#include "game/helpers/SoundBank.hpp"
+#include "game/helpers/detail/StoreBinding.hpp"
+#include "kit/Int32.hpp"
+#include "localisation/Lingo.hpp"
+
+namespace {
+
+using helpers::Controller;
+using pxe::util::PxSave;
+using pxe::util::PxSaveRecord;
+using pxe::util::PxSaveValue;
+
+constexpr const char* OPTIONS_STORE = "options";
+constexpr const char* FALLBACK_LOCALE = "en-EN";
+
+// The name the progress store was first bound under, for binding again after a failure.
+std::string& progressStoreName() {
+    static std::string name;
+    return name;
+}
+
+// A stored flag: true only for true or a non-zero number.
+std::optional<bool> flagOf(const PxSaveValue& value) {
+    if (const auto b = value.asBool()) return b;
+    if (const auto n = value.asNumber()) return *n != 0;
+    return std::nullopt;
+}
+
+// A stored integer; a float is truncated toward zero.
+std::optional<std::int32_t> intOf(const PxSaveValue& value) {
+    if (const auto n = value.asNumber()) return kit::toInt32(*n);
+    return std::nullopt;
+}
+
+// The locales the locale index lists; only "en-EN" when the index cannot be read.
+std::vector<std::string> listedLocales() {
+    try {
+        lingo::Lingo index;
+        index.init(FALLBACK_LOCALE);
+        return index.locales();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Locale index not read: %s\n", error.what());
+        return {FALLBACK_LOCALE};
+    }
+}
+
+// The stored locale when the locale index lists it, else "en-EN".
+std::string acceptedLocale(const PxSaveValue& value) {
+    const std::string* stored = value.asString();
+    if (!stored) return FALLBACK_LOCALE;
+    for (const auto& listed : listedLocales())
+        if (listed == *stored) return *stored;
+    std::fprintf(stderr, "Stored locale is not in the locale index; using %s.\n", FALLBACK_LOCALE);
+    return FALLBACK_LOCALE;
+}
+
+void ensureOptionsSave() {
+    if (Reg::optionsSave) return;
+    Reg::optionsSave = std::make_shared<PxSave>();
+    helpers::detail::bindOrKeepInMemory(*Reg::optionsSave, OPTIONS_STORE);
+}
+
+}  // namespace
+
+void Reg::initSave(const std::string& name) {
+    const std::string storeName = name.empty() ? defaultSaveName : name;
+    if (saveInitialized && save) return;
+    save = std::make_shared<PxSave>();
+    progressStoreName() = storeName;
+    helpers::detail::bindOrKeepInMemory(*save, storeName);
+    saveInitialized = true;
+}
+
+void Reg::saveGame(const std::string& name) {
+    if (!saveInitialized || !save) initSave(name);
+    helpers::detail::rebindIfUnbound(*save, progressStoreName());
+    PxSaveRecord& data = *save->data;
+    if (levelManager) {
+        data.set("worldArray", levelManager->worldArrayForStore());
+        data.set("skipArray", levelManager->skippedLevelsForStore());
+    }
+    data.set("uta", unlockedTimeattack);
+    data.set("seenUta", seenUnlockTimeattack);
+    data.set("ubw", unlockedBonusworld);
+    data.set("seenUbw", seenUnlockBonusworld);
+    if (!save->flush()) std::fprintf(stderr, "Progress not saved; it is kept for the next save.\n");
+}
+
+void Reg::loadGame(const std::string& name) {
+    if (!saveInitialized || !save) initSave(name);
+    const PxSaveRecord& data = *save->data;
+    if (levelManager) {
+        if (const auto& worlds = data.get("worldArray"); !worlds.isNull())
+            levelManager->loadExistingWorldArray(worlds);
+        if (const auto& skipped = data.get("skipArray"); !skipped.isNull())
+            levelManager->loadSkippedLevels(skipped);
+    }
+    if (const auto& uta = data.get("uta"); !uta.isNull()) {
+        unlockedTimeattack = flagOf(uta).value_or(false);
+        seenUnlockTimeattack = flagOf(data.get("seenUta")).value_or(false);
+    } else {
+        unlockedTimeattack = seenUnlockTimeattack = false;
+    }
+    if (const auto& ubw = data.get("ubw"); !ubw.isNull()) {
+        unlockedBonusworld = flagOf(ubw).value_or(false);
+        seenUnlockBonusworld = flagOf(data.get("seenUbw")).value_or(false);
+    } else {
+        unlockedBonusworld = seenUnlockBonusworld = false;
+    }
+}
+
+void Reg::saveOptions() {
+    ensureOptionsSave();
+    helpers::detail::rebindIfUnbound(*optionsSave, OPTIONS_STORE);
+    PxSaveRecord& data = *optionsSave->data;
+    data.set("music", soundBank ? soundBank->musicOn : true);
+    data.set("sound", soundBank ? soundBank->soundOn : true);
+    data.set("fullscreen", pxe::PxG::get_fullscreen());
+    data.set("locale", ft ? ft->locale : locale);
+    data.set("btnJump", Controller::ID_Jump);
+    data.set("btnPikon", Controller::ID_Pikon);
+    data.set("btnReset", Controller::ID_Reset);
+    data.set("btnPadJump", Controller::ID_Pad_Jump);
+    data.set("btnPadPikon", Controller::ID_Pad_Pikon);
+    data.set("btnPadReset", Controller::ID_Pad_Reset);
+    data.set("disablePad", Controller::forceDisableGamepad);
+    if (!optionsSave->flush()) std::fprintf(stderr, "Options not saved; they are kept for the next save.\n");
+}
+
+// With "music" stored, every key is read; one absent or of the wrong kind takes its default.
+void Reg::loadOptions() {
+    ensureOptionsSave();
+    const PxSaveRecord& data = *optionsSave->data;
+    if (data.get("music").isNull()) return;
+    if (soundBank) {
+        soundBank->musicOn = flagOf(data.get("music")).value_or(true);
+        soundBank->soundOn = flagOf(data.get("sound")).value_or(true);
+    }
+    pxe::PxG::set_fullscreen(flagOf(data.get("fullscreen")).value_or(false));
+    locale = acceptedLocale(data.get("locale"));
+    Controller::set_ID_Jump(intOf(data.get("btnJump")).value_or(-1));
+    Controller::set_ID_Pikon(intOf(data.get("btnPikon")).value_or(-1));
+    Controller::set_ID_Reset(intOf(data.get("btnReset")).value_or(-1));
+    Controller::set_ID_Pad_Jump(intOf(data.get("btnPadJump")).value_or(-1));
+    Controller::set_ID_Pad_Pikon(intOf(data.get("btnPadPikon")).value_or(-1));
+    Controller::set_ID_Pad_Reset(intOf(data.get("btnPadReset")).value_or(-1));
+    Controller::set_forceDisableGamepad(flagOf(data.get("disablePad")).value_or(false));
+}

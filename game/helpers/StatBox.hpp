@@ -1,0 +1,65 @@
+// StatBox: the play statistics (every try at every level, with its time, deaths and outcome), kept in the
+// store "pikonstats" and written out as the text report "stats.log" after every change.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/util/PxSaveValue.hpp"
+
+namespace pxe {
+class PxBasic;
+}
+namespace pxe::util {
+class PxSave;
+}
+
+namespace helpers {
+
+// A level entry is a store record {"level": "1-1", "tries": [...]}; a try is {"rawTime": seconds,
+// "time": "0:12.34", "deaths": "2", "beat": "true"}. The entries are the store's own list, not a copy.
+class StatBox {
+public:
+    static constexpr const char* STORE_NAME = "pikonstats";
+    static constexpr const char* REPORT_FILE = "stats.log";
+
+    // Binds the store and loads the statistics, or sets them up (one entry per level of the catalogue, and
+    // the report) on a first start or when the stored ones are unusable.
+    StatBox();
+
+    // killed: the player sprite, not read.
+    void countDeath(const std::shared_ptr<pxe::PxBasic>& killed = nullptr);
+    // Records one try of the current level with time (seconds; a non-finite or negative time counts 0), then
+    // saves and rewrites the report. Never throws: a failed write loses nothing in memory.
+    void registerStats(double time, bool beat = true);
+    // Stores the statistics (rebinding a store that could not be opened before) and rewrites the report.
+    void saveStats();
+    // Replaces the statistics with the stored list; false when the store's "stats" is missing or not a list.
+    bool loadStats();
+    // Rewrites "stats.log" in the working directory; best effort, every failure is swallowed.
+    void exportStats();
+    // The report's text, dated with the local date and time.
+    std::string reportText() const;
+    bool get__saveInitialized() const { return _statSave != nullptr; }
+
+    // The statistics, in the catalogue's level order.
+    std::shared_ptr<pxe::util::PxSaveArray> _stats;
+    std::shared_ptr<pxe::util::PxSaveArray> _levelTimes;
+    std::shared_ptr<pxe::util::PxSave> _statSave;
+    std::int32_t _currentDeaths = 0;
+    double _totalPlayTime = 0;
+    // Seconds of play of the current level since the last registered try; the play state adds to it.
+    double totalStagePlayTime = 0;
+    std::shared_ptr<pxe::util::PxSave> _saveFile;
+
+private:
+    // One entry with no tries per level of the catalogue, saved at once.
+    void buildFresh();
+    // Gives every entry a list of tries and every try a usable rawTime.
+    void repair();
+    // Moves the store's file aside as "pikonstats.sol.corrupt-<n>" so a rebuilt one does not replace it.
+    void keepBadFileAside();
+};
+
+}  // namespace helpers

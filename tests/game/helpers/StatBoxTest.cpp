@@ -1,0 +1,235 @@
+// StatBox: the first start, the report line by line, the stored try texts, the repair of stored tries,
+// unusable stored statistics, and a working directory where the report cannot be written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/util/PxSaveValue.hpp"
+#include "game/Reg.hpp"
+#include "game/helpers/LevelManager.hpp"
+#include "game/helpers/StatBox.hpp"
+#include "tests/game/SaveFixture.hpp"
+
+namespace {
+
+using helpers::StatBox;
+using pxe::util::makeSaveArray;
+using pxe::util::makeSaveRecord;
+using pxe::util::PxSaveRecord;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    out.push_back(text.substr(start));
+    return out;
+}
+
+// "Stats generated on " and a date as 2027-03-05_09:04:07.
+bool isDateLine(const std::string& line) {
+    const std::string prefix = "Stats generated on ";
+    const std::string shape = "dddd-dd-dd_dd:dd:dd";
+    if (line.size() != prefix.size() + shape.size() || line.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = line[prefix.size() + i];
+        if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) return false;
+    }
+    return true;
+}
+
+struct StatBoxTest : savetest::SaveTest {
+    std::string report() const { return readFile(dir / "stats.log"); }
+    void playLevel(const std::string& label) const {
+        for (const auto& record : Reg::levelManager->get__flatArray())
+            if (helpers::LevelManager::getWorldLevelStringOf(*record) == label)
+                return Reg::levelManager->setCurrentLevel(record);
+        FAIL() << "no level " << label;
+    }
+    // The stored tries of the level entry at position index.
+    static std::shared_ptr<pxe::util::PxSaveArray> storedTries(std::size_t index) {
+        const auto stats = readStore(StatBox::STORE_NAME)->getArray("stats");
+        return stats ? stats->items.at(index).asRecord()->getArray("tries") : nullptr;
+    }
+};
+
+TEST_F(StatBoxTest, AFirstStartListsEveryLevelWithoutTries) {
+    StatBox box;
+    ASSERT_EQ(box._stats->items.size(), 105u);
+    const auto stored = readStore(StatBox::STORE_NAME);
+    EXPECT_EQ(stored->getBool("hasData"), true);
+    ASSERT_NE(stored->getArray("stats"), nullptr);
+    EXPECT_EQ(stored->getArray("stats")->items.size(), 105u);
+    EXPECT_EQ(stored->getArray("stats")->items[104].asRecord()->getString("level"), "5-5");
+
+    const auto text = report();
+    const auto all = lines(text);
+    EXPECT_EQ(all.back(), "Total Time: 0:00");
+    EXPECT_NE(text.back(), '\n');
+    std::size_t totals = 0;
+    for (const auto& line : all) totals += line == "\tTotal: 0:00.00";
+    EXPECT_EQ(totals, 105u);
+}
+
+TEST_F(StatBoxTest, TheReportReadsLineByLine) {
+    StatBox box;
+    playLevel("1-1");
+    box.countDeath();
+    box.countDeath();
+    box.totalStagePlayTime = 12.345;
+    box.registerStats(12.345, false);
+    EXPECT_EQ(box.totalStagePlayTime, 0);
+    EXPECT_EQ(box._currentDeaths, 0);
+    box.registerStats(8.5, true);
+
+    const auto all = lines(report());
+    ASSERT_GE(all.size(), 17u);
+    EXPECT_TRUE(isDateLine(all[0])) << all[0];
+    const std::vector<std::string> expected = {"",
+                                               "",
+                                               "",
+                                               "1-1",
+                                               "----------",
+                                               "Time: 0:12.34\tDeaths: 2\tBeat: false",
+                                               "Time: 0:08.50\tDeaths: 0\tBeat: true",
+                                               "\tTotal: 0:20.84",
+                                               "",
+                                               "1-2",
+                                               "----------",
+                                               "\tTotal: 0:00.00",
+                                               ""};
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(all[i + 1], expected[i]) << "line " << i + 2;
+    const std::vector<std::string> tail(all.end() - 4, all.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"", "", "------------", "Total Time: 0:20"}));
+}
+
+TEST_F(StatBoxTest, TriesAreStoredWithTheirTexts) {
+    StatBox box;
+    playLevel("2-3");
+    const struct {
+        double time;
+        std::optional<bool> beat;
+        int deaths;
+        double rawTime;
+        const char* timeText;
+        const char* beatText;
+    } rows[] = {
+        {3725.5, true, 10, 3725.5, "62:05.50", "true"},
+        {8.5, std::nullopt, 0, 8.5, "0:08.50", "true"},
+        {std::numeric_limits<double>::quiet_NaN(), false, 1, 0, "0:00.00", "false"},
+        {-4, false, 0, 0, "0:00.00", "false"},
+    };
+    for (const auto& r : rows) {
+        for (int i = 0; i < r.deaths; ++i) box.countDeath();
+        if (r.beat)
+            box.registerStats(r.time, *r.beat);
+        else
+            box.registerStats(r.time);
+    }
+    const auto tries = storedTries(25 + 2);
+    ASSERT_NE(tries, nullptr);
+    ASSERT_EQ(tries->items.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto attempt = tries->items[i].asRecord();
+        EXPECT_EQ(attempt->getFloat("rawTime"), rows[i].rawTime) << i;
+        EXPECT_EQ(attempt->getString("time"), rows[i].timeText) << i;
+        EXPECT_EQ(attempt->getString("deaths"), std::to_string(rows[i].deaths)) << i;
+        EXPECT_EQ(attempt->getString("beat"), rows[i].beatText) << i;
+    }
+    EXPECT_EQ(lines(report()).back(), "Total Time: 62:14");
+}
+
+TEST_F(StatBoxTest, StoredTriesAreRepairedAtTheNextStart) {
+    const auto attempt = [](std::function<void(PxSaveRecord&)> fill) {
+        auto record = makeSaveRecord();
+        fill(*record);
+        return record;
+    };
+    seedStore(StatBox::STORE_NAME, [&](PxSaveRecord& data) {
+        data.set("hasData", false);
+        auto entry = makeSaveRecord();
+        entry->set("level", "1-1");
+        entry->set("tries", makeSaveArray({
+                                attempt([](auto& t) { t.set("time", "1:23.45"); }),
+                                attempt([](auto& t) {
+                                    t.set("rawTime", 0.0);
+                                    t.set("time", "0:00.00");
+                                }),
+                                attempt([](auto& t) {
+                                    t.set("rawTime", "12");
+                                    t.set("time", "2:07");
+                                }),
+                                attempt([](auto& t) {
+                                    t.set("rawTime", true);
+                                    t.set("time", "1:02:03:00");
+                                }),
+                                attempt([](auto& t) {
+                                    t.set("rawTime", 7.25);
+                                    t.set("time", "9:99");
+                                }),
+                            }));
+        auto noTries = makeSaveRecord();
+        noTries->set("level", "1-2");
+        noTries->set("tries", "none");
+        data.set("stats", makeSaveArray({entry, noTries}));
+    });
+
+    StatBox box;
+    ASSERT_EQ(box._stats->items.size(), 2u) << "a stored false hasData still counts as data";
+    const auto tries = box._stats->items[0].asRecord()->getArray("tries");
+    const double expected[] = {83, 0, 127, 3723, 7.25};
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(tries->items[i].asRecord()->getFloat("rawTime"), expected[i]) << i;
+    const auto repaired = box._stats->items[1].asRecord()->getArray("tries");
+    ASSERT_NE(repaired, nullptr);
+    EXPECT_TRUE(repaired->items.empty());
+}
+
+TEST_F(StatBoxTest, UnusableStoredStatisticsAreKeptAsideAndRebuilt) {
+    const struct {
+        const char* name;
+        std::function<void(PxSaveRecord&)> fill;
+    } rows[] = {
+        {"stats missing", [](PxSaveRecord& d) { d.set("hasData", true); }},
+        {"stats not a list",
+         [](PxSaveRecord& d) {
+             d.set("hasData", true);
+             d.set("stats", "lots");
+         }},
+    };
+    for (const auto& r : rows) {
+        std::filesystem::remove_all(dir / "stores");
+        seedStore(StatBox::STORE_NAME, r.fill);
+        const std::string bad = readFile(storeFile(StatBox::STORE_NAME));
+
+        StatBox box;
+        EXPECT_EQ(box._stats->items.size(), 105u) << r.name;
+        EXPECT_EQ(readFile(dir / "stores" / "pikonstats.sol.corrupt-1"), bad) << r.name;
+        EXPECT_EQ(readStore(StatBox::STORE_NAME)->getArray("stats")->items.size(), 105u) << r.name;
+    }
+}
+
+TEST_F(StatBoxTest, AReportThatCannotBeWrittenCostsNeitherTheTryNorTheProgress) {
+    StatBox box;
+    std::filesystem::remove(dir / "stats.log");
+    std::filesystem::create_directory(dir / "stats.log");
+    playLevel("1-4");
+    Reg::levelManager->currentLevel->beat = true;
+
+    box.registerStats(30, true);
+    Reg::saveGame();
+
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "stats.log"));
+    ASSERT_NE(storedTries(3), nullptr);
+    EXPECT_EQ(storedTries(3)->items.size(), 1u) << "the store is written before the report";
+    freshRun();
+    Reg::loadGame();
+    EXPECT_TRUE(Reg::levelManager->worldArray[0][3]->beat);
+}
+
+}  // namespace
