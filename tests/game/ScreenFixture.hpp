@@ -13,6 +13,7 @@
 
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
+#include "engine/input/mouse/PxMouse.hpp"
 #include "engine/util/PxSave.hpp"
 #include "engine/util/PxSharedObjectStore.hpp"
 #include "game/Reg.hpp"
@@ -27,6 +28,7 @@
 #include "test_assets.hpp"
 #include "tests/engine/GameHarness.hpp"
 #include "tests/game/helpers/CatalogueFixture.hpp"
+#include "tests/support/Golden.hpp"
 
 namespace screens {
 
@@ -64,6 +66,8 @@ struct ScreenTest : harness::GameTest {
         game = std::make_shared<pxe::PxGame>(416, 240, std::move(first), 1.0, 60, 60, true);
         stage->addChild(game);
         pxe::PxG::signals->preUpdate.add([this] { ++stepsRun; });
+        // The engine's mouse cursor would cover the top-left corner of every golden image.
+        pxe::PxG::mouse->set_visible(false);
         runSteps(1);
         Reg::soundBank = std::make_shared<helpers::SoundBank>();
         Reg::levelManager = std::make_shared<helpers::LevelManager>(catalogue::usualMaps());
@@ -80,6 +84,10 @@ struct ScreenTest : harness::GameTest {
         runSteps(1);
         stage->keyUp(key);
         runSteps(1);
+    }
+    // The screen as drawn now, against the PNG at path (relative to the source tree), pixel for pixel.
+    ::testing::AssertionResult looksLike(const std::string& path) {
+        return testsupport::Golden::matches(stage->framebuffer(), path, {0, 0});
     }
     // Seconds of game time since the game started.
     double seconds() const { return stepsRun / 60.0; }
