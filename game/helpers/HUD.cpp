@@ -7,7 +7,7 @@
 #include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
-#include "localisation/Lingo.hpp"
+#include "game/helpers/detail/Localised.hpp"
 
 namespace helpers {
 
@@ -17,10 +17,6 @@ constexpr std::int32_t WHITE = static_cast<std::int32_t>(0xFFFFFFFFu);
 constexpr std::int32_t BLACK = static_cast<std::int32_t>(0xFF000000u);
 // Pixels from the right edge of the screen to the best-time text.
 constexpr double RIGHT_COLUMN = 96;
-
-std::string lookUp(const std::string& flag) {
-    return Reg::ft ? Reg::ft->get(flag) : flag;
-}
 
 std::shared_ptr<LevelRecord> currentLevel() {
     return Reg::levelManager ? Reg::levelManager->currentLevel : nullptr;
@@ -62,7 +58,7 @@ void HUD::createTimer() {
 
 void HUD::updateTimer(double seconds) {
     if (!_time) return;
-    _time->set_text(lookUp("$HUD_TIME") + ":\n" + formatTime(seconds));
+    _time->set_text(detail::localised("$HUD_TIME") + ":\n" + formatTime(seconds));
 }
 
 void HUD::createBestTime() {
@@ -77,7 +73,7 @@ void HUD::createBestTime() {
 void HUD::createTotalTimer() {
     if (_totalTime) return;
     _totalTime = makeText(pxe::PxG::width - RIGHT_COLUMN, _time ? _time->y : 2,
-                          lookUp("$HUD_TOTAL") + ":\n" + formatTime(Reg::totalTime), true);
+                          detail::localised("$HUD_TOTAL") + ":\n" + formatTime(Reg::totalTime), true);
     group->add(_totalTime);
 }
 

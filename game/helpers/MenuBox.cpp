@@ -9,6 +9,7 @@
 #include "engine/math/PxPoint.hpp"
 #include "engine/tweens/PxEase.hpp"
 #include "engine/tweens/PxTween.hpp"
+#include "engine/tweens/misc/VarTween.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/SoundBank.hpp"
@@ -24,7 +25,7 @@ void playSound(enums::Sounds sound, bool force) {
 
 }  // namespace
 
-MenuBox::MenuBox(const std::shared_ptr<pxe::PxState>& state) : _state(state) {
+MenuBox::MenuBox(pxe::PxState& state) : _state(&state) {
     // Fully transparent until a screen gives its own cursor.
     auto placeholder = std::make_shared<pxe::PxSprite>(8, 8);
     placeholder->makeGraphic(8, 8, 0);
@@ -96,7 +97,7 @@ void MenuBox::updateCursorPosition() {
 void MenuBox::setCursor(const std::shared_ptr<pxe::PxSprite>& cursor) {
     if (_cursor && _cursor != cursor) {
         // Taken out of the state first, so that the state does not release it a second time.
-        if (auto state = _state.lock()) state->remove(_cursor);
+        _state->remove(_cursor);
         _cursor->destroy();
     }
     _cursor = cursor;
@@ -108,7 +109,7 @@ void MenuBox::setCursor(const std::shared_ptr<pxe::PxSprite>& cursor) {
 }
 
 void MenuBox::addToState(const std::shared_ptr<pxe::PxBasic>& object) const {
-    if (auto state = _state.lock()) state->add(object);
+    _state->add(object);
 }
 
 void MenuBox::flyInOptions() {

@@ -18,7 +18,8 @@ namespace helpers {
 // to that state after it is filled so that its update runs once per step.
 class MenuBox : public pxe::PxBasic {
 public:
-    explicit MenuBox(const std::shared_ptr<pxe::PxState>& state);
+    // state: the owner of the entries, the cursor and the box, so it outlives the box.
+    explicit MenuBox(pxe::PxState& state);
 
     // A fixed entry whose single value is text.
     std::shared_ptr<MenuItem> addItem(const std::string& text, MenuItem::Callback callback,
@@ -52,7 +53,7 @@ public:
     const std::shared_ptr<pxe::PxSprite>& get__cursor() const { return _cursor; }
     double get__maxWidth() const { return _maxWidth; }
 
-    std::weak_ptr<pxe::PxState> _state;
+    pxe::PxState* _state;
     std::vector<std::shared_ptr<MenuItem>> _array;
     double _spacing = 4;  // pixels between two entries
     std::int32_t _numItems = 0;

@@ -78,11 +78,19 @@ struct ScreenTest : harness::GameTest {
         Reg::ft->init(locale);
     }
 
+    // A key event as the window sends it: letters and space carry their character (the keyboard reads some
+    // codes without one as other keys).
+    void keyDown(int key) { stage->keyDown(key, charOf(key)); }
+    void keyUp(int key) { stage->keyUp(key, charOf(key)); }
+    static int charOf(int key) {
+        if (key >= 'A' && key <= 'Z') return key - 'A' + 'a';
+        return key == ' ' ? ' ' : 0;
+    }
     // The key goes down before the next step and up before the one after.
     void press(int key) {
-        stage->keyDown(key);
+        keyDown(key);
         runSteps(1);
-        stage->keyUp(key);
+        keyUp(key);
         runSteps(1);
     }
     // The screen as drawn now, against the PNG at path (relative to the source tree), pixel for pixel.

@@ -31,7 +31,7 @@ protected:
         ScreenTest::SetUp();
         startGame();
         state = PxG::get_state();
-        box = std::make_shared<MenuBox>(state);
+        box = std::make_shared<MenuBox>(*state);
     }
     // Each entry records its choices as "name:value".
     MenuItem::Callback recorder(const std::string& name) {
@@ -59,16 +59,16 @@ TEST_F(MenuBoxTest, UpAndDownWrapAtBothEndsAndEachMoveRestartsTheBlip) {
     stage->advance(25);
     ASSERT_GT(position(blip()), 20);
 
-    stage->keyDown(PxKey::DOWN);
+    keyDown(PxKey::DOWN);
     runSteps(1);
     EXPECT_EQ(box->get__currentIndex(), 0) << "down on the last entry selects the first";
     EXPECT_LT(position(blip()), 20) << "a sounding blip starts again";
-    stage->keyUp(PxKey::DOWN);
+    keyUp(PxKey::DOWN);
     runSteps(1);
 
     press(PxKey::DOWN);
     EXPECT_EQ(box->get__currentIndex(), 1);
-    stage->keyDown(PxKey::DOWN);
+    keyDown(PxKey::DOWN);
     runSteps(5);
     EXPECT_EQ(box->get__currentIndex(), 2) << "a held direction moves once";
     EXPECT_TRUE(calls.empty());
