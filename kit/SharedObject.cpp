@@ -150,7 +150,8 @@ std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
 bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
     error.clear();
     ignoreFileSizeSignal();
-    const fs::path dir = target.parent_path();
+    // A bare file name lives in the working directory.
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {

@@ -258,22 +258,21 @@ void PxSpriteUtil::alphaTween(const PxSpritePtr& sprite, double value) {
     sprite->set_alpha(value);
 }
 
-std::shared_ptr<PxSpriteUtil::Flicker> PxSpriteUtil::flicker(const PxObjectPtr& object, double duration,
-                                                             double interval, bool endVisibility,
-                                                             bool forceRestart,
-                                                             std::function<void()> completionCallback,
-                                                             std::function<void()> progressCallback) {
-    if (!flickerHooks.flicker) return nullptr;
-    return flickerHooks.flicker(object, duration, interval, endVisibility, forceRestart,
-                                std::move(completionCallback), std::move(progressCallback));
+std::shared_ptr<effects::PxFlicker> PxSpriteUtil::flicker(const PxObjectPtr& object, double duration,
+                                                          double interval, bool endVisibility,
+                                                          bool forceRestart,
+                                                          effects::PxFlicker::Callback completionCallback,
+                                                          effects::PxFlicker::Callback progressCallback) {
+    return effects::PxFlicker::flicker(object, duration, interval, endVisibility, forceRestart,
+                                       std::move(completionCallback), std::move(progressCallback));
 }
 
 bool PxSpriteUtil::isFlickering(const PxObjectPtr& object) {
-    return flickerHooks.isFlickering && flickerHooks.isFlickering(object);
+    return effects::PxFlicker::isFlickering(object);
 }
 
 PxObjectPtr PxSpriteUtil::stopFlickering(const PxObjectPtr& object) {
-    if (flickerHooks.stopFlickering) flickerHooks.stopFlickering(object);
+    effects::PxFlicker::stopFlickering(object);
     return object;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/PxObject.hpp"
 #include "engine/PxSprite.hpp"
+#include "engine/effects/PxFlicker.hpp"
 #include "engine/math/PxPoint.hpp"
 #include "engine/system/PxAssets.hpp"
 #include "engine/util/PxColor.hpp"
@@ -142,31 +143,11 @@ public:
     // The fades' step: sets the sprite's alpha.
     static void alphaTween(const PxSpritePtr& sprite, double value);
 
-    // A running flicker of the effects package, seen only as a handle.
-    class Flicker {
-    public:
-        virtual ~Flicker() = default;
-    };
-    // What flickers need of the effects package, which installs them: flicker starts (or, without
-    // forceRestart, keeps) the object's flicker and returns it; isFlickering and stopFlickering ask about and
-    // stop it. While unset, flicker returns null, isFlickering false and stopFlickering does nothing.
-    struct FlickerHooks {
-        std::function<std::shared_ptr<Flicker>(const PxObjectPtr& object, double duration, double interval,
-                                               bool endVisibility, bool forceRestart,
-                                               std::function<void()> completionCallback,
-                                               std::function<void()> progressCallback)>
-            flicker;
-        std::function<bool(const PxObjectPtr& object)> isFlickering;
-        std::function<void(const PxObjectPtr& object)> stopFlickering;
-    };
-    static inline FlickerHooks flickerHooks;
-
-    // Duration and interval in seconds.
-    static std::shared_ptr<Flicker> flicker(const PxObjectPtr& object, double duration = 1,
-                                            double interval = 0.04, bool endVisibility = true,
-                                            bool forceRestart = true,
-                                            std::function<void()> completionCallback = nullptr,
-                                            std::function<void()> progressCallback = nullptr);
+    // The flicker effect's own operations, with its defaults; duration and interval in seconds.
+    static std::shared_ptr<effects::PxFlicker> flicker(
+        const PxObjectPtr& object, double duration = 1, double interval = 0.04, bool endVisibility = true,
+        bool forceRestart = true, effects::PxFlicker::Callback completionCallback = nullptr,
+        effects::PxFlicker::Callback progressCallback = nullptr);
     static bool isFlickering(const PxObjectPtr& object);
     static PxObjectPtr stopFlickering(const PxObjectPtr& object);
 

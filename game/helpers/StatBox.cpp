@@ -183,7 +183,9 @@ void StatBox::registerStats(double time, bool beat) {
 }
 
 void StatBox::saveStats() {
-    if (detail::rebindIfUnbound(*_saveFile, STORE_NAME)) _saveFile->data->set("hasData", true);
+    // A store bound only now holds what was on disk: it is marked as set up like a first start's.
+    detail::rebindIfUnbound(*_saveFile, STORE_NAME);
+    if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
     _saveFile->data->set("stats", _stats);
     _saveFile->flush();
     exportStats();
@@ -192,8 +194,7 @@ void StatBox::saveStats() {
 void StatBox::exportStats() {
     try {
         std::string error;
-        // "./" names the working directory: the kit's write makes the target's folder first.
-        if (!kit::writeFileAtomically(std::filesystem::path(".") / REPORT_FILE, reportText(), error))
+        if (!kit::writeFileAtomically(REPORT_FILE, reportText(), error))
             std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.what());

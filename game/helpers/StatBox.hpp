@@ -45,6 +45,7 @@ public:
 
     // The statistics, in the catalogue's level order.
     std::shared_ptr<pxe::util::PxSaveArray> _stats;
+    // Never set: _statSave stays null, so get__saveInitialized is always false.
     std::shared_ptr<pxe::util::PxSaveArray> _levelTimes;
     std::shared_ptr<pxe::util::PxSave> _statSave;
     std::int32_t _currentDeaths = 0;

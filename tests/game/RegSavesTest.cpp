@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PxG.hpp"
 #include "engine/util/PxSave.hpp"
 #include "engine/util/PxSaveValue.hpp"
 #include "engine/util/PxSharedObjectStore.hpp"
@@ -17,7 +18,9 @@
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/SoundBank.hpp"
+#include "kit/HeadlessStage.hpp"
 #include "kit/Int32.hpp"
+#include "kit/Stage.hpp"
 #include "localisation/Lingo.hpp"
 #include "tests/game/SaveFixture.hpp"
 
@@ -31,6 +34,17 @@ struct OptionsTest : savetest::SaveTest {
         SaveTest::SetUp();
         // A bank without a running game: no sound front end, so no sounds.
         Reg::soundBank = std::make_shared<helpers::SoundBank>();
+        stage = kit::HeadlessStage::create();
+    }
+    void TearDown() override {
+        stage = nullptr;
+        SaveTest::TearDown();
+    }
+    // A new run: the window as it opens, and the bank's switches on.
+    void freshOptionsRun() {
+        freshRun();
+        stage->setDisplayState(kit::StageDisplayState::NORMAL);
+        Reg::soundBank = std::make_shared<helpers::SoundBank>();
     }
     // The values loadOptions sets, as one line to compare.
     static std::string options() {
@@ -39,8 +53,11 @@ struct OptionsTest : savetest::SaveTest {
                std::to_string(Controller::ID_Jump) + "," + std::to_string(Controller::ID_Pikon) + "," +
                std::to_string(Controller::ID_Reset) + " " + std::to_string(Controller::ID_Pad_Jump) + "," +
                std::to_string(Controller::ID_Pad_Pikon) + "," + std::to_string(Controller::ID_Pad_Reset) +
-               (Controller::forceDisableGamepad ? " no pad" : "");
+               (Controller::forceDisableGamepad ? " no pad" : "") +
+               (pxe::PxG::get_fullscreen() ? " full screen" : "");
     }
+
+    std::shared_ptr<kit::HeadlessStage> stage;
 };
 
 TEST_F(OptionsTest, TheElevenKeysRoundTripInOrder) {
@@ -54,6 +71,7 @@ TEST_F(OptionsTest, TheElevenKeysRoundTripInOrder) {
     Controller::set_ID_Pad_Pikon(3);
     Controller::set_ID_Pad_Reset(7);
     Controller::set_forceDisableGamepad(true);
+    pxe::PxG::set_fullscreen(true);
     Reg::saveOptions();
 
     std::vector<std::string> keys;
@@ -63,10 +81,9 @@ TEST_F(OptionsTest, TheElevenKeysRoundTripInOrder) {
                                               "btnReset", "btnPadJump", "btnPadPikon", "btnPadReset",
                                               "disablePad"}));
 
-    freshRun();
-    Reg::soundBank = std::make_shared<helpers::SoundBank>();
+    freshOptionsRun();
     Reg::loadOptions();
-    EXPECT_EQ(options(), "sound de-DE 32,90,13 1,3,7 no pad");
+    EXPECT_EQ(options(), "sound de-DE 32,90,13 1,3,7 no pad full screen");
 }
 
 TEST_F(OptionsTest, StoredOptionsAreTakenOnlyWhenUsable) {
@@ -79,12 +96,13 @@ TEST_F(OptionsTest, StoredOptionsAreTakenOnlyWhenUsable) {
         {"empty store", [](PxSaveRecord&) {}, defaults},
         {"music only leaves effects on", [](PxSaveRecord& d) { d.set("music", false); },
          "sound en-EN 67,88,82 0,2,3"},
-        {"a listed locale",
+        {"a listed locale, full screen",
          [](PxSaveRecord& d) {
              d.set("music", true);
+             d.set("fullscreen", true);
              d.set("locale", "de-DE");
          },
-         "music sound de-DE 67,88,82 0,2,3"},
+         "music sound de-DE 67,88,82 0,2,3 full screen"},
         {"an unlisted locale",
          [](PxSaveRecord& d) {
              d.set("music", true);
@@ -101,6 +119,7 @@ TEST_F(OptionsTest, StoredOptionsAreTakenOnlyWhenUsable) {
          [](PxSaveRecord& d) {
              d.set("music", "off");
              d.set("sound", "off");
+             d.set("fullscreen", "yes");
              d.set("locale", 7);
              d.set("btnJump", "C");
              d.set("disablePad", "yes");
@@ -126,9 +145,7 @@ TEST_F(OptionsTest, StoredOptionsAreTakenOnlyWhenUsable) {
     for (const auto& r : rows) {
         std::filesystem::remove_all(dir / "stores");
         seedStore("options", r.fill);
-        freshRun();
-        Reg::soundBank = std::make_shared<helpers::SoundBank>();
-        Reg::soundBank->soundOn = true;
+        freshOptionsRun();
         Reg::loadOptions();
         EXPECT_EQ(options(), r.loaded) << r.name;
     }

@@ -64,4 +64,14 @@ TEST_F(FilesTest, WriteReplacesTheFileOrSaysWhyNot) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a"), fs::directory_iterator{}), 2);
 }
 
+TEST_F(FilesTest, ABareFileNameIsWrittenInTheWorkingDirectory) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    std::string error;
+    const bool written = kit::writeFileAtomically("bare.txt", "here", error);
+    fs::current_path(before);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(kit::readRegularFile(dir / "bare.txt", 10), "here");
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // Tests of PxSpriteUtil: shapes drawn into sprite pixels with their style defaults, fills, alpha masks,
-// screen wrap, bounding, spacing, fades on the tween manager and the flicker hooks.
+// screen wrap, bounding, spacing, fades on the tween manager and flickers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "../CacheFixture.hpp"
 #include "engine/PxG.hpp"
 #include "engine/PxSprite.hpp"
+#include "engine/effects/PxFlicker.hpp"
 #include "engine/system/frontEnds/PluginFrontEnd.hpp"
 #include "engine/tweens/PxTweenManager.hpp"
 #include "engine/util/PxSpriteUtil.hpp"
@@ -40,10 +41,7 @@ struct SpriteUtilTest : cachetest::CacheTest {
         PxG::width = 416;
         PxG::height = 240;
     }
-    void TearDown() override {
-        PxSpriteUtil::flickerHooks = {};
-        CacheTest::TearDown();
-    }
+    void TearDown() override { CacheTest::TearDown(); }
 
     static PxSpritePtr sprite(std::int32_t width, std::int32_t height, std::uint32_t color = CLEAR,
                               double x = 0, double y = 0) {
@@ -364,33 +362,23 @@ TEST_F(SpriteUtilTest, FadesTweenAlphaOnTheTweenManager) {
     EXPECT_EQ(pxe::tweens::PxTween::globalManager->_tweens.size(), 1u) << "the fade itself runs on";
 }
 
-TEST_F(SpriteUtilTest, FlickersGoThroughTheInstalledHooks) {
+TEST_F(SpriteUtilTest, FlickersAreTheFlickerEffects) {
+    pxe::system::frontEnds::PluginFrontEnd plugins;  // installs the global timer manager
     const auto object = std::make_shared<PxObject>();
-    EXPECT_EQ(PxSpriteUtil::flicker(object), nullptr);
-    EXPECT_FALSE(PxSpriteUtil::isFlickering(object));
-    EXPECT_EQ(PxSpriteUtil::stopFlickering(object), object);
-
-    const auto handle = std::make_shared<PxSpriteUtil::Flicker>();
-    std::vector<std::string> calls;
-    PxSpriteUtil::flickerHooks.flicker = [&](const PxObjectPtr& target, double duration, double interval,
-                                             bool endVisibility, bool forceRestart,
-                                             std::function<void()> done, std::function<void()> progress) {
-        EXPECT_EQ(target, object);
-        calls.push_back("flicker " + std::to_string(duration) + " " + std::to_string(interval) + " " +
-                        (endVisibility ? "visible" : "hidden") + " " + (forceRestart ? "restart" : "keep") +
-                        (done ? " done" : "") + (progress ? " progress" : ""));
-        return handle;
-    };
-    PxSpriteUtil::flickerHooks.isFlickering = [&](const PxObjectPtr& target) { return target == object; };
-    PxSpriteUtil::flickerHooks.stopFlickering = [&](const PxObjectPtr&) { calls.push_back("stop"); };
-
-    EXPECT_EQ(PxSpriteUtil::flicker(object), handle);
-    EXPECT_EQ(PxSpriteUtil::flicker(object, 0.5, 0.1, false, false, [] {}), handle);
+    int done = 0;
+    const auto running = PxSpriteUtil::flicker(object, 0.08, 0.04, false, true, [&](auto&) { ++done; });
+    ASSERT_NE(running, nullptr);
     EXPECT_TRUE(PxSpriteUtil::isFlickering(object));
-    EXPECT_FALSE(PxSpriteUtil::isFlickering(std::make_shared<PxObject>()));
+    EXPECT_TRUE(pxe::effects::PxFlicker::isFlickering(object));
+    plugins.update(0.04);
+    plugins.update(0.04);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(object->visible);
+
+    EXPECT_EQ(PxSpriteUtil::flicker(object)->timer->loops, 25) << "the effect's defaults";
     EXPECT_EQ(PxSpriteUtil::stopFlickering(object), object);
-    EXPECT_EQ(calls, (std::vector<std::string>{"flicker 1.000000 0.040000 visible restart",
-                                               "flicker 0.500000 0.100000 hidden keep done", "stop"}));
+    EXPECT_FALSE(PxSpriteUtil::isFlickering(object));
+    EXPECT_TRUE(object->visible);
 }
 
 }  // namespace

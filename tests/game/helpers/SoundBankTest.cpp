@@ -26,12 +26,18 @@ class SoundBankTest : public harness::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        kit::Assets::clear();
         kit::Assets::registerLibrary(pikon_assets_files());
         start(harness::quiet());
         runSteps(1);
         bank = std::make_unique<SoundBank>();
     }
     // How many sounds of the front end's list are sounding.
+    void TearDown() override {
+        bank = nullptr;
+        GameTest::TearDown();
+        kit::Assets::clear();
+    }
     static int sounding() {
         int count = 0;
         for (const auto& s : PxG::sound->list->members())
