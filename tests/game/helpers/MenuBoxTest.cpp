@@ -151,12 +151,16 @@ TEST_F(MenuBoxTest, TheWidestEntryIsCentredAndTheCursorSitsLeftOfTheSelection) {
     box->addItem("Yes", recorder("yes"));
     auto cursor = std::make_shared<pxe::PxSprite>(0, 0, std::string("assets/images/cursor.png"));
     box->setCursor(cursor);
-    box->positionBox(208, 120.5);
+    box->positionBox(208, 120);
     state->add(box);
 
     const auto first = box->getValueAt(0), second = box->getValueAt(1), third = box->getValueAt(2);
     ASSERT_DOUBLE_EQ(box->get__maxWidth(), 61);
     EXPECT_DOUBLE_EQ(first->x, 178);
+    EXPECT_DOUBLE_EQ(first->y, 120);
+    EXPECT_DOUBLE_EQ(cursor->y, 122);
+    // Half a pixel lower, the centred cursor is taken down to a whole pixel.
+    box->positionBox(208, 120.5);
     EXPECT_DOUBLE_EQ(first->y, 120.5);
     EXPECT_DOUBLE_EQ(second->x, 178) << "left-aligned";
     EXPECT_DOUBLE_EQ(second->y, 120.5 + 12 + 4);

@@ -91,7 +91,9 @@ TEST_F(EndOverlayTest, WorldCompleteLettersSpringUpTurnPinkWithTheTitleSoundAndF
         if (risesAt < 0 && isMember(*overlay, first) && first->y < 240) risesAt = step;
         if (landsAt < 0 && isMember(*overlay, last) && last->y == 112) {
             landsAt = step;
-            flashed = PxG::camera->_fxFlashAlpha > 0;
+            flashed = PxG::camera->_fxFlashAlpha > 0 && PxG::camera->_fxFlashDuration == 0.3 &&
+                      static_cast<std::int32_t>(PxG::camera->_fxFlashColor) ==
+                          static_cast<std::int32_t>(0xFFFF004Du);
             titleSound = Reg::soundBank->sndTitle->get_playing();
         }
         if (pinkAt < 0 && isPink(*first)) {
@@ -105,7 +107,7 @@ TEST_F(EndOverlayTest, WorldCompleteLettersSpringUpTurnPinkWithTheTitleSoundAndF
     EXPECT_NEAR(landsAt, 198, 2) << "3.3 s";
     EXPECT_EQ(pinkAt, landsAt) << "white until the last letter lands";
     EXPECT_TRUE(whiteUntilLanding) << "then all pink at once";
-    EXPECT_TRUE(flashed) << "a pink flash";
+    EXPECT_TRUE(flashed) << "a pink flash of 0.3 s";
     EXPECT_TRUE(titleSound);
     EXPECT_NEAR(next, 414, 2) << "6.9 s: the last letter is gone, the next state is requested";
     EXPECT_DOUBLE_EQ(last->y, 240);
