@@ -37,13 +37,13 @@ std::string source(const std::vector<std::string>& topRows, const std::string& o
 const std::string ENDS = "player_start - 1,13\ngoal - 24,13\n";
 
 TEST(LevelSource, CompilesToAMapTheReaderAndTheCheckerAccept) {
-    const std::string text =
-        source({FLOOR.substr(0, 26), "#RI......................#"}, ENDS +
-                                                         "spikes - 5,13 3x1\n"
-                                                         "door gate 8,13 open=true\n"
-                                                         "flickswitch gate 10,13\n"
-                                                         "sparkball spark 4,4 speedFactor=1.5\n"
-                                                         "path spark 4,4 8.5,4 8.5,6\n");
+    const std::string text = source({FLOOR.substr(0, 26), "#RI......................#"},
+                                    ENDS +
+                                        "spikes - 5,13 3x1\n"
+                                        "door gate 8,13 open=true\n"
+                                        "flickswitch gate 10,13\n"
+                                        "sparkball spark 4,4 speedFactor=1.5\n"
+                                        "path spark 4,4 8.5,4 8.5,6\n");
     const std::string map = levels::compileLevel(levels::parseLevel(text, "room.lvl"));
     const kit::EmbeddedFile file{"assets/data/room.tmx", reinterpret_cast<const unsigned char*>(map.c_str()),
                                  map.size()};
