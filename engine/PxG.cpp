@@ -226,7 +226,7 @@ void PxG::initRenderMethod() {
 
 std::shared_ptr<system::PostProcess> PxG::addPostProcess(const std::shared_ptr<system::PostProcess>& effect) {
     auto& chain = game->postProcesses;
-    if (!chain.empty()) chain.back()->to = effect;
+    if (!chain.empty()) chain.back()->set_to(effect);
     game->postProcessLayer->addChild(effect);
     chain.push_back(effect);
     return effect;
@@ -238,15 +238,15 @@ void PxG::removePostProcess(const std::shared_ptr<system::PostProcess>& effect) 
     if (it == chain.end()) return;
     chain.erase(it);
     chainPostProcesses();
-    effect->to = nullptr;
+    effect->set_to(nullptr);
     game->postProcessLayer->removeChild(effect);
 }
 
 void PxG::chainPostProcesses() {
     auto& chain = game->postProcesses;
     if (chain.empty()) return;
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->to = chain[i + 1];
-    chain.back()->to = nullptr;
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->set_to(chain[i + 1]);
+    chain.back()->set_to(nullptr);
 }
 
 kit::Stage* PxG::get_stage() {
