@@ -127,6 +127,7 @@ void PxG::resetStatics() {
     // The graphics package reaches the cache and the render method only through these.
     graphics::PxGraphicsHost::bitmap = []() -> graphics::IPxBitmapCache* { return bitmap.get(); };
     graphics::PxGraphicsHost::renderTile = [] { return renderTile; };
+    graphics::PxGraphicsHost::gameArea = [] { return std::pair<std::int32_t, std::int32_t>{width, height}; };
     cameras = std::make_shared<CameraFrontEnd>();
     initialZoom = 0;
     initialHeight = 0;
@@ -308,6 +309,11 @@ std::shared_ptr<input::mouse::PxMouse> PxG::set_mouse(std::shared_ptr<input::mou
     mouse = newMouse;
     old->destroy();
     return newMouse;
+}
+
+void PxG::openURL(const std::string& url, const std::string& target) {
+    const bool hasScheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    kit::Lib::getURL(hasScheme ? url : "http://" + url, target);
 }
 
 }  // namespace pxe
