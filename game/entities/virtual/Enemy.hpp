@@ -1,0 +1,26 @@
+// Enemy: the base of hostile objects; always skewerable and never sticky unless a subclass says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/PxSprite.hpp"
+#include "game/entities/virtual/Pikonable.hpp"
+
+namespace entities::virtuals {
+
+class Enemy : public Pikonable {
+public:
+    Enemy(double x_, double y_) : Pikonable(x_, y_) {
+        canBeSkewered = true;
+        sticky = false;
+    }
+
+    // Nothing reads it.
+    std::int32_t _hp = 1;
+    // Extra sprites a subclass owns; nothing reads the list.
+    std::vector<std::shared_ptr<pxe::PxSprite>> _subsprites;
+};
+
+}  // namespace entities::virtuals

@@ -1,0 +1,13 @@
+// QelMacros: the build switch for test levels, which nothing in the game reads.
+#pragma once
+
+namespace helpers {
+
+class QelMacros {
+public:
+    QelMacros() = delete;
+
+    static inline bool _includeTestLevels = false;
+};
+
+}  // namespace helpers
