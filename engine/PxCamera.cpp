@@ -9,6 +9,7 @@
 #include "engine/graphics/PxGraphic.hpp"
 #include "engine/graphics/frames/PxFrame.hpp"
 #include "engine/graphics/tile/PxDrawTilesItem.hpp"
+#include "engine/graphics/tile/PxDrawTrianglesItem.hpp"
 #include "engine/math/PxMath.hpp"
 #include "engine/math/PxRandom.hpp"
 #include "engine/system/frontEnds/CameraFrontEnd.hpp"
@@ -45,6 +46,7 @@ PxCamera::PxCamera(double x_, double y_, std::int32_t width_, std::int32_t heigh
     targetOffset = math::PxPoint::get();
     followLead = math::PxPoint::get();
     _helperMatrix = std::make_shared<math::PxMatrix>();
+    bounds = math::PxRect::get();
     flashSprite = std::make_shared<kit::Sprite>();
     _scrollRect = std::make_shared<kit::Sprite>();
     followLerp = maxFollowLerp();
@@ -104,6 +106,8 @@ void PxCamera::destroy() {
     }
     if (deadzone) deadzone->put();
     deadzone = nullptr;
+    if (bounds) bounds->put();
+    bounds = nullptr;
     target.reset();
     flashSprite = nullptr;
     _scrollRect = nullptr;
@@ -591,12 +595,63 @@ std::shared_ptr<graphics::tile::PxDrawTilesItem> PxCamera::startQuadBatch(
 
     item->nextTyped = _headTiles;
     _headTiles = item;
-    if (!_headOfDrawStack)
-        _headOfDrawStack = item.get();
-    else
-        _currentDrawItem->next = item.get();
-    _currentDrawItem = item.get();
+    pushDrawItem(item.get());
     return item;
+}
+
+void PxCamera::pushDrawItem(graphics::tile::PxDrawBaseItem* item) {
+    if (!_headOfDrawStack)
+        _headOfDrawStack = item;
+    else
+        _currentDrawItem->next = item;
+    _currentDrawItem = item;
+}
+
+std::shared_ptr<graphics::tile::PxDrawTrianglesItem> PxCamera::startTrianglesBatch(
+    const std::shared_ptr<graphics::PxGraphic>& graphic, bool smoothing, bool colored,
+    std::optional<kit::BlendMode> blend) {
+    using graphics::tile::PxDrawBaseItem;
+    using graphics::tile::PxDrawItemType;
+    using graphics::tile::PxDrawTrianglesItem;
+
+    const std::int32_t blending = PxDrawBaseItem::blendToInt(blend);
+    if (_currentDrawItem && _currentDrawItem->type == PxDrawItemType::TRIANGLES && _headTriangles &&
+        _headTriangles->graphics == graphic && _headTriangles->antialiasing == smoothing &&
+        _headTriangles->colored == colored && _headTriangles->blending == blending)
+        return _headTriangles;
+
+    std::shared_ptr<PxDrawTrianglesItem> item;
+    if (_storageTrianglesHead) {
+        item = std::static_pointer_cast<PxDrawTrianglesItem>(_storageTrianglesHead);
+        _storageTrianglesHead = item->nextTyped;
+        item->reset();
+    } else {
+        item = std::make_shared<PxDrawTrianglesItem>();
+    }
+    item->graphics = graphic;
+    item->antialiasing = smoothing;
+    item->colored = colored;
+    item->blending = blending;
+
+    item->nextTyped = _headTriangles;
+    _headTriangles = item;
+    pushDrawItem(item.get());
+    return item;
+}
+
+void PxCamera::drawTriangles(const std::shared_ptr<graphics::PxGraphic>& graphic,
+                             const std::vector<double>& vertices, const std::vector<std::int32_t>& indices,
+                             const std::vector<double>& uvtData, const std::vector<std::uint32_t>* colors,
+                             const std::shared_ptr<math::PxPoint>& position,
+                             std::optional<kit::BlendMode> blend, bool, bool smoothing) {
+    if (!graphic || !flashSprite || !bounds) {
+        if (position) position->putWeak();
+        return;
+    }
+    bounds->set(0, 0, width, height);
+    const bool colored = colors && !colors->empty();
+    startTrianglesBatch(graphic, smoothing, colored, blend)
+        ->addTriangles(vertices, indices, uvtData, colors, position, bounds);
 }
 
 void PxCamera::drawPixels(const graphics::frames::PxFrame& frame, const kit::Matrix& matrix,
@@ -631,17 +686,22 @@ void PxCamera::render() {
 }
 
 PxCamera& PxCamera::clearDrawStack() {
-    std::shared_ptr<graphics::tile::PxDrawBaseItem> item = _headTiles;
-    while (item) {
-        auto older = item->nextTyped;
-        item->reset();
-        item->nextTyped = _storageTilesHead;
-        _storageTilesHead = item;
-        item = std::move(older);
-    }
+    const auto release = [](std::shared_ptr<graphics::tile::PxDrawBaseItem> item,
+                            std::shared_ptr<graphics::tile::PxDrawBaseItem>& storage) {
+        while (item) {
+            auto older = item->nextTyped;
+            item->reset();
+            item->nextTyped = storage;
+            storage = item;
+            item = std::move(older);
+        }
+    };
+    release(_headTiles, _storageTilesHead);
+    release(_headTriangles, _storageTrianglesHead);
     _currentDrawItem = nullptr;
     _headOfDrawStack = nullptr;
     _headTiles = nullptr;
+    _headTriangles = nullptr;
     return *this;
 }
 

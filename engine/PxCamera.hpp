@@ -34,6 +34,7 @@ class PxFrame;
 namespace tile {
 class PxDrawBaseItem;
 class PxDrawTilesItem;
+class PxDrawTrianglesItem;
 }  // namespace tile
 }  // namespace graphics
 
@@ -103,6 +104,9 @@ public:
     // The tile renderer draws in view coordinates already.
     math::PxRect& transformRect(math::PxRect& rect) const { return rect; }
     math::PxPoint& transformPoint(math::PxPoint& point) const { return point; }
+    math::PxPoint& transformVector(math::PxPoint& vector) const { return vector; }
+    // The tile renderer has no buffer to fit to the camera's size.
+    void checkResize() {}
 
     double set_x(double value);
     double set_y(double value);
@@ -144,6 +148,19 @@ public:
     std::shared_ptr<graphics::tile::PxDrawTilesItem> startQuadBatch(
         const std::shared_ptr<graphics::PxGraphic>& graphic, bool colored, bool hasColorOffsets = false,
         std::optional<kit::BlendMode> blend = std::nullopt, bool smooth = false, const Shader& shader = {});
+    // The newest triangle batch when it is the stack's last and has these settings, else a new one at the
+    // end.
+    std::shared_ptr<graphics::tile::PxDrawTrianglesItem> startTrianglesBatch(
+        const std::shared_ptr<graphics::PxGraphic>& graphic, bool smoothing = false, bool colored = false,
+        std::optional<kit::BlendMode> blend = std::nullopt);
+    // Textured triangles of graphic moved by position, culled against this camera's area (bounds); a
+    // non-empty colour list makes the batch colored. repeat has no effect with the tile renderer.
+    void drawTriangles(const std::shared_ptr<graphics::PxGraphic>& graphic,
+                       const std::vector<double>& vertices, const std::vector<std::int32_t>& indices,
+                       const std::vector<double>& uvtData, const std::vector<std::uint32_t>* colors = nullptr,
+                       const std::shared_ptr<math::PxPoint>& position = nullptr,
+                       std::optional<kit::BlendMode> blend = std::nullopt, bool repeat = false,
+                       bool smoothing = false);
     // One quad of frame; matrix maps frame pixels to view coordinates.
     void drawPixels(const graphics::frames::PxFrame& frame, const kit::Matrix& matrix,
                     const kit::ColorTransform* transform = nullptr,
@@ -235,15 +252,23 @@ public:
     Callback _fxShakeComplete;
     util::PxAxes _fxShakeAxes = util::PxAxes::XY;
 
-    // The draw stack. The quad batches of the frame are owned by the chain from _headTiles (newest first,
-    // through nextTyped); the stack runs from _headOfDrawStack through next, in the order opened.
+    // The culling rectangle of drawTriangles: (0, 0, width, height).
+    std::shared_ptr<math::PxRect> bounds;
+
+    // The draw stack. The batches of the frame are owned by the chains from _headTiles and _headTriangles
+    // (newest first, through nextTyped); the stack runs from _headOfDrawStack through next, in the order
+    // opened.
     graphics::tile::PxDrawBaseItem* _currentDrawItem = nullptr;
     graphics::tile::PxDrawBaseItem* _headOfDrawStack = nullptr;
     std::shared_ptr<graphics::tile::PxDrawTilesItem> _headTiles;
-    // Free quad batches of all cameras, linked through nextTyped; never freed.
+    std::shared_ptr<graphics::tile::PxDrawTrianglesItem> _headTriangles;
+    // Free batches of all cameras, one list per kind, linked through nextTyped; never freed.
     static inline std::shared_ptr<graphics::tile::PxDrawBaseItem> _storageTilesHead;
+    static inline std::shared_ptr<graphics::tile::PxDrawBaseItem> _storageTrianglesHead;
 
 private:
+    // Links a batch in as the newest of the stack.
+    void pushDrawItem(graphics::tile::PxDrawBaseItem* item);
     void calcOffsetX();
     void calcOffsetY();
     void updateFlashOffset();

@@ -127,6 +127,7 @@ void PxG::resetStatics() {
     // The graphics package reaches the cache and the render method only through these.
     graphics::PxGraphicsHost::bitmap = []() -> graphics::IPxBitmapCache* { return bitmap.get(); };
     graphics::PxGraphicsHost::renderTile = [] { return renderTile; };
+    graphics::PxGraphicsHost::gameArea = [] { return std::pair<std::int32_t, std::int32_t>{width, height}; };
     cameras = std::make_shared<CameraFrontEnd>();
     initialZoom = 0;
     initialHeight = 0;
@@ -226,7 +227,7 @@ void PxG::initRenderMethod() {
 
 std::shared_ptr<system::PostProcess> PxG::addPostProcess(const std::shared_ptr<system::PostProcess>& effect) {
     auto& chain = game->postProcesses;
-    if (!chain.empty()) chain.back()->to = effect;
+    if (!chain.empty()) chain.back()->set_to(effect);
     game->postProcessLayer->addChild(effect);
     chain.push_back(effect);
     return effect;
@@ -238,15 +239,15 @@ void PxG::removePostProcess(const std::shared_ptr<system::PostProcess>& effect) 
     if (it == chain.end()) return;
     chain.erase(it);
     chainPostProcesses();
-    effect->to = nullptr;
+    effect->set_to(nullptr);
     game->postProcessLayer->removeChild(effect);
 }
 
 void PxG::chainPostProcesses() {
     auto& chain = game->postProcesses;
     if (chain.empty()) return;
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->to = chain[i + 1];
-    chain.back()->to = nullptr;
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->set_to(chain[i + 1]);
+    chain.back()->set_to(nullptr);
 }
 
 kit::Stage* PxG::get_stage() {
@@ -308,6 +309,11 @@ std::shared_ptr<input::mouse::PxMouse> PxG::set_mouse(std::shared_ptr<input::mou
     mouse = newMouse;
     old->destroy();
     return newMouse;
+}
+
+void PxG::openURL(const std::string& url, const std::string& target) {
+    const bool hasScheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    kit::Lib::getURL(hasScheme ? url : "http://" + url, target);
 }
 
 }  // namespace pxe

@@ -124,6 +124,9 @@ public:
     static void resizeGame(std::int32_t width, std::int32_t height);
     static void resizeWindow(std::int32_t width, std::int32_t height);
     static void initRenderMethod();
+    // Opens a web page with the desktop's handler; an address without "http://" or "https://" at its start
+    // gets "http://" put in front.
+    static void openURL(const std::string& url, const std::string& target = "_blank");
 
     // Appends an effect to the game object's chain and returns it.
     static std::shared_ptr<system::PostProcess> addPostProcess(

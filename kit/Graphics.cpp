@@ -293,6 +293,7 @@ void Graphics::drawTiles(const Tilesheet& sheet, const std::vector<double>& data
         g.spareNumbers.pop_back();
     }
     item.bitmap = sheet.bitmap();
+    item.runs = sheet.texelRuns();
     std::size_t n = count < 0 ? data.size() : std::min(data.size(), static_cast<std::size_t>(count));
     item.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
     item.flags = flags;

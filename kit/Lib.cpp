@@ -1,10 +1,11 @@
-// The clock, the date, the cursor and exit, through the current stage.
+// The clock, the date, the cursor and exit through the current stage; web pages through SDL.
 #include "kit/Lib.hpp"
 
 #include <SDL.h>
 
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "kit/Stage.hpp"
 
@@ -13,6 +14,11 @@ namespace {
 std::optional<LocalDate>& dateOverride() {
     static std::optional<LocalDate> date;
     return date;
+}
+
+std::function<int(const std::string&)>& urlOpener() {
+    static std::function<int(const std::string&)> opener;
+    return opener;
 }
 }  // namespace
 
@@ -53,6 +59,15 @@ void Lib::setDateOverride(const LocalDate* date) {
 
 void Lib::exit(int status) {
     if (Stage* stage = Stage::current()) stage->close(status);
+}
+
+bool Lib::getURL(const std::string& url, const std::string&) {
+    if (urlOpener()) return urlOpener()(url) == 0;
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+void Lib::setURLOpener(std::function<int(const std::string& url)> opener) {
+    urlOpener() = std::move(opener);
 }
 
 void Mouse::show() {

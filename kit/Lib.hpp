@@ -1,6 +1,9 @@
-// Process-wide services of the kit: the millisecond clock, the local date, the cursor and ending the run.
+// Process-wide services of the kit: the millisecond clock, the local date, the cursor, opening web pages and
+// ending the run.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace kit {
 
@@ -29,6 +32,11 @@ public:
     static void setDateOverride(const LocalDate* date);
     // Ends the run of the current stage with this status.
     static void exit(int status = 0);
+    // Opens the address with the desktop's handler (SDL_OpenURL); there is only one window, so target only
+    // names it. False when the desktop could not open it.
+    static bool getURL(const std::string& url, const std::string& target = "_blank");
+    // Tests replace the desktop with a fake that returns 0 on success; null restores SDL_OpenURL.
+    static void setURLOpener(std::function<int(const std::string& url)> opener);
 };
 
 // The system cursor over the window.

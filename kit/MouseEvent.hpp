@@ -14,6 +14,10 @@ public:
     static constexpr const char* RIGHT_MOUSE_UP = "rightMouseUp";
     static constexpr const char* MOUSE_MOVE = "mouseMove";
     static constexpr const char* MOUSE_WHEEL = "mouseWheel";
+    // The pointer came onto / left the object under it (the event's target), sent before the move, press or
+    // release that crossed over.
+    static constexpr const char* MOUSE_OVER = "mouseOver";
+    static constexpr const char* MOUSE_OUT = "mouseOut";
     // The pointer left the window (sent as a plain Event of this type).
     static constexpr const char* MOUSE_LEAVE = "mouseLeave";
 

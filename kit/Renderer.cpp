@@ -12,6 +12,7 @@
 #include "kit/Tilesheet.hpp"
 #include "kit/detail/GraphicsData.hpp"
 #include "kit/detail/Raster.hpp"
+#include "kit/detail/TexelRuns.hpp"
 #include "kit/detail/TileQuads.hpp"
 
 namespace kit {
@@ -86,6 +87,10 @@ struct Walker {
                 const BitmapData* sheet = tiles->bitmap.get();
                 if (!sheet || sheet->width() == 0 || sheet->height() == 0) continue;
                 detail::Texture tex = detail::Texture::of(*sheet);
+                if (tiles->runs) {
+                    tiles->runs->follow(*sheet);
+                    tex.runs = tiles->runs.get();
+                }
                 DrawState st;
                 st.blend = tileBlend(tiles->flags, blend);
                 st.smooth = tiles->smooth || forceSmooth;

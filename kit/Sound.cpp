@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kit/Event.hpp"
+#include "kit/Files.hpp"
 #include "kit/detail/Mixer.hpp"
 
 namespace kit {
@@ -14,6 +15,18 @@ std::shared_ptr<Sound> Sound::fromBytes(std::span<const unsigned char> bytes) {
     auto pcm = Mixer::instance().decode(bytes);
     if (!pcm) return nullptr;
     return std::make_shared<Sound>(std::move(pcm));
+}
+
+std::shared_ptr<Sound> Sound::fromFile(const std::string& path) {
+    const auto bytes = readRegularFile(path, MAX_FILE_BYTES);
+    if (!bytes) return nullptr;
+    const std::span<const unsigned char> data(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                              bytes->size());
+    auto sound = fromBytes(data);
+    if (!sound) return nullptr;
+    auto tags = Mixer::instance().readTags(data);
+    if (tags && (!tags->title.empty() || !tags->artist.empty())) sound->_id3 = std::move(*tags);
+    return sound;
 }
 
 double Sound::length() const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "kit/EventDispatcher.hpp"
 #include "kit/SoundTransform.hpp"
@@ -16,11 +17,27 @@ struct Voice;
 
 class SoundChannel;
 
+// The song name and artist of a sound file's tags (ID3, Vorbis comments), as SDL_mixer reads them; a tag
+// the file lacks is empty.
+struct SoundTags {
+    std::string title;
+    std::string artist;
+};
+
 // A WAV or OGG sound, decoded once into memory. Times are milliseconds.
 class Sound {
 public:
+    // Files larger than this are not read: 64 MiB.
+    static constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
+
     // Null when the bytes are neither WAV nor OGG (or nothing can decode them).
     static std::shared_ptr<Sound> fromBytes(std::span<const unsigned char> bytes);
+    // The local file decoded, with its tags; null when it is missing, not a regular file, too large or not a
+    // sound.
+    static std::shared_ptr<Sound> fromFile(const std::string& path);
+
+    // The file's tags once known (a sound from fromFile whose file has a title or an artist), else none.
+    const std::optional<SoundTags>& id3() const { return _id3; }
 
     // Length of the sound in milliseconds.
     double length() const;
@@ -34,6 +51,7 @@ public:
 
 private:
     std::shared_ptr<const detail::Pcm> _pcm;
+    std::optional<SoundTags> _id3;
 };
 
 // One playing instance of a sound. It keeps playing while nobody holds it; when it reaches its end it sends

@@ -7,12 +7,41 @@
 #include "kit/MouseEvent.hpp"
 #include "kit/Renderer.hpp"
 #include "kit/Sound.hpp"
+#include "kit/TextField.hpp"
 #include "kit/detail/InputTranslation.hpp"
 
 namespace kit {
 namespace {
 Stage* currentStage = nullptr;
+
+// What the search below finds under the pointer: an object that takes the event, or a bitmap or shape
+// drawn there, which hands the event to its container.
+struct Hit {
+    std::shared_ptr<DisplayObject> target;
+    bool leaf = false;
+};
+
+Hit findTarget(const std::shared_ptr<DisplayObject>& object, const Point& stagePoint) {
+    if (!object->visible()) return {};
+    const Matrix m = object->concatenatedMatrix();
+    if (m.determinant() == 0.0) return {};  // scaled to nothing: nothing of it is under the pointer
+    const Point local = object->globalToLocal(stagePoint);
+    auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(object);
+    if (!container) {
+        if (!object->contentBounds().contains(local.x, local.y)) return {};
+        if (!std::dynamic_pointer_cast<TextField>(object)) return {nullptr, true};
+        return object->mouseEnabled() ? Hit{object} : Hit{};
+    }
+    const Hit self = container->mouseEnabled() ? Hit{object} : Hit{};
+    const auto& children = container->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const Hit hit = findTarget(*it, stagePoint);
+        if (hit.target) return container->mouseChildren() ? hit : self;
+        if (hit.leaf) return self;
+    }
+    return container->contentBounds().contains(local.x, local.y) ? self : Hit{};
 }
+}  // namespace
 
 Stage::Stage(int width, int height)
     : _width(std::max(1, width)), _height(std::max(1, height)), _previous(currentStage) {
@@ -119,11 +148,53 @@ void Stage::sendMouse(const char* type, double x, double y, int delta) {
     std::string_view t(type);
     if (t == MouseEvent::MOUSE_DOWN) _leftButtonDown = true;
     if (t == MouseEvent::MOUSE_UP) _leftButtonDown = false;
+    const auto target = pointerTarget(x, y);
+    moveOver(target, x, y);
     MouseEvent event(type, x, y, _leftButtonDown, delta);
-    dispatchEvent(event);
+    if (target) {
+        target->dispatchEvent(event);
+    } else {
+        dispatchEvent(event);
+    }
+}
+
+std::shared_ptr<DisplayObject> Stage::pointerTarget(double x, double y) {
+    const Point at(x, y);
+    const auto& list = children();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (auto hit = findTarget(*it, at).target) return hit;
+    return nullptr;
+}
+
+void Stage::moveOver(const std::shared_ptr<DisplayObject>& target, double x, double y) {
+    const auto previous = _over.lock();
+    const bool wasOverStage = _overStage;
+    if (previous == target && (target || wasOverStage)) return;
+    _over = target;
+    _overStage = !target;
+    MouseEvent out(MouseEvent::MOUSE_OUT, x, y, _leftButtonDown);
+    if (previous) {
+        previous->dispatchEvent(out);
+    } else if (wasOverStage) {
+        dispatchEvent(out);
+    }
+    MouseEvent over(MouseEvent::MOUSE_OVER, x, y, _leftButtonDown);
+    if (target) {
+        target->dispatchEvent(over);
+    } else {
+        dispatchEvent(over);
+    }
 }
 
 void Stage::sendMouseLeave() {
+    MouseEvent out(MouseEvent::MOUSE_OUT, _mouse.x, _mouse.y, _leftButtonDown);
+    if (const auto previous = _over.lock()) {
+        previous->dispatchEvent(out);
+    } else if (_overStage) {
+        dispatchEvent(out);
+    }
+    _over.reset();
+    _overStage = false;
     Event event(MouseEvent::MOUSE_LEAVE);
     dispatchEvent(event);
 }

@@ -20,7 +20,9 @@ enum class StageAlign { CENTER, TOP, BOTTOM, LEFT, RIGHT, TOP_LEFT, TOP_RIGHT, B
 
 // Events sent to the stage: "enterFrame" once per frame at the frame rate, "resize" when the window changes
 // size (never to 0 x 0), "focusIn" once before the first frame and whenever the window regains focus,
-// "focusOut" when it loses it, key, mouse and joystick events as they arrive, between frames. Two forms
+// "focusOut" when it loses it, key, mouse and joystick events as they arrive, between frames. Mouse events
+// go to the topmost visible, mouse-enabled object under the pointer (a bitmap or shape hands them to its
+// container; the stage takes those over nothing) and bubble up to the stage. Two forms
 // share this class: WindowStage (a real SDL window) and HeadlessStage (driven by tests).
 class Stage : public DisplayObjectContainer {
 public:
@@ -92,6 +94,11 @@ protected:
     bool _leftButtonDown = false;
 
 private:
+    // The object mouse events at the stage point go to: the stage when nothing else takes them.
+    std::shared_ptr<DisplayObject> pointerTarget(double x, double y);
+    // Sends mouse-out to the object the pointer was over and mouse-over to target, when they differ.
+    void moveOver(const std::shared_ptr<DisplayObject>& target, double x, double y);
+
     int _width;
     int _height;
     std::uint32_t _color = 0x000000;
@@ -109,6 +116,8 @@ private:
     double _lastFrameTime = 0;
     bool _ranFrame = false;
     Point _mouse;
+    std::weak_ptr<DisplayObject> _over;  // the target of the last mouse event, empty for the stage
+    bool _overStage = false;             // the last mouse event went to the stage itself
     std::unique_ptr<BitmapData> _framebuffer;
     Stage* _previous = nullptr;
 

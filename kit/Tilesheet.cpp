@@ -1,6 +1,8 @@
 // The tile sheet and the per-quad size of each flag combination.
 #include "kit/Tilesheet.hpp"
 
+#include "kit/detail/TexelRuns.hpp"
+
 namespace kit {
 
 int Tilesheet::quadSize(int flags) {
@@ -17,7 +19,8 @@ int Tilesheet::quadSize(int flags) {
     return n;
 }
 
-Tilesheet::Tilesheet(std::shared_ptr<BitmapData> bitmap) : _bitmap(std::move(bitmap)) {}
+Tilesheet::Tilesheet(std::shared_ptr<BitmapData> bitmap)
+    : _bitmap(std::move(bitmap)), _runs(std::make_shared<detail::TexelRuns>()) {}
 
 int Tilesheet::addTileRect(const Rectangle& rect, const Point* centre) {
     _tiles.push_back({rect, centre ? *centre : Point{}});

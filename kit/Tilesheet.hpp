@@ -10,6 +10,10 @@
 
 namespace kit {
 
+namespace detail {
+class TexelRuns;
+}
+
 class Tilesheet {
 public:
     // Flag bits of drawTiles. Per quad the numbers are, in this order:
@@ -52,6 +56,8 @@ public:
     int tileCount() const { return static_cast<int>(_tiles.size()); }
     const Rectangle& tileRect(int id) const { return _tiles[static_cast<std::size_t>(id)].rect; }
     const Point& tileCentre(int id) const { return _tiles[static_cast<std::size_t>(id)].centre; }
+    // What the renderer keeps about the bitmap's texels between frames.
+    const std::shared_ptr<detail::TexelRuns>& texelRuns() const { return _runs; }
 
 private:
     struct Tile {
@@ -60,6 +66,7 @@ private:
     };
     std::shared_ptr<BitmapData> _bitmap;
     std::vector<Tile> _tiles;
+    std::shared_ptr<detail::TexelRuns> _runs;
 };
 
 }  // namespace kit

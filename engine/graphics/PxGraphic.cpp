@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/graphics/PxGraphicsHost.hpp"
+#include "engine/graphics/frames/PxAtlasFrames.hpp"
 #include "engine/graphics/frames/PxFrame.hpp"
 #include "engine/graphics/frames/PxFramesCollection.hpp"
 #include "engine/graphics/frames/PxImageFrame.hpp"
@@ -285,6 +286,10 @@ std::shared_ptr<frames::PxImageFrame> PxGraphic::get_imageFrame() {
         if (_imageFrame->get_frame()->frame != region) region->put();
     }
     return _imageFrame;
+}
+
+std::shared_ptr<frames::PxAtlasFrames> PxGraphic::get_atlasFrames() {
+    return frames::PxAtlasFrames::findFrame(shared_from_this());
 }
 
 }  // namespace pxe::graphics

@@ -21,6 +21,7 @@
 namespace pxe::graphics {
 
 namespace frames {
+class PxAtlasFrames;
 class PxFrame;
 class PxFramesCollection;
 class PxImageFrame;
@@ -128,6 +129,8 @@ public:
     const std::shared_ptr<kit::Tilesheet>& get_tilesheet();
     // The whole bitmap as one frame, made on first read and kept.
     std::shared_ptr<frames::PxImageFrame> get_imageFrame();
+    // The atlas collection registered here without border, looked up on every read; null when none.
+    std::shared_ptr<frames::PxAtlasFrames> get_atlasFrames();
 
     // Null for a graphic made without caching.
     std::optional<std::string> key;

@@ -28,6 +28,8 @@ public:
     // PxBasic (null for an empty slot or an index past the end).
     virtual std::size_t slotCount() const = 0;
     virtual std::shared_ptr<PxBasic> basicMember(std::size_t index) const = 0;
+    // Empties the slot holding the object (remove without splicing); false when it is no member.
+    virtual bool removeBasic(const std::shared_ptr<PxBasic>& object) = 0;
 
     // Picks a slot for getRandom: an index of a list of count entries between startIndex and endIndex,
     // drawn from the engine's generator as PxG.random.getObject draws it (an index outside the list

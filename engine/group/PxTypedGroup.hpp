@@ -272,6 +272,10 @@ public:
     std::shared_ptr<PxBasic> basicMember(std::size_t index) const override {
         return index < _members.size() ? _members[index] : nullptr;
     }
+    bool removeBasic(const std::shared_ptr<PxBasic>& object) override {
+        const auto member = std::dynamic_pointer_cast<T>(object);
+        return member && remove(member) != nullptr;
+    }
 
 protected:
     // Makes a member with the factory, else with the class U when it can be made without arguments,

@@ -42,6 +42,22 @@ std::shared_ptr<kit::Sound> PxAssets::getSound(const std::string& id) {
     return kit::Assets::getSound(id + ".ogg", true);
 }
 
+const std::shared_ptr<const graphics::PxBitmapClass>& PxAssets::virtualInputClass() {
+    static const auto bitmapClass = std::make_shared<const graphics::PxBitmapClass>(graphics::PxBitmapClass{
+        "pxe.system.GraphicVirtualInput",
+        [](std::int32_t, std::int32_t) { return getBitmapData("pxe/images/ui/virtual-input.png"); }});
+    return bitmapClass;
+}
+
+std::shared_ptr<graphics::frames::PxAtlasFrames> PxAssets::getVirtualInputFrames() {
+    // Asked first, so that a missing image leaves no empty graphic cached under the class's name.
+    if (!kit::Assets::exists("pxe/images/ui/virtual-input.png")) return nullptr;
+    const auto graphic = graphics::PxGraphic::fromClass(virtualInputClass());
+    if (!graphic || !graphic->get_bitmap()) return nullptr;
+    return graphics::frames::PxAtlasFrames::fromSpriteSheetPacker(
+        graphic, kit::Assets::getText("pxe/images/ui/virtual-input.txt"));
+}
+
 void PxAssets::drawLogo(kit::Graphics& graphics) {
     for (std::size_t part = 0; part < 5; ++part) drawLogoPart(graphics, part);
 }

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "engine/graphics/PxGraphic.hpp"
+#include "engine/graphics/frames/PxAtlasFrames.hpp"
 #include "kit/BitmapData.hpp"
 #include "kit/Graphics.hpp"
 #include "kit/Sound.hpp"
@@ -41,6 +42,11 @@ public:
                                                  const std::optional<std::string>& key = std::nullopt);
     // The sound of id + ".ogg" through the kit's cache; id comes without its extension ("pxe/sounds/beep").
     static std::shared_ptr<kit::Sound> getSound(const std::string& id);
+    // The image class of the engine's on-screen gamepad ("pxe/images/ui/virtual-input.png").
+    static const std::shared_ptr<const graphics::PxBitmapClass>& virtualInputClass();
+    // That image cut into its named frames ("base", "thumb", "a", "b", "c", "down", "left", "right", "up",
+    // "x", "y") by its SpriteSheetPacker description "pxe/images/ui/virtual-input.txt"; null without them.
+    static std::shared_ptr<graphics::frames::PxAtlasFrames> getVirtualInputFrames();
     // The engine logo as five filled polygons in a 100 x 100 box at the graphics' origin.
     static void drawLogo(kit::Graphics& graphics);
     // One of those polygons (0 the centre octagon, then the corners top-left, top-right, bottom-left,

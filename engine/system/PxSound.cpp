@@ -1,6 +1,7 @@
 // PxSound: loading, playback on kit channels, completion and looping, proximity, fades and focus.
 #include "engine/system/PxSound.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -62,10 +63,40 @@ PxSound& PxSound::loadEmbedded(const PxSoundAsset& source, bool looped_, bool au
     return init(looped_, autoDestroy_, std::move(onComplete_));
 }
 
-PxSound& PxSound::loadStream(const std::string&, bool looped_, bool autoDestroy_, Callback onComplete_) {
-    // Nothing is fetched from the network: the game never streams.
+PxSound& PxSound::loadStream(const std::string& url, bool looped_, bool autoDestroy_, Callback onComplete_) {
     cleanup(true);
+    if (const auto path = localPath(url)) {
+        _sound = kit::Sound::fromFile(*path);
+        if (_sound && _sound->id3()) gotID3(*_sound->id3());
+    }
     return init(looped_, autoDestroy_, std::move(onComplete_));
+}
+
+void PxSound::gotID3(const kit::SoundTags& tags) {
+    name = tags.title;
+    artist = tags.artist;
+}
+
+std::optional<std::string> PxSound::localPath(const std::string& url) {
+    static const std::string file = "file://";
+    if (url.rfind(file, 0) != 0) {
+        if (url.find("://") != std::string::npos) return std::nullopt;
+        return url;
+    }
+    std::string path = url.substr(file.size());
+    if (path.rfind("localhost/", 0) == 0) path.erase(0, std::string("localhost").size());
+    if (path.empty() || path.front() != '/') return std::nullopt;  // a file on another host
+    std::string decoded;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (path[i] == '%' && i + 2 < path.size() && hex(path[i + 1]) && hex(path[i + 2])) {
+            decoded += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += path[i];
+        }
+    }
+    return decoded;
 }
 
 PxSound& PxSound::init(bool looped_, bool autoDestroy_, Callback onComplete_) {

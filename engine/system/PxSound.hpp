@@ -56,10 +56,15 @@ public:
     // leaves it without a sound, so that play does nothing.
     PxSound& loadEmbedded(const PxSoundAsset& source, bool looped = false, bool autoDestroy = false,
                           Callback onComplete = nullptr);
-    // Streaming by address is not supported: the sound is reset and left without a sound, so play does
-    // nothing.
+    // The sound is reset and loads a local file, given as a path or a "file://" address; nothing is
+    // fetched over a network, so any other address leaves it without a sound. gotID3 runs once the file's
+    // title or artist is known.
     PxSound& loadStream(const std::string& url, bool looped = false, bool autoDestroy = false,
                         Callback onComplete = nullptr);
+    // Takes the song name and artist of the loaded file's tags.
+    void gotID3(const kit::SoundTags& tags);
+    // The local path of a path or a "file://" address (percent escapes decoded); none for other addresses.
+    static std::optional<std::string> localPath(const std::string& url);
     PxSound& init(bool looped = false, bool autoDestroy = false, Callback onComplete = nullptr);
 
     // Volume (and, with pan, the pan) follow the distance from target to (x, y): full at the target, silent
@@ -135,7 +140,7 @@ public:
     double y = 0;
     // Survives state switches; reset leaves it as it is, so a recycled sound keeps it.
     bool persist = false;
-    // Song name and artist; streams are not supported, so they stay empty.
+    // Song name and artist of a file loaded by loadStream; empty until its tags are known.
     std::string name;
     std::string artist;
     // Channel peak levels relative to the audible volume, 0..1.

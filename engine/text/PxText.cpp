@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/PxG.hpp"
+#include "engine/graphics/atlas/PxAtlas.hpp"
+#include "engine/graphics/frames/PxImageFrame.hpp"
 #include "engine/system/PxAssets.hpp"
 #include "engine/system/frontEnds/BitmapFrontEnd.hpp"
 #include "kit/Assets.hpp"
@@ -500,6 +502,15 @@ kit::TextFormat PxText::dtfCopy() const {
     copy.target = from.target;
     copy.align = from.align;
     return copy;
+}
+
+bool PxText::stampOnAtlas(graphics::atlas::PxAtlas& atlas) {
+    regenGraphic();
+    if (!graphic || !graphic->get_bitmap()) return false;
+    const auto node = atlas.addNode(graphic->get_bitmap(), graphic->key);
+    if (!node) return false;
+    set_frames(node->getImageFrame());
+    return true;
 }
 
 void PxText::regenGraphic() {

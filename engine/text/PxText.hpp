@@ -15,6 +15,10 @@
 #include "kit/TextFormat.hpp"
 #include "kit/geom/ColorTransform.hpp"
 
+namespace pxe::graphics::atlas {
+class PxAtlas;
+}
+
 namespace pxe::text {
 
 // Alignment by its text ("left", "center", "right", "justify"); anything else reads as "left".
@@ -119,6 +123,9 @@ public:
     kit::TextFormat dtfCopy() const;
     // Redraws the bitmap when something changed since the last time.
     void regenGraphic();
+    // Packs the text's bitmap into the atlas under the graphic's key and shows it from there; false when it
+    // does not fit.
+    bool stampOnAtlas(graphics::atlas::PxAtlas& atlas);
 
     void draw() override;
     double get_width() const override;

@@ -10,6 +10,12 @@
 #include "engine/tweens/misc/ColorTween.hpp"
 #include "engine/tweens/misc/NumTween.hpp"
 #include "engine/tweens/misc/VarTween.hpp"
+#include "engine/tweens/motion/CircularMotion.hpp"
+#include "engine/tweens/motion/CubicMotion.hpp"
+#include "engine/tweens/motion/LinearMotion.hpp"
+#include "engine/tweens/motion/LinearPath.hpp"
+#include "engine/tweens/motion/QuadMotion.hpp"
+#include "engine/tweens/motion/QuadPath.hpp"
 
 namespace pxe::tweens {
 
@@ -55,6 +61,81 @@ std::shared_ptr<misc::ColorTween> PxTween::color(const PxSpritePtr& sprite, doub
     if (globalManager) return globalManager->color(sprite, duration, fromColor, toColor, options);
     auto made = std::make_shared<misc::ColorTween>(options);
     made->tween(duration, fromColor, toColor, sprite);
+    return made;
+}
+
+std::shared_ptr<motion::LinearMotion> PxTween::linearMotion(const std::shared_ptr<PxObject>& object,
+                                                            double fromX, double fromY, double toX,
+                                                            double toY, double durationOrSpeed,
+                                                            bool useDuration, const TweenOptions& options) {
+    if (globalManager)
+        return globalManager->linearMotion(object, fromX, fromY, toX, toY, durationOrSpeed, useDuration,
+                                           options);
+    auto made = std::make_shared<motion::LinearMotion>(options);
+    made->setObject(object);
+    made->setMotion(fromX, fromY, toX, toY, durationOrSpeed, useDuration);
+    return made;
+}
+
+std::shared_ptr<motion::QuadMotion> PxTween::quadMotion(const std::shared_ptr<PxObject>& object, double fromX,
+                                                        double fromY, double controlX, double controlY,
+                                                        double toX, double toY, double durationOrSpeed,
+                                                        bool useDuration, const TweenOptions& options) {
+    if (globalManager)
+        return globalManager->quadMotion(object, fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed,
+                                         useDuration, options);
+    auto made = std::make_shared<motion::QuadMotion>(options);
+    made->setObject(object);
+    made->setMotion(fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed, useDuration);
+    return made;
+}
+
+std::shared_ptr<motion::CubicMotion> PxTween::cubicMotion(const std::shared_ptr<PxObject>& object,
+                                                          double fromX, double fromY, double aX, double aY,
+                                                          double bX, double bY, double toX, double toY,
+                                                          double duration, const TweenOptions& options) {
+    if (globalManager)
+        return globalManager->cubicMotion(object, fromX, fromY, aX, aY, bX, bY, toX, toY, duration, options);
+    auto made = std::make_shared<motion::CubicMotion>(options);
+    made->setObject(object);
+    made->setMotion(fromX, fromY, aX, aY, bX, bY, toX, toY, duration);
+    return made;
+}
+
+std::shared_ptr<motion::CircularMotion> PxTween::circularMotion(const std::shared_ptr<PxObject>& object,
+                                                                double centerX, double centerY, double radius,
+                                                                double angle, bool clockwise,
+                                                                double durationOrSpeed, bool useDuration,
+                                                                const TweenOptions& options) {
+    if (globalManager)
+        return globalManager->circularMotion(object, centerX, centerY, radius, angle, clockwise,
+                                             durationOrSpeed, useDuration, options);
+    auto made = std::make_shared<motion::CircularMotion>(options);
+    made->setObject(object);
+    made->setMotion(centerX, centerY, radius, angle, clockwise, durationOrSpeed, useDuration);
+    return made;
+}
+
+std::shared_ptr<motion::LinearPath> PxTween::linearPath(const std::shared_ptr<PxObject>& object,
+                                                        const PxPointList& points, double durationOrSpeed,
+                                                        bool useDuration, const TweenOptions& options) {
+    if (globalManager)
+        return globalManager->linearPath(object, points, durationOrSpeed, useDuration, options);
+    auto made = std::make_shared<motion::LinearPath>(options);
+    for (const auto& point : points) made->addPoint(point->x, point->y);
+    made->setObject(object);
+    made->setMotion(durationOrSpeed, useDuration);
+    return made;
+}
+
+std::shared_ptr<motion::QuadPath> PxTween::quadPath(const std::shared_ptr<PxObject>& object,
+                                                    const PxPointList& points, double durationOrSpeed,
+                                                    bool useDuration, const TweenOptions& options) {
+    if (globalManager) return globalManager->quadPath(object, points, durationOrSpeed, useDuration, options);
+    auto made = std::make_shared<motion::QuadPath>(options);
+    for (const auto& point : points) made->addPoint(point->x, point->y);
+    made->setObject(object);
+    made->setMotion(durationOrSpeed, useDuration);
     return made;
 }
 

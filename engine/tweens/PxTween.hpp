@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/PxSprite.hpp"
+#include "engine/math/PxPoint.hpp"
 #include "engine/tweens/misc/PxNamedProperties.hpp"
 #include "engine/tweens/misc/PxTweenValues.hpp"
 #include "engine/util/IPxDestroyable.hpp"
@@ -25,6 +26,17 @@ class ColorTween;
 class NumTween;
 class VarTween;
 }  // namespace misc
+namespace motion {
+class CircularMotion;
+class CubicMotion;
+class LinearMotion;
+class LinearPath;
+class QuadMotion;
+class QuadPath;
+}  // namespace motion
+
+// The points a path factory copies; empty stands for none.
+using PxPointList = std::vector<std::shared_ptr<math::PxPoint>>;
 
 // Called with the tween itself.
 using TweenCallback = std::function<void(PxTween&)>;
@@ -82,6 +94,38 @@ public:
     static std::shared_ptr<misc::ColorTween> color(const PxSpritePtr& sprite, double duration,
                                                    util::PxColor fromColor, util::PxColor toColor,
                                                    const TweenOptions& options = {});
+
+    // Motion factories: positions in pixels; durationOrSpeed is seconds, or pixels per second when
+    // useDuration is false; angles in degrees.
+    static std::shared_ptr<motion::LinearMotion> linearMotion(const std::shared_ptr<PxObject>& object,
+                                                              double fromX, double fromY, double toX,
+                                                              double toY, double durationOrSpeed = 1,
+                                                              bool useDuration = true,
+                                                              const TweenOptions& options = {});
+    static std::shared_ptr<motion::QuadMotion> quadMotion(const std::shared_ptr<PxObject>& object,
+                                                          double fromX, double fromY, double controlX,
+                                                          double controlY, double toX, double toY,
+                                                          double durationOrSpeed = 1, bool useDuration = true,
+                                                          const TweenOptions& options = {});
+    static std::shared_ptr<motion::CubicMotion> cubicMotion(const std::shared_ptr<PxObject>& object,
+                                                            double fromX, double fromY, double aX, double aY,
+                                                            double bX, double bY, double toX, double toY,
+                                                            double duration = 1,
+                                                            const TweenOptions& options = {});
+    static std::shared_ptr<motion::CircularMotion> circularMotion(const std::shared_ptr<PxObject>& object,
+                                                                  double centerX, double centerY,
+                                                                  double radius, double angle, bool clockwise,
+                                                                  double durationOrSpeed = 1,
+                                                                  bool useDuration = true,
+                                                                  const TweenOptions& options = {});
+    static std::shared_ptr<motion::LinearPath> linearPath(const std::shared_ptr<PxObject>& object,
+                                                          const PxPointList& points,
+                                                          double durationOrSpeed = 1, bool useDuration = true,
+                                                          const TweenOptions& options = {});
+    static std::shared_ptr<motion::QuadPath> quadPath(const std::shared_ptr<PxObject>& object,
+                                                      const PxPointList& points, double durationOrSpeed = 1,
+                                                      bool useDuration = true,
+                                                      const TweenOptions& options = {});
 
     // Begins a run: the delay first, then duration seconds. A duration of exactly 0 leaves the tween
     // inactive for good: it never runs, completes or calls back.

@@ -9,6 +9,12 @@
 #include "engine/tweens/misc/ColorTween.hpp"
 #include "engine/tweens/misc/NumTween.hpp"
 #include "engine/tweens/misc/VarTween.hpp"
+#include "engine/tweens/motion/CircularMotion.hpp"
+#include "engine/tweens/motion/CubicMotion.hpp"
+#include "engine/tweens/motion/LinearMotion.hpp"
+#include "engine/tweens/motion/LinearPath.hpp"
+#include "engine/tweens/motion/QuadMotion.hpp"
+#include "engine/tweens/motion/QuadPath.hpp"
 
 namespace pxe::tweens {
 
@@ -56,6 +62,76 @@ std::shared_ptr<misc::ColorTween> PxTweenManager::color(const PxSpritePtr& sprit
                                                         const TweenOptions& options) {
     auto made = std::make_shared<misc::ColorTween>(options, self());
     made->tween(duration, fromColor, toColor, sprite);
+    return add(made);
+}
+
+std::shared_ptr<motion::LinearMotion> PxTweenManager::linearMotion(const std::shared_ptr<PxObject>& object,
+                                                                   double fromX, double fromY, double toX,
+                                                                   double toY, double durationOrSpeed,
+                                                                   bool useDuration,
+                                                                   const TweenOptions& options) {
+    auto made = std::make_shared<motion::LinearMotion>(options, self());
+    made->setObject(object);
+    made->setMotion(fromX, fromY, toX, toY, durationOrSpeed, useDuration);
+    return add(made);
+}
+
+std::shared_ptr<motion::QuadMotion> PxTweenManager::quadMotion(const std::shared_ptr<PxObject>& object,
+                                                               double fromX, double fromY, double controlX,
+                                                               double controlY, double toX, double toY,
+                                                               double durationOrSpeed, bool useDuration,
+                                                               const TweenOptions& options) {
+    auto made = std::make_shared<motion::QuadMotion>(options, self());
+    made->setObject(object);
+    made->setMotion(fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed, useDuration);
+    return add(made);
+}
+
+std::shared_ptr<motion::CubicMotion> PxTweenManager::cubicMotion(const std::shared_ptr<PxObject>& object,
+                                                                 double fromX, double fromY, double aX,
+                                                                 double aY, double bX, double bY, double toX,
+                                                                 double toY, double duration,
+                                                                 const TweenOptions& options) {
+    auto made = std::make_shared<motion::CubicMotion>(options, self());
+    made->setObject(object);
+    made->setMotion(fromX, fromY, aX, aY, bX, bY, toX, toY, duration);
+    return add(made);
+}
+
+std::shared_ptr<motion::CircularMotion> PxTweenManager::circularMotion(
+    const std::shared_ptr<PxObject>& object, double centerX, double centerY, double radius, double angle,
+    bool clockwise, double durationOrSpeed, bool useDuration, const TweenOptions& options) {
+    auto made = std::make_shared<motion::CircularMotion>(options, self());
+    made->setObject(object);
+    made->setMotion(centerX, centerY, radius, angle, clockwise, durationOrSpeed, useDuration);
+    return add(made);
+}
+
+namespace {
+// Adds copies of the points, then the object and the motion.
+template <class Path>
+void setUpPath(Path& path, const std::shared_ptr<PxObject>& object, const PxPointList& points,
+               double durationOrSpeed, bool useDuration) {
+    for (const auto& point : points) path.addPoint(point->x, point->y);
+    path.setObject(object);
+    path.setMotion(durationOrSpeed, useDuration);
+}
+}  // namespace
+
+std::shared_ptr<motion::LinearPath> PxTweenManager::linearPath(const std::shared_ptr<PxObject>& object,
+                                                               const PxPointList& points,
+                                                               double durationOrSpeed, bool useDuration,
+                                                               const TweenOptions& options) {
+    auto made = std::make_shared<motion::LinearPath>(options, self());
+    setUpPath(*made, object, points, durationOrSpeed, useDuration);
+    return add(made);
+}
+
+std::shared_ptr<motion::QuadPath> PxTweenManager::quadPath(const std::shared_ptr<PxObject>& object,
+                                                           const PxPointList& points, double durationOrSpeed,
+                                                           bool useDuration, const TweenOptions& options) {
+    auto made = std::make_shared<motion::QuadPath>(options, self());
+    setUpPath(*made, object, points, durationOrSpeed, useDuration);
     return add(made);
 }
 

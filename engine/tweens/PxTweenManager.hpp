@@ -33,6 +33,31 @@ public:
     std::shared_ptr<misc::ColorTween> color(const PxSpritePtr& sprite, double duration,
                                             util::PxColor fromColor, util::PxColor toColor,
                                             const TweenOptions& options = {});
+    // The motion kinds; arguments as PxTween's static factories of the same names.
+    std::shared_ptr<motion::LinearMotion> linearMotion(const std::shared_ptr<PxObject>& object, double fromX,
+                                                       double fromY, double toX, double toY,
+                                                       double durationOrSpeed = 1, bool useDuration = true,
+                                                       const TweenOptions& options = {});
+    std::shared_ptr<motion::QuadMotion> quadMotion(const std::shared_ptr<PxObject>& object, double fromX,
+                                                   double fromY, double controlX, double controlY, double toX,
+                                                   double toY, double durationOrSpeed = 1,
+                                                   bool useDuration = true, const TweenOptions& options = {});
+    std::shared_ptr<motion::CubicMotion> cubicMotion(const std::shared_ptr<PxObject>& object, double fromX,
+                                                     double fromY, double aX, double aY, double bX, double bY,
+                                                     double toX, double toY, double duration = 1,
+                                                     const TweenOptions& options = {});
+    std::shared_ptr<motion::CircularMotion> circularMotion(const std::shared_ptr<PxObject>& object,
+                                                           double centerX, double centerY, double radius,
+                                                           double angle, bool clockwise,
+                                                           double durationOrSpeed = 1,
+                                                           bool useDuration = true,
+                                                           const TweenOptions& options = {});
+    std::shared_ptr<motion::LinearPath> linearPath(const std::shared_ptr<PxObject>& object,
+                                                   const PxPointList& points, double durationOrSpeed = 1,
+                                                   bool useDuration = true, const TweenOptions& options = {});
+    std::shared_ptr<motion::QuadPath> quadPath(const std::shared_ptr<PxObject>& object,
+                                               const PxPointList& points, double durationOrSpeed = 1,
+                                               bool useDuration = true, const TweenOptions& options = {});
 
     // Appends the tween (null is ignored), starting it when asked; returns it with its own kind.
     template <class T>

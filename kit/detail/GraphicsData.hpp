@@ -28,9 +28,12 @@ struct TileRect {
     Point centre;
 };
 
+class TexelRuns;
+
 struct TilesItem {
     std::shared_ptr<BitmapData> bitmap;
-    std::vector<TileRect> tiles;  // the sheet's numbered tiles, when the flags use ids
+    std::shared_ptr<TexelRuns> runs;  // the sheet's, shared with every batch drawn from it
+    std::vector<TileRect> tiles;      // the sheet's numbered tiles, when the flags use ids
     std::vector<double> data;
     int flags = 0;
     bool smooth = false;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kit/Sound.hpp"
+
 namespace kit::detail {
 namespace {
 
@@ -131,6 +133,18 @@ std::shared_ptr<const Pcm> Mixer::decode(std::span<const unsigned char> bytes) {
     Mix_FreeChunk(chunk);
     if (pcm->frames() == 0) return nullptr;
     return pcm;
+}
+
+std::optional<SoundTags> Mixer::readTags(std::span<const unsigned char> bytes) {
+    if (bytes.empty() || !ensureOpen()) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
+    if (!music) return std::nullopt;
+    SoundTags tags;
+    if (const char* title = Mix_GetMusicTitleTag(music)) tags.title = title;
+    if (const char* artist = Mix_GetMusicArtistTag(music)) tags.artist = artist;
+    Mix_FreeMusic(music);
+    return tags;
 }
 
 void Mixer::setManual(bool manual) {

@@ -4,8 +4,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
+
+namespace kit {
+struct SoundTags;
+}
 
 namespace kit::detail {
 
@@ -39,6 +44,8 @@ public:
 
     // Decodes WAV or OGG bytes; null when they cannot be decoded (or no decoder could be opened at all).
     std::shared_ptr<const Pcm> decode(std::span<const unsigned char> bytes);
+    // The title and artist tags of a sound file; none when no music decoder takes the bytes.
+    std::optional<SoundTags> readTags(std::span<const unsigned char> bytes);
 
     // Manual mode: voices move only through advance (the headless stage's clock), never in real time.
     void setManual(bool manual);

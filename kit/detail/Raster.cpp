@@ -9,6 +9,7 @@
 #endif
 
 #include "kit/Int32.hpp"
+#include "kit/detail/TexelRuns.hpp"
 
 namespace kit::detail {
 namespace {
@@ -301,12 +302,27 @@ std::vector<std::int32_t>& rowTable() {
 }
 
 // out[k] = floor(base + k step) limited to [lo, hi - 1]. The window lies within +-2^29 and covered pixels
-// map inside it (give or take a snapping step), so the values fit 32 bits and truncation is safe; a plain
-// loop the compiler can vectorise.
+// map inside it (give or take a snapping step), so the values fit 32 bits and truncation is safe. Two
+// entries per SSE2 step, with the very operations (and roundings) of the plain loop that finishes the table.
 void texelTable(std::int32_t* out, int count, double base, double step, i64 lo, i64 hi) {
     const std::int32_t l = static_cast<std::int32_t>(lo), h = static_cast<std::int32_t>(hi - 1);
     const double dl = double(l), dh = double(h);
-    for (int k = 0; k < count; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d vb = _mm_set1_pd(base), vs = _mm_set1_pd(step), vl = _mm_set1_pd(dl), vh = _mm_set1_pd(dh);
+    const __m128d two = _mm_set1_pd(2.0);
+    __m128d kv = _mm_set_pd(1.0, 0.0);
+    for (; k + 2 <= count; k += 2, kv = _mm_add_pd(kv, two)) {
+        __m128d v = _mm_add_pd(vb, _mm_mul_pd(kv, vs));
+        v = _mm_max_pd(v, vl);  // the second operand when unordered: NaN becomes lo
+        v = _mm_min_pd(v, vh);
+        const __m128i t = _mm_cvttpd_epi32(v);
+        const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), v));  // -1 where t > v
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
+                         _mm_add_epi32(t, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0))));
+    }
+#endif
+    for (; k < count; ++k) {
         double v = base + double(k) * step;
         v = v > dl ? v : dl;  // NaN becomes lo
         v = v < dh ? v : dh;
@@ -437,13 +453,6 @@ inline Group classify(__m128i p) {
     if (clearBits == 0xFFFF) return {Group::CLEAR, full};
     return {(fullBits | clearBits) == 0xFFFF ? Group::CUTOUT : Group::MIXED, full};
 }
-// The group's lanes as they fall on doubled columns: the low or the high two pixels, each twice.
-inline Group doubledLow(const Group& g) {
-    return {g.kind, _mm_unpacklo_epi32(g.opaque, g.opaque)};
-}
-inline Group doubledHigh(const Group& g) {
-    return {g.kind, _mm_unpackhi_epi32(g.opaque, g.opaque)};
-}
 inline void put4(std::uint32_t* d, __m128i p, const Group& g, bool lerp) {
     __m128i* v = reinterpret_cast<__m128i*>(d);
     switch (g.kind) {
@@ -471,50 +480,84 @@ struct RowPair {
     bool lerp;  // the blend of partly transparent texels (see overOpaque)
 };
 
-// count consecutive texels, each over two neighbouring columns, onto an opaque target.
-inline void doubledOverOpaque(RowPair rows, const std::uint32_t* s, int count, std::uint32_t opaqueMask) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), mask);
-        const Group g = classify(p);
-        if (g.kind == Group::CLEAR) continue;
-        const __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
-        const Group gLo = doubledLow(g), gHi = doubledHigh(g);
-        put4(rows.d0 + 2 * i, lo, gLo, rows.lerp);
-        put4(rows.d0 + 2 * i + 4, hi, gHi, rows.lerp);
-        if (rows.d1) {
-            put4(rows.d1 + 2 * i, lo, gLo, rows.lerp);
-            put4(rows.d1 + 2 * i + 4, hi, gHi, rows.lerp);
-        }
+// How the target columns of a quad pick their texels (col[k] for column k): the next texel each column
+// (zoom 1), each texel over two columns (zoom 2) rising or falling (flipped), starting on the first or the
+// second column of a pair (the quad's sub-pixel offset), or any other layout.
+enum class Layout { GATHER, ONE, UP_EVEN, UP_ODD, DOWN_EVEN, DOWN_ODD };
+
+Layout columnLayout(const std::int32_t* col, int n) {
+    if (n < 3) return Layout::GATHER;
+    const std::int32_t c = col[0];
+    const std::int32_t d01 = col[1] - c, d12 = col[2] - col[1];
+    bool ok = true;
+    if (d01 == 1 && d12 == 1) {
+        for (int k = 0; k < n; ++k) ok &= col[k] == c + k;
+        return ok ? Layout::ONE : Layout::GATHER;
     }
-#endif
-    for (; i < count; ++i) {
-        const std::uint32_t p = s[i] | opaqueMask;
-        for (std::uint32_t* d : {rows.d0, rows.d1}) {
-            if (!d) continue;
-            overOpaque(d + 2 * i, p, rows.lerp);
-            overOpaque(d + 2 * i + 1, p, rows.lerp);
-        }
-    }
+    // Zoom 2: col[k] = c + dir ((k + odd) / 2).
+    const int odd = d01 != 0;
+    const std::int32_t dir = odd ? d01 : d12;
+    if (dir != 1 && dir != -1) return Layout::GATHER;
+    for (int k = 0; k < n; ++k) ok &= col[k] == c + dir * ((k + odd) >> 1);
+    if (!ok) return Layout::GATHER;
+    return dir > 0 ? (odd ? Layout::UP_ODD : Layout::UP_EVEN) : (odd ? Layout::DOWN_ODD : Layout::DOWN_EVEN);
 }
 
-// n target columns, column k showing texel col[k] of the source row, onto an opaque target.
-inline void gatheredOverOpaque(RowPair rows, const std::uint32_t* s, const std::int32_t* col, int n,
-                               std::uint32_t opaqueMask) {
+#if defined(__SSE2__)
+inline __m128i load2(const std::uint32_t* s) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+}
+
+// The texels of target columns k .. k + 3 when column k starts the layout's phase (any k for ONE and
+// GATHER), read without touching any texel the columns do not show.
+template <Layout L>
+inline __m128i fetch4(const std::uint32_t* s, const std::int32_t* col, int k) {
+    const std::int32_t t = col[k];
+    if constexpr (L == Layout::ONE) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + t));
+    } else if constexpr (L == Layout::UP_EVEN) {  // t t t+1 t+1
+        const __m128i x = load2(s + t);
+        return _mm_unpacklo_epi32(x, x);
+    } else if constexpr (L == Layout::UP_ODD) {  // t t+1 t+1 t+2
+        return _mm_unpacklo_epi32(load2(s + t), load2(s + t + 1));
+    } else if constexpr (L == Layout::DOWN_EVEN) {  // t t t-1 t-1
+        return _mm_shuffle_epi32(load2(s + t - 1), _MM_SHUFFLE(0, 0, 1, 1));
+    } else if constexpr (L == Layout::DOWN_ODD) {  // t t-1 t-1 t-2
+        return _mm_shuffle_epi32(_mm_unpacklo_epi32(load2(s + t - 1), load2(s + t - 2)),
+                                 _MM_SHUFFLE(1, 3, 0, 2));
+    } else {
+        return _mm_set_epi32(static_cast<int>(s[col[k + 3]]), static_cast<int>(s[col[k + 2]]),
+                             static_cast<int>(s[col[k + 1]]), static_cast<int>(s[col[k]]));
+    }
+}
+#endif
+
+// n target columns, column k showing texel col[k] of the source row, onto an opaque target, in groups of
+// four columns. A last partial group is redone as the last four columns with the lanes already written
+// made clear, which every kind of group leaves untouched.
+template <Layout L>
+inline void rowOverOpaque(RowPair rows, const std::uint32_t* s, const std::int32_t* col, int n,
+                          std::uint32_t opaqueMask) {
     int k = 0;
 #if defined(__SSE2__)
     const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
     for (; k + 4 <= n; k += 4) {
-        const __m128i p =
-            _mm_or_si128(_mm_set_epi32(static_cast<int>(s[col[k + 3]]), static_cast<int>(s[col[k + 2]]),
-                                       static_cast<int>(s[col[k + 1]]), static_cast<int>(s[col[k]])),
-                         mask);
+        const __m128i p = _mm_or_si128(fetch4<L>(s, col, k), mask);
         const Group g = classify(p);
         if (g.kind == Group::CLEAR) continue;
         put4(rows.d0 + k, p, g, rows.lerp);
         if (rows.d1) put4(rows.d1 + k, p, g, rows.lerp);
+    }
+    if (k < n && n >= 4) {
+        const int last = n - 4, done = k - last;  // lanes 0 .. done - 1 are written
+        const __m128i keep = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(done - 1));
+        const __m128i p = _mm_and_si128(_mm_or_si128(fetch4<Layout::GATHER>(s, col + last, 0), mask), keep);
+        const Group g = classify(p);
+        if (g.kind != Group::CLEAR) {
+            put4(rows.d0 + last, p, g, rows.lerp);
+            if (rows.d1) put4(rows.d1 + last, p, g, rows.lerp);
+        }
+        return;
     }
 #endif
     for (; k < n; ++k) {
@@ -524,26 +567,132 @@ inline void gatheredOverOpaque(RowPair rows, const std::uint32_t* s, const std::
     }
 }
 
-// Nearest sampling of a plain (NORMAL, untinted) quad onto an opaque target: each source row is read once
-// for every target row that shows it, two rows written per pass. Columns that repeat texels in pairs, give
-// or take a single column at either end (zoom 2 at any offset), copy texels in doubled vector groups; any
-// other scale gathers them column by column. Every column must lie inside the texture.
-void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
-                     const std::int32_t* col, const std::int32_t* rowOf) {
-    const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
-    // A single head column, doubled texels, a single tail column.
-    int head = n > 0 && (n == 1 || col[1] != col[0]) ? 1 : 0;
-    int pairs = (n - head) / 2;
-    int tail = n - head - 2 * pairs;
-    bool doubled = pairs > 0;
-    for (int i = 0; doubled && i < pairs; ++i) {
-        const int k = head + 2 * i;
-        doubled = col[k] == col[k + 1] && col[k] == col[head] + i;
+#if defined(__SSE2__)
+// The same layout with column k starting it: at zoom 2 the phase of a column flips with its parity.
+constexpr Layout phaseAt(Layout l, bool flip) {
+    switch (l) {
+        case Layout::UP_EVEN:
+            return flip ? Layout::UP_ODD : Layout::UP_EVEN;
+        case Layout::UP_ODD:
+            return flip ? Layout::UP_EVEN : Layout::UP_ODD;
+        case Layout::DOWN_EVEN:
+            return flip ? Layout::DOWN_ODD : Layout::DOWN_EVEN;
+        case Layout::DOWN_ODD:
+            return flip ? Layout::DOWN_EVEN : Layout::DOWN_ODD;
+        default:
+            return l;
     }
-    if (doubled && tail == 1) doubled = col[n - 1] != col[n - 2];
-    bool allPairs = n % 2 == 0;  // every texel over exactly two columns
-    for (int k = 0; allPairs && k < n; k += 2)
-        allPairs = col[k] == col[k + 1] && (k == 0 || col[k] != col[k - 1]);
+}
+
+// Columns [k, k1) of opaque texels, four at a time from k in layout L, the last group redone in the
+// phase of column k1 - 4 (writing the same pixels twice changes nothing).
+template <Layout L>
+inline void opaqueGroups(RowPair rows, const std::uint32_t* s, const std::int32_t* col, int k, int k1,
+                         __m128i mask) {
+    for (; k + 4 <= k1; k += 4) {
+        const __m128i p = _mm_or_si128(fetch4<L>(s, col, k), mask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.d0 + k), p);
+        if (rows.d1) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.d1 + k), p);
+    }
+}
+
+// Columns [k0, k1) of the quad's n columns (layout L from column 0), all showing opaque texels.
+template <Layout L>
+inline void opaqueSpan(RowPair rows, const std::uint32_t* s, const std::int32_t* col, int k0, int k1,
+                       __m128i mask) {
+    if (k1 - k0 < 4) {
+        const std::uint32_t m = static_cast<std::uint32_t>(_mm_cvtsi128_si32(mask));
+        for (int k = k0; k < k1; ++k) {
+            rows.d0[k] = s[col[k]] | m;
+            if (rows.d1) rows.d1[k] = s[col[k]] | m;
+        }
+        return;
+    }
+    if (k0 & 1)
+        opaqueGroups<phaseAt(L, true)>(rows, s, col, k0, k1, mask);
+    else
+        opaqueGroups<L>(rows, s, col, k0, k1, mask);
+    if ((k1 - k0) % 4 != 0) {
+        if ((k1 - 4) & 1)
+            opaqueGroups<phaseAt(L, true)>(rows, s, col, k1 - 4, k1, mask);
+        else
+            opaqueGroups<L>(rows, s, col, k1 - 4, k1, mask);
+    }
+}
+
+// Columns [k0, k1) of the quad's n columns holding partly transparent texels (maybe with opaque or clear
+// ones), in classified groups; a last partial group is redone as four columns with every lane outside
+// what is left made clear, which every kind of group leaves untouched.
+inline void mixedSpan(RowPair rows, const std::uint32_t* s, const std::int32_t* col, int n, int k0, int k1,
+                      __m128i mask) {
+    int k = k0;
+    for (; k + 4 <= k1; k += 4) {
+        const __m128i p = _mm_or_si128(fetch4<Layout::GATHER>(s, col, k), mask);
+        const Group g = classify(p);
+        if (g.kind == Group::CLEAR) continue;
+        put4(rows.d0 + k, p, g, rows.lerp);
+        if (rows.d1) put4(rows.d1 + k, p, g, rows.lerp);
+    }
+    if (k == k1) return;
+    if (n < 4) {
+        const std::uint32_t m = static_cast<std::uint32_t>(_mm_cvtsi128_si32(mask));
+        for (; k < k1; ++k) {
+            overOpaque(rows.d0 + k, s[col[k]] | m, rows.lerp);
+            if (rows.d1) overOpaque(rows.d1 + k, s[col[k]] | m, rows.lerp);
+        }
+        return;
+    }
+    const int g0 = std::max(k1 - 4, 0);
+    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    const __m128i keep = _mm_and_si128(_mm_cmpgt_epi32(lane, _mm_set1_epi32(k - g0 - 1)),
+                                       _mm_cmplt_epi32(lane, _mm_set1_epi32(k1 - g0)));
+    const __m128i p = _mm_and_si128(_mm_or_si128(fetch4<Layout::GATHER>(s, col, g0), mask), keep);
+    const Group g = classify(p);
+    if (g.kind == Group::CLEAR) return;
+    put4(rows.d0 + g0, p, g, rows.lerp);
+    if (rows.d1) put4(rows.d1 + g0, p, g, rows.lerp);
+}
+
+// One source row of a quad in layout L (not GATHER) through the sheet's runs of that row: clear runs are
+// skipped, opaque runs stored, the rest blended.
+template <Layout L>
+void rowByRuns(RowPair rows, const std::uint32_t* s, std::span<const TexelRuns::Run> runs, std::int32_t first,
+               const std::int32_t* col, int n, std::uint32_t opaqueMask) {
+    constexpr bool down = L == Layout::DOWN_EVEN || L == Layout::DOWN_ODD;
+    constexpr int odd = L == Layout::UP_ODD || L == Layout::DOWN_ODD;
+    const std::int32_t c = col[0];
+    // The first column showing texel t (or where it would be).
+    auto firstColumn = [c](std::int32_t t) -> std::int64_t {
+        if constexpr (L == Layout::ONE) return std::int64_t(t) - c;
+        if constexpr (down) return 2 * (std::int64_t(c) - t) - odd;
+        return 2 * (std::int64_t(t) - c) - odd;
+    };
+    const std::int32_t lo = down ? col[n - 1] : c, hi = (down ? c : col[n - 1]) + 1;
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
+    for (std::size_t i = static_cast<std::size_t>(first); i < runs.size(); ++i) {
+        const auto& run = runs[i];
+        if (run.start >= hi) break;
+        if (run.kind == TexelRuns::CLEAR) continue;
+        const std::int32_t a = std::max(run.start, lo), b = std::min(run.end, hi);
+        const std::int64_t from = down ? firstColumn(b - 1) : firstColumn(a);
+        const std::int64_t to = down ? firstColumn(a - 1) : firstColumn(b);
+        const int k0 = static_cast<int>(std::max<std::int64_t>(from, 0));
+        const int k1 = static_cast<int>(std::min<std::int64_t>(to, n));
+        if (k1 <= k0) continue;
+        if (run.kind == TexelRuns::OPAQUE)
+            opaqueSpan<L>(rows, s, col, k0, k1, mask);
+        else
+            mixedSpan(rows, s, col, n, k0, k1, mask);
+    }
+}
+#endif
+
+// The rows of a plain quad with one column layout: each source row is read once for every target row that
+// shows it, two rows written per pass.
+template <Layout L>
+void plainRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
+               const std::int32_t* col, const std::int32_t* rowOf, bool lerp) {
+    const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
     for (int r = 0; r < rowsCount;) {
         const std::int32_t ty = rowOf[r];
         int same = 1;
@@ -551,22 +700,56 @@ void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0
         if (ty >= 0 && ty < tex.height) {
             const std::uint32_t* srow =
                 tex.pixels + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width);
-            for (int k = 0; k < same; k += 2) {
-                std::uint32_t* d0 = target.pixels + (py0 + r + k) * target.width + px0;
-                RowPair rows{d0, k + 1 < same ? d0 + target.width : nullptr, allPairs};
-                if (!doubled) {
-                    gatheredOverOpaque(rows, srow, col, n, opaqueMask);
+#if defined(__SSE2__)
+            if constexpr (L != Layout::GATHER) {
+                if (tex.runs) {
+                    const auto runs = tex.runs->row(ty);
+                    const std::int32_t first = tex.runs->runAt(ty, std::min(col[0], col[n - 1]));
+                    for (int k = 0; k < same; k += 2) {
+                        std::uint32_t* d0 = target.pixels + (py0 + r + k) * target.width + px0;
+                        rowByRuns<L>({d0, k + 1 < same ? d0 + target.width : nullptr, lerp}, srow, runs,
+                                     first, col, n, opaqueMask);
+                    }
+                    r += same;
                     continue;
                 }
-                if (head) gatheredOverOpaque(rows, srow, col, 1, opaqueMask);
-                doubledOverOpaque({rows.d0 + head, rows.d1 ? rows.d1 + head : nullptr, allPairs},
-                                  srow + col[head], pairs, opaqueMask);
-                if (tail)
-                    gatheredOverOpaque({rows.d0 + n - 1, rows.d1 ? rows.d1 + n - 1 : nullptr, allPairs}, srow,
-                                       col + n - 1, 1, opaqueMask);
+            }
+#endif
+            for (int k = 0; k < same; k += 2) {
+                std::uint32_t* d0 = target.pixels + (py0 + r + k) * target.width + px0;
+                rowOverOpaque<L>({d0, k + 1 < same ? d0 + target.width : nullptr, lerp}, srow, col, n,
+                                 opaqueMask);
             }
         }
         r += same;
+    }
+}
+
+// Nearest sampling of a plain (NORMAL, untinted) quad onto an opaque target, four columns at a time; at
+// zoom 1 and 2 (flipped or not, at any offset) the texels of four columns come from one or two plain reads,
+// at any other scale column by column. Every column must lie inside the texture.
+void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
+                     const std::int32_t* col, const std::int32_t* rowOf) {
+    const Layout layout = columnLayout(col, n);
+    bool allPairs = n % 2 == 0;  // every texel over exactly two columns
+    if (layout == Layout::ONE || layout == Layout::UP_ODD || layout == Layout::DOWN_ODD)
+        allPairs = false;  // the first texel shows on one column
+    else if (layout == Layout::GATHER)
+        for (int k = 0; allPairs && k < n; k += 2)
+            allPairs = col[k] == col[k + 1] && (k == 0 || col[k] != col[k - 1]);
+    switch (layout) {
+        case Layout::ONE:
+            return plainRows<Layout::ONE>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
+        case Layout::UP_EVEN:
+            return plainRows<Layout::UP_EVEN>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
+        case Layout::UP_ODD:
+            return plainRows<Layout::UP_ODD>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
+        case Layout::DOWN_EVEN:
+            return plainRows<Layout::DOWN_EVEN>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
+        case Layout::DOWN_ODD:
+            return plainRows<Layout::DOWN_ODD>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
+        case Layout::GATHER:
+            return plainRows<Layout::GATHER>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
     }
 }
 

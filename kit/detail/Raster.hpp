@@ -13,6 +13,8 @@
 
 namespace kit::detail {
 
+class TexelRuns;
+
 // a * b / 255, rounded, for 0..255 inputs.
 inline std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
     std::uint32_t t = a * b + 128;
@@ -59,7 +61,8 @@ struct Texture {
     const std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    bool opaque = false;  // not transparent: alpha reads as 0xFF
+    bool opaque = false;        // not transparent: alpha reads as 0xFF
+    TexelRuns* runs = nullptr;  // the runs of its rows, when it is a tile sheet's (following it)
     static Texture of(const BitmapData& b) { return {b.data(), b.width(), b.height(), !b.transparent()}; }
 };
 

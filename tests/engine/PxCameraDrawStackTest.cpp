@@ -2,6 +2,8 @@
 // across frames, unscaled quads, and golden images of a whole frame (background, quads, flash).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "engine/graphics/frames/PxImageFrame.hpp"
 #include "engine/graphics/frames/PxTileFrames.hpp"
 #include "engine/graphics/tile/PxDrawTilesItem.hpp"
+#include "engine/graphics/tile/PxDrawTrianglesItem.hpp"
 #include "engine/graphics/tile/PxTilesheet.hpp"
 #include "engine/math/PxMatrix.hpp"
 #include "tests/support/Golden.hpp"
@@ -146,6 +149,54 @@ TEST_F(CameraTest, ClearedBatchesComeBackInTheNextFrameInsteadOfNewOnes) {
     EXPECT_EQ(std::set<PxDrawBaseItem*>(second.begin(), second.end()), made);
     for (auto* item : second)
         EXPECT_EQ(static_cast<pxe::graphics::tile::PxDrawTilesItem*>(item)->position, 11) << "one quad each";
+}
+
+TEST_F(CameraTest, TrianglesBatchApartFromQuadsAndAreCulledAgainstTheCameraArea) {
+    using pxe::graphics::tile::PxDrawItemType;
+    using pxe::graphics::tile::PxDrawTrianglesItem;
+    const auto camera = begin();
+    camera->setSize(100, 50);
+    const auto red = solidGraphic(4, 4, 0xFFFF0000);
+    const std::vector<double> triangle{0, 0, 10, 0, 0, 10};
+    const std::vector<std::int32_t> indices{0, 1, 2};
+    const std::vector<double> uv{0, 0, 1, 0, 0, 1};
+    const std::vector<std::uint32_t> colours{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+
+    camera->clearDrawStack();
+    camera->drawTriangles(red, triangle, indices, uv);
+    camera->drawTriangles(red, triangle, indices, uv, nullptr, PxPoint::weak(100, 0));  // touches the edge
+    camera->drawTriangles(red, triangle, indices, uv, nullptr, PxPoint::weak(20, 20));
+    camera->drawPixels(*red->get_imageFrame()->get_frame(), PxMatrix());
+    camera->drawTriangles(red, triangle, indices, uv, &colours);
+    const auto stack = stackOf(*camera);
+    ASSERT_EQ(stack.size(), 3u);
+    EXPECT_EQ(stack[0]->type, PxDrawItemType::TRIANGLES);
+    EXPECT_EQ(stack[1]->type, PxDrawItemType::TILES);
+    EXPECT_EQ(stack[2]->type, PxDrawItemType::TRIANGLES);
+    EXPECT_EQ(stack[0]->get_numTriangles(), 2) << "the set on the camera's right edge is dropped";
+    EXPECT_FALSE(stack[0]->colored);
+    EXPECT_TRUE(stack[2]->colored) << "a colour list opens a coloured batch";
+    EXPECT_EQ((std::array<double, 4>{camera->bounds->x, camera->bounds->y, camera->bounds->width,
+                                     camera->bounds->height}),
+              (std::array<double, 4>{0, 0, 100, 50}));
+
+    PxTilesheet::_DRAWCALLS = 0;
+    camera->render();
+    EXPECT_EQ(PxTilesheet::_DRAWCALLS, 3);
+
+    // Cleared triangle batches wait on their own free list and come back reset.
+    const auto* first = stack[0];
+    camera->clearDrawStack();
+    EXPECT_EQ(camera->_headTriangles, nullptr);
+    ASSERT_NE(PxCamera::_storageTrianglesHead, nullptr);
+    EXPECT_EQ(PxCamera::_storageTrianglesHead->type, PxDrawItemType::TRIANGLES);
+    camera->drawTriangles(red, triangle, indices, uv);
+    camera->drawTriangles(red, triangle, indices, uv);
+    const auto reused = stackOf(*camera);
+    ASSERT_EQ(reused.size(), 1u);
+    EXPECT_TRUE(reused[0] == first || reused[0] == stack[2]);
+    EXPECT_EQ(static_cast<PxDrawTrianglesItem*>(reused[0])->indices,
+              (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(CameraTest, CopyPixelsPlacesAnUnturnedQuadAtThePointPlusTheTrimOffset) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "GameHarness.hpp"
 #include "engine/PxG.hpp"
@@ -13,6 +15,7 @@
 #include "engine/system/frontEnds/SoundFrontEnd.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 #include "engine/util/PxSave.hpp"
+#include "kit/Lib.hpp"
 #include "kit/SharedObject.hpp"
 
 using namespace harness;
@@ -198,6 +201,21 @@ TEST_F(GameTest, InitBindsTheEngineSaveAndTheSoundRestoresFromIt) {
     EXPECT_DOUBLE_EQ(PxG::sound->get_volume(), 0.3);
     EXPECT_TRUE(PxG::sound->muted);
     kit::SharedObject::setStorageDirectory({});
+}
+
+TEST(PxGOpenURL, AnAddressWithoutAWebSchemeGetsHttpInFront) {
+    std::vector<std::string> opened;
+    kit::Lib::setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return 0;
+    });
+    for (const char* url : {"pikon.example/credits", "https://pikon.example", "http://pikon.example",
+                            "HTTPS://pikon.example", "ftp://pikon.example"})
+        PxG::openURL(url);
+    kit::Lib::setURLOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://pikon.example/credits", "https://pikon.example",
+                                                "http://pikon.example", "http://HTTPS://pikon.example",
+                                                "http://ftp://pikon.example"}));
 }
 
 }  // namespace

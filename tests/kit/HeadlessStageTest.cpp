@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/Bitmap.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/KeyboardEvent.hpp"
 #include "kit/Lib.hpp"
@@ -145,6 +146,66 @@ TEST(HeadlessStage, SendsAddedToStageToObjectsPutUnderIt) {
     stage->addChild(outer);
     EXPECT_EQ(added, 1);
     EXPECT_TRUE(inner->onStage());
+}
+
+// A named sprite with a filled box, at (x, y) in its parent.
+std::shared_ptr<kit::Sprite> box(const char* name, double x, double y, double w, double h) {
+    auto s = std::make_shared<kit::Sprite>();
+    s->setName(name);
+    s->graphics().beginFill(0xFFFFFF);
+    s->graphics().drawRect(0, 0, w, h);
+    s->graphics().endFill();
+    s->setX(x);
+    s->setY(y);
+    return s;
+}
+
+TEST(HeadlessStage, MouseEventsGoToTheTopmostObjectUnderThePointer) {
+    auto stage = kit::HeadlessStage::create(200, 100);
+    auto back = box("back", 0, 0, 100, 100);
+    auto icon = std::make_shared<kit::Sprite>();  // no drawing of its own: a bitmap child makes its area
+    icon->setName("icon");
+    icon->setX(120);
+    icon->addChild(std::make_shared<kit::Bitmap>(std::make_shared<kit::BitmapData>(20, 20)));
+    auto ignoring = box("ignoring", 0, 0, 10, 10);
+    ignoring->setMouseEnabled(false);
+    auto hidden = box("hidden", 50, 0, 10, 10);
+    hidden->setVisible(false);
+    auto flat = box("flat", 60, 0, 10, 10);
+    flat->setScaleX(0);
+    for (const auto& child : {back, icon, ignoring, hidden, flat}) stage->addChild(child);
+
+    std::vector<std::string> seen;
+    auto record = [&seen](kit::Event& e) {
+        const auto* target = dynamic_cast<const kit::DisplayObject*>(e.target());
+        seen.push_back(e.type() + " " + (target && !target->isStage() ? target->name() : "stage"));
+    };
+    for (const char* type :
+         {kit::MouseEvent::MOUSE_DOWN, kit::MouseEvent::MOUSE_OVER, kit::MouseEvent::MOUSE_OUT})
+        stage->addEventListener(type, record);  // they bubble up to the stage
+
+    const struct {
+        double x, y;
+        const char* target;
+    } rows[] = {
+        {20, 20, "back"}, {125, 5, "icon"}, {5, 5, "back"},
+        {55, 5, "back"},  {60, 5, "back"},  {150, 50, "stage"},
+    };
+    for (const auto& row : rows) {
+        seen.clear();
+        stage->mouseDown(row.x, row.y);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), std::string("mouseDown ") + row.target) << row.x << "," << row.y;
+    }
+
+    // Crossing from one object to another: out of the old one, over the new one, then the move itself.
+    seen.clear();
+    stage->mouseMove(20, 20);
+    stage->mouseMove(21, 20);  // still over back: nothing new
+    stage->mouseMove(125, 5);
+    stage->mouseLeave();
+    EXPECT_EQ(seen, (std::vector<std::string>{"mouseOut stage", "mouseOver back", "mouseOut back",
+                                              "mouseOver icon", "mouseOut icon"}));
 }
 
 TEST(HeadlessStage, FramebufferIsTheStageSizeOverItsBackground) {

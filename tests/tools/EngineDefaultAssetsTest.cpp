@@ -1,11 +1,14 @@
-// The engine's default image and sounds: embedded under the ids the engine asks for, in formats it reads.
+// The engine's default images, sounds and debugger font: embedded under the ids (and the font under the
+// family name) the engine asks for, in formats it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "kit/Assets.hpp"
+#include "kit/Font.hpp"
 #include "pikon_assets.hpp"
 
 namespace {
@@ -52,8 +55,8 @@ TEST(EngineDefaultAssets, DefaultCursorIsA24By32RgbaPng) {
 
 TEST(EngineDefaultAssets, SoundsAreMonoVorbisAt44100Hz) {
     kit::Assets::registerLibrary(pikon_assets_files());
-    // the volume tray's beep and the engine splash's jingle
-    for (const char* id : {"pxe/sounds/beep.ogg", "pxe/sounds/pxe.ogg"}) {
+    // the volume tray's beep, the engine splash's jingle and the typewriter text's key stroke
+    for (const char* id : {"pxe/sounds/beep.ogg", "pxe/sounds/pxe.ogg", "pxe/sounds/type.ogg"}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(kit::Assets::exists(id, kit::AssetType::Sound));
         auto ogg = kit::Assets::getBytes(id);
@@ -62,6 +65,36 @@ TEST(EngineDefaultAssets, SoundsAreMonoVorbisAt44100Hz) {
         EXPECT_EQ(text(ogg, 28, 7), "\x01vorbis");   // the identification header opens the first page
         EXPECT_EQ(ogg[39], 1);                       // channels
         EXPECT_EQ(littleEndian32(ogg, 40), 44100u);  // sample rate
+    }
+}
+
+TEST(EngineDefaultAssets, DebuggerFontIsFoundByItsName) {
+    kit::Assets::registerLibrary(pikon_assets_files());
+    // The debug overlay's text formats name the family, not the file.
+    const auto font = kit::Font::find("Round Sans");
+    ASSERT_NE(font, nullptr);
+    auto bytes = kit::Assets::getBytes("pxe/fonts/roundsans.ttf");
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), font->bytes().begin(), font->bytes().end()));
+}
+
+TEST(EngineDefaultAssets, DebuggerIconsAreRgbaPngsOfTheirSizes) {
+    kit::Assets::registerLibrary(pikon_assets_files());
+    const struct {
+        const char* id;
+        std::uint32_t width, height;
+    } icons[] = {
+        {"pxe/images/debugger/windowHandle.png", 10, 10}, {"pxe/images/debugger/closeButton.png", 8, 8},
+        {"pxe/images/debugger/cursorCross.png", 11, 11},  {"pxe/images/debugger/moverTool.png", 11, 11},
+        {"pxe/images/debugger/interactive.png", 11, 11},  {"pxe/images/debugger/eraserTool.png", 11, 11},
+    };
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon.id);
+        ASSERT_TRUE(kit::Assets::exists(icon.id, kit::AssetType::Image));
+        auto png = kit::Assets::getBytes(icon.id);
+        ASSERT_GE(png.size(), 33u);
+        EXPECT_EQ(bigEndian32(png, 16), icon.width);
+        EXPECT_EQ(bigEndian32(png, 20), icon.height);
+        EXPECT_EQ(png[25], 6);
     }
 }
 

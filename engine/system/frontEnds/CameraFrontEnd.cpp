@@ -138,9 +138,10 @@ void CameraFrontEnd::resize() {
 }
 
 util::PxColor CameraFrontEnd::get_bgColor() const {
+    // A default camera taken out of the list still names the colour, so a state that removed it hands its
+    // colour on.
     const auto& camera = PxG::camera;
-    if (!camera || std::find(list->begin(), list->end(), camera) == list->end()) return util::PxColor::BLACK;
-    return camera->bgColor;
+    return camera ? camera->bgColor : util::PxColor::BLACK;
 }
 
 util::PxColor CameraFrontEnd::set_bgColor(util::PxColor color) {

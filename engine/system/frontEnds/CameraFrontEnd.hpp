@@ -61,7 +61,7 @@ public:
     // The window changed size.
     virtual void resize();
 
-    // The default camera's background colour while it is listed, else opaque black.
+    // The default camera's background colour (listed or not), else opaque black.
     virtual util::PxColor get_bgColor() const;
     // Every listed camera's.
     virtual util::PxColor set_bgColor(util::PxColor color);

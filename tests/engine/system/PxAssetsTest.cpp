@@ -1,12 +1,16 @@
 // Tests of the engine default assets: image-source resolution, the engine sound lookup and the logo.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../CacheFixture.hpp"
 #include "engine/system/PxAssets.hpp"
 #include "kit/Assets.hpp"
+#include "kit/EmbeddedFile.hpp"
 #include "kit/Shape.hpp"
 
 namespace {
@@ -75,6 +79,35 @@ TEST(PxAssets, TheLogoIsFivePolygonsInAHundredPixelBox) {
         {50, 4, 0},           {4, 50, 0},           {95, 50, 0},         {50, 95, 0},  // gaps between pieces
     };
     for (const auto& p : probes) EXPECT_EQ(target.getPixel32(p.x, p.y), p.argb) << p.x << "," << p.y;
+}
+
+TEST_F(CacheTest, TheVirtualPadImageIsCutIntoItsElevenNamedFrames) {
+    static const auto read = [](const char* file) {
+        std::ifstream in(std::string(PIKON_SOURCE_DIR) + "/assets/pxe/images/ui/" + file, std::ios::binary);
+        return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    };
+    static const auto image = read("virtual-input.png");
+    static const auto text = read("virtual-input.txt");
+    static const kit::EmbeddedFile files[] = {{"pxe/images/ui/virtual-input.png", image.data(), image.size()},
+                                              {"pxe/images/ui/virtual-input.txt", text.data(), text.size()}};
+    EXPECT_EQ(PxAssets::getVirtualInputFrames(), nullptr) << "not yet embedded";
+    kit::Assets::registerLibrary(files);
+
+    const auto frames = PxAssets::getVirtualInputFrames();
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->get_parent()->assetsClass, PxAssets::virtualInputClass());
+    std::vector<std::string> names;
+    for (const auto& frame : frames->frames) {
+        names.push_back(frame->name.value_or("?"));
+        EXPECT_EQ(frame->frame->width, 24);
+        // Every cell holds a drawing: its centre pixel is opaque.
+        const auto painted = frame->paint();
+        EXPECT_EQ(painted->getPixel32(12, 12) >> 24, 0xFFu) << names.back();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"base", "thumb", "a", "b", "c", "down", "left", "right", "up",
+                                               "x", "y"}));
+    EXPECT_EQ(PxAssets::getVirtualInputFrames(), frames) << "described once";
 }
 
 }  // namespace

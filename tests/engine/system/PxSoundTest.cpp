@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/PxBasic.hpp"
 #include "engine/PxG.hpp"
@@ -349,6 +351,49 @@ TEST_F(PxSoundTest, SourcesThatGiveNoSoundLeaveASoundThatDoesNotPlay) {
     sound->play();
     EXPECT_FALSE(sound->get_playing());
     EXPECT_EQ(sound->toString(), "(playing: false | time: 0 | length: 1000 | volume: 0.3)");
+}
+
+}  // namespace
+
+namespace {
+
+const std::string streams = std::string(PIKON_SOURCE_DIR) + "/tests/engine/system/streams/";
+
+TEST_F(PxSoundTest, AStreamLoadsALocalFileAndTakesItsTags) {
+    struct Case {
+        const char* name;
+        std::string url;
+        bool loads;
+        std::string title, artist;
+    };
+    const Case cases[] = {
+        {"a path with tags", streams + "tagged.ogg", true, "Night Train", "The Pikons"},
+        {"a file address", "file://" + streams + "tagged.ogg", true, "Night Train", "The Pikons"},
+        {"no tags", streams + "untagged.ogg", true, "", ""},
+        {"a missing file", streams + "missing.ogg", false, "", ""},
+        {"a folder", streams, false, "", ""},
+        {"a web address is never fetched", "http://example.com/song.ogg", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        auto sound = loaded();
+        sound->name = "old";
+        sound->loadStream(c.url, true);
+        EXPECT_EQ(sound->get_length() > 0, c.loads) << c.name;
+        EXPECT_EQ(sound->name, c.title) << c.name;
+        EXPECT_EQ(sound->artist, c.artist) << c.name;
+        EXPECT_TRUE(sound->looped) << c.name;
+        sound->play();
+        EXPECT_EQ(sound->get_playing(), c.loads) << c.name;
+    }
+}
+
+TEST(PxSoundLocalPath, OnlyPathsAndLocalFileAddressesNameAFile) {
+    using pxe::system::PxSound;
+    EXPECT_EQ(PxSound::localPath("music/a.ogg"), "music/a.ogg");
+    EXPECT_EQ(PxSound::localPath("file:///tmp/my%20song.ogg"), "/tmp/my song.ogg");
+    EXPECT_EQ(PxSound::localPath("file://localhost/tmp/a.ogg"), "/tmp/a.ogg");
+    EXPECT_EQ(PxSound::localPath("file://server/share/a.ogg"), std::nullopt);
+    EXPECT_EQ(PxSound::localPath("https://example.com/a.ogg"), std::nullopt);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/PxG.hpp"
+#include "engine/graphics/atlas/PxAtlas.hpp"
 #include "engine/system/frontEnds/BitmapFrontEnd.hpp"
 #include "engine/text/PxText.hpp"
 #include "kit/Font.hpp"
@@ -401,6 +402,25 @@ TEST_F(PxTextTest, MarkupWithoutRulesChangesNothingAndMarkedTextIsColoured) {
     text->regenGraphic();
     EXPECT_EQ(text->textField->getTextFormat(1, 3).color, 0xFF0000u);
     EXPECT_EQ(text->textField->getTextFormat(3, 4).color, 0xFFFFFFu);
+}
+
+TEST_F(PxTextTest, StampOnAtlasShowsTheTextFromItsPlaceInTheAtlas) {
+    const auto text = make("Hi");
+    const auto drawn = pixels(*text).clone();
+    pxe::graphics::atlas::PxAtlas atlas("texts");
+    ASSERT_TRUE(text->stampOnAtlas(atlas));
+    EXPECT_EQ(text->graphic, atlas.get_graphic());
+    ASSERT_NE(text->frame, nullptr);
+    const auto shown = text->frame->paint();
+    ASSERT_EQ(shown->width(), drawn->width());
+    ASSERT_EQ(shown->height(), drawn->height());
+    for (int y = 0; y < drawn->height(); ++y)
+        for (int x = 0; x < drawn->width(); ++x)
+            ASSERT_EQ(shown->getPixel32(x, y), drawn->getPixel32(x, y)) << x << ", " << y;
+
+    pxe::graphics::atlas::PxAtlas tiny("tiny", false, 1, false, pxe::math::PxPoint::get(4, 4),
+                                       pxe::math::PxPoint::get(8, 8));
+    EXPECT_FALSE(make("Too wide")->stampOnAtlas(tiny));
 }
 
 }  // namespace

@@ -99,10 +99,17 @@ TEST_F(CameraTest, TheBackgroundColourGoesToEveryCameraAndCarriesOverToTheNextSt
     EXPECT_EQ(PxG::camera->bgColor, argb(0xFF336699)) << "read from the old default camera before it went";
     EXPECT_EQ(fills(*PxG::camera), (std::vector<std::uint32_t>{0xFF336699u}));
 
-    // A default camera that is no longer listed lends nobody its colour.
+    // A state that removed its default camera still hands its colour on: PxG.camera names it.
     front.remove(PxG::camera);
     EXPECT_TRUE(front.list->empty());
-    EXPECT_EQ(front.get_bgColor(), pxe::util::PxColor::BLACK);
+    EXPECT_EQ(front.get_bgColor(), argb(0xFF336699));
+    PxG::switchState(std::make_shared<pxe::PxState>());
+    runSteps(1);
+    EXPECT_EQ(PxG::camera->bgColor, argb(0xFF336699));
+    EXPECT_EQ(fills(*PxG::camera), (std::vector<std::uint32_t>{0xFF336699u}));
+
+    PxG::camera = nullptr;
+    EXPECT_EQ(front.get_bgColor(), pxe::util::PxColor::BLACK) << "no default camera at all";
     front.reset();
     EXPECT_EQ(PxG::camera->bgColor, pxe::util::PxColor::BLACK);
 
