@@ -22,6 +22,20 @@ namespace xml = addons::editors::tiled::detail;
 
 namespace {
 
+// A frame larger than the largest image the kit decodes is refused, so a malformed description can't
+// make a sprite allocate gigabytes when it paints the frame.
+constexpr double MAX_FRAME_SIDE = 8192;
+
+template <typename Collection, typename... Rest>
+void addAtlasFrameChecked(Collection& collection, const std::shared_ptr<PxRect>& region,
+                          const std::shared_ptr<PxPoint>& size, Rest&&... rest) {
+    const auto fits = [](double v) { return std::fabs(v) <= MAX_FRAME_SIDE; };
+    if (!fits(region->width) || !fits(region->height) || !fits(size->x) || !fits(size->y))
+        throw PxAtlasFramesError("a frame is larger than " + std::to_string(int(MAX_FRAME_SIDE)) +
+                                 " pixels a side");
+    collection.addAtlasFrame(region, size, std::forward<Rest>(rest)...);
+}
+
 // The text of the asset of that id when there is one, else the description itself.
 std::string resolveText(const std::string& description) {
     if (kit::Assets::exists(description))
@@ -170,7 +184,7 @@ void PxAtlasFrames::texturePackerHelper(const std::optional<std::string>& name, 
     auto size = PxPoint::get(number(sourceSize, "w"), number(sourceSize, "h"));
     auto offset = PxPoint::get(number(spriteSourceSize, "x"), number(spriteSourceSize, "y"));
     auto region = turned ? PxRect::get(x, y, h, w) : PxRect::get(x, y, w, h);
-    collection.addAtlasFrame(region, size, offset, name, turned ? -90 : 0);
+    addAtlasFrameChecked(collection, region, size, offset, name, turned ? -90 : 0);
 }
 
 std::shared_ptr<PxAtlasFrames> PxAtlasFrames::fromTexturePackerXml(const PxGraphicSource& source,
@@ -189,9 +203,9 @@ std::shared_ptr<PxAtlasFrames> PxAtlasFrames::fromTexturePackerXml(const PxGraph
             auto offset = trimmed ? PxPoint::get(intAttribute(sprite, "oX"), intAttribute(sprite, "oY"))
                                   : PxPoint::get(0, 0);
             const pugi::xml_attribute named = sprite.attribute("n");
-            collection.addAtlasFrame(region, size, offset,
-                                     named ? std::optional<std::string>(named.value()) : std::nullopt,
-                                     turned ? -90 : 0);
+            addAtlasFrameChecked(collection, region, size, offset,
+                                 named ? std::optional<std::string>(named.value()) : std::nullopt,
+                                 turned ? -90 : 0);
         }
     });
 }
@@ -220,8 +234,8 @@ std::shared_ptr<PxAtlasFrames> PxAtlasFrames::fromSparrow(const PxGraphicSource&
             }
             auto size = turned && !trimmed ? PxPoint::get(trimHeight, trimWidth)
                                            : PxPoint::get(trimWidth, trimHeight);
-            collection.addAtlasFrame(region, size, PxPoint::get(-trimX, -trimY), name, turned ? -90 : 0,
-                                     isTrue(texture, "flipX"), isTrue(texture, "flipY"));
+            addAtlasFrameChecked(collection, region, size, PxPoint::get(-trimX, -trimY), name,
+                                 turned ? -90 : 0, isTrue(texture, "flipX"), isTrue(texture, "flipY"));
         }
     });
 }
@@ -245,8 +259,8 @@ std::shared_ptr<PxAtlasFrames> PxAtlasFrames::fromSpriteSheetPacker(const PxGrap
             const std::int32_t y = xml::parseInt(values[1]);
             const std::int32_t w = xml::parseInt(values[2]);
             const std::int32_t h = xml::parseInt(values[3]);
-            collection.addAtlasFrame(PxRect::get(x, y, w, h), PxPoint::get(w, h), PxPoint::get(0, 0),
-                                     std::string(xml::trim(parts[0])));
+            addAtlasFrameChecked(collection, PxRect::get(x, y, w, h), PxPoint::get(w, h), PxPoint::get(0, 0),
+                                 std::string(xml::trim(parts[0])));
         }
     });
 }
@@ -272,9 +286,9 @@ std::shared_ptr<PxAtlasFrames> PxAtlasFrames::fromLibGdx(const PxGraphicSource& 
             const auto [sw, sh] = numbers;
             getDimensions(line(5), numbers);
             auto region = turned ? PxRect::get(x, y, h, w) : PxRect::get(x, y, w, h);
-            collection.addAtlasFrame(region, PxPoint::get(sw, sh),
-                                     PxPoint::get(numbers[0], double(sh) - numbers[1] - h), name,
-                                     turned ? 90 : 0);
+            addAtlasFrameChecked(collection, region, PxPoint::get(sw, sh),
+                                 PxPoint::get(numbers[0], double(sh) - numbers[1] - h), name,
+                                 turned ? 90 : 0);
         }
     });
 }
