@@ -1,5 +1,5 @@
-// Entrance and Goal: the level's two doors, drawn from the same 16 x 24 sheet, with a hitbox on the bottom
-// 2 pixels of the tile they stand in.
+// Entrance: where the player enters: dead until spawn, then appears, releases the player, vanishes and is
+// destroyed; drawn as the goal's door.
 #pragma once
 
 #include <string>
@@ -9,15 +9,6 @@
 
 namespace entities {
 
-// The level's exit: a looping shimmer; the play state tests the player against its middle.
-class Goal : public virtuals::QelSprite {
-public:
-    Goal(double x = 0, double y = 0);
-    // Leaves the play state's player pass.
-    void disable() { canCollide = false; }
-};
-
-// Where the player enters: dead until spawn, then appears, releases the player, vanishes and is destroyed.
 class Entrance : public virtuals::QelSprite {
 public:
     Entrance(double x = 0, double y = 0);
