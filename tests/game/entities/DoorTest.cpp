@@ -35,7 +35,7 @@ TEST_F(DoorTest, OpeningBurstsShakesAndFreesTheCellClosingOnlyShakesAndFills) {
     EXPECT_EQ(anim(*door), "open");
     EXPECT_EQ(pxe::PxG::camera->_fxShakeIntensity, 0.01);
     EXPECT_EQ(pxe::PxG::camera->_fxShakeDuration, 0.1);
-    EXPECT_EQ(burst(*door->_emitter, pxe::util::PxColor::WHITE), 5) << "all five at once";
+    EXPECT_EQ(burst(*door->_emitter, 0xFFFFFFFF), 5) << "all five at once";
 
     for (int i = 0; i < 30; ++i) door->_emitter->update(gametest::STEP);
     EXPECT_EQ(door->_emitter->countLiving(), 0) << "burnt out within 0.3 s";

@@ -11,6 +11,7 @@
 #include "PlayerFixture.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/PxSprite.hpp"
+#include "engine/animation/PxAnimation.hpp"
 #include "engine/animation/PxAnimationController.hpp"
 #include "engine/effects/PxTypedEmitter.hpp"
 #include "engine/graphics/PxGraphic.hpp"
@@ -34,14 +35,14 @@ struct MechanismTest : PlayerLevelTest {
     }
 
     // Updates the emitter once (a start only arms it) and counts the particles it shows, checking their
-    // colour.
-    static int burst(pxe::effects::PxTypedEmitter& emitter, pxe::util::PxColor colour) {
+    // colour (ARGB).
+    static int burst(pxe::effects::PxTypedEmitter& emitter, std::uint32_t argb) {
         emitter.update(STEP);
         int shown = 0;
         for (const auto& particle : emitter.members()) {
             if (!particle || !particle->exists) continue;
             ++shown;
-            EXPECT_EQ(particle->graphic->get_bitmap()->getPixel32(0, 0), static_cast<std::uint32_t>(colour));
+            EXPECT_EQ(particle->graphic->get_bitmap()->getPixel32(0, 0), argb);
         }
         return shown;
     }
