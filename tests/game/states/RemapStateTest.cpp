@@ -187,8 +187,10 @@ TEST_F(RemapTest, GamepadSwitchDefaultsAndConfirmSaveAndReturnToTheOptions) {
 
     press(PxKey::UP);
     press(PxKey::SPACE);
-    EXPECT_EQ(Controller::ID_Jump, PxKey::C);
-    EXPECT_EQ(Controller::ID_Pad_Pikon, PadID::X);
+    EXPECT_EQ((std::vector<std::int32_t>{Controller::ID_Jump, Controller::ID_Pikon, Controller::ID_Reset,
+                                         Controller::ID_Pad_Jump, Controller::ID_Pad_Pikon,
+                                         Controller::ID_Pad_Reset}),
+              (std::vector<std::int32_t>{PxKey::C, PxKey::X, PxKey::R, 0, 2, 3}));
     const auto shown = entries();
     EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3),
               (std::vector<std::string>{"Jump: C / JOY_A", "Pikon: X / JOY_X", "Reset: R / JOY_Y"}))
