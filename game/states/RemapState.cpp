@@ -98,10 +98,9 @@ void RemapState::openSub(const std::string& name) {
 }
 
 void RemapState::applyRemap(const std::string& name, std::int32_t id, bool fromGamepad) {
-    std::int32_t index = -1;
+    std::int32_t index = 0;
     if (name == "Jump") {
         fromGamepad ? Controller::set_ID_Pad_Jump(id) : Controller::set_ID_Jump(id);
-        index = 0;
     } else if (name == "Pikon") {
         fromGamepad ? Controller::set_ID_Pad_Pikon(id) : Controller::set_ID_Pikon(id);
         index = 1;
@@ -111,9 +110,7 @@ void RemapState::applyRemap(const std::string& name, std::int32_t id, bool fromG
     } else {
         return;
     }
-    const std::int32_t keys[] = {Controller::ID_Jump, Controller::ID_Pikon, Controller::ID_Reset};
-    const std::int32_t pads[] = {Controller::ID_Pad_Jump, Controller::ID_Pad_Pikon, Controller::ID_Pad_Reset};
-    if (auto entry = _menu->getValueAt(index)) entry->forceValue(bindingText(keys[index], pads[index]));
+    showAction(index, false);
 }
 
 void RemapState::restoreDefaults(const std::string&) {
@@ -127,11 +124,14 @@ void RemapState::toggleForce(const std::string& value) {
 }
 
 void RemapState::refreshActions(bool keysOnly) {
+    for (std::int32_t i = 0; i < 3; ++i) showAction(i, keysOnly);
+}
+
+void RemapState::showAction(std::int32_t index, bool keysOnly) {
     const std::int32_t keys[] = {Controller::ID_Jump, Controller::ID_Pikon, Controller::ID_Reset};
     const std::int32_t pads[] = {Controller::ID_Pad_Jump, Controller::ID_Pad_Pikon, Controller::ID_Pad_Reset};
-    for (std::int32_t i = 0; i < 3; ++i)
-        if (auto entry = _menu->getValueAt(i))
-            entry->forceValue(keysOnly ? keyName(keys[i]) : bindingText(keys[i], pads[i]));
+    if (auto entry = _menu->getValueAt(index))
+        entry->forceValue(keysOnly ? keyName(keys[index]) : bindingText(keys[index], pads[index]));
 }
 
 void RemapState::addCursor() {

@@ -50,6 +50,8 @@ public:
 private:
     // The three action entries show both names, or key names only.
     void refreshActions(bool keysOnly);
+    // Entry index (0 jump, 1 weapon, 2 reset) shows its action's bindings.
+    void showAction(std::int32_t index, bool keysOnly);
 };
 
 }  // namespace states
