@@ -9,10 +9,13 @@
 #include "engine/system/scaleModes/RatioScaleMode.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
+#include "game/states/CreditState.hpp"
 #include "game/states/LevelState.hpp"
 #include "game/states/MenuState.hpp"
 #include "game/states/MiState.hpp"
+#include "game/states/OptionsState.hpp"
 #include "game/states/PlayState.hpp"
+#include "game/states/UnlockState.hpp"
 #include "kit/Bitmap.hpp"
 #include "kit/Stage.hpp"
 
@@ -53,6 +56,15 @@ void InitState::provideScreens(helpers::LevelManager& levels) {
     if (!next.levelState) next.levelState = typeOf<states::LevelState>();
     if (!next.menuState) next.menuState = typeOf<states::MenuState>();
     if (!next.playState) next.playState = typeOf<states::PlayState>();
+    if (!next.optionsState) next.optionsState = typeOf<states::OptionsState>();
+    if (!next.unlockState)
+        next.unlockState = [](enums::Unlocks unlock) {
+            return std::make_shared<states::UnlockState>(unlock);
+        };
+    if (!next.creditState)
+        next.creditState = [](std::shared_ptr<pxe::PxState> after) {
+            return std::make_shared<states::CreditState>(std::move(after));
+        };
 }
 
 void InitState::resizeBackground(std::int32_t, std::int32_t) {
@@ -79,6 +91,9 @@ void InitState::preState(std::shared_ptr<pxe::PxState> state) {
     } else if (type == typeid(states::PlayState)) {
         setScaleMode(false);
         showBackdrop(false);
+    } else if (type == typeid(states::OptionsState)) {
+        showBackdrop(false);
+        setScaleMode(true);
     } else {
         showBackdrop(false);
         setScaleMode(false);

@@ -14,7 +14,9 @@
 #include "game/states/LevelState.hpp"
 #include "game/states/MenuState.hpp"
 #include "game/states/MiState.hpp"
+#include "game/states/OptionsState.hpp"
 #include "game/states/PlayState.hpp"
+#include "game/states/UnlockState.hpp"
 #include "kit/Bitmap.hpp"
 #include "tests/game/ScreenFixture.hpp"
 
@@ -77,7 +79,8 @@ TEST_F(StartupTest, TheGameStartsWithInitStateThenTheSplashThenTheTitle) {
     EXPECT_EQ(typeid(*PxG::get_state()), typeid(InitState));
     const auto gamesOwn = PxG::get_scaleMode();
     const auto& next = Reg::levelManager->nextStates;
-    EXPECT_TRUE(next.menuState && next.levelState && next.playState);
+    EXPECT_TRUE(next.menuState && next.levelState && next.playState && next.optionsState &&
+                next.unlockState && next.creditState);
 
     runSteps(1);
     EXPECT_EQ(typeid(*PxG::get_state()), typeid(states::MiState));
@@ -98,14 +101,17 @@ TEST_F(StartupTest, EachStateClassGetsItsRowOfDisplaySettings) {
     const auto other = kit::Assets::getBitmapData("assets/images/pausebg.png");
     struct Row {
         std::shared_ptr<pxe::PxState> state;
-        bool black, shown;
+        bool black, shown, fills;
         const char* what;
     } rows[] = {
-        {std::make_shared<states::LevelState>(), true, false, "stage select"},
-        {std::make_shared<states::MenuState>(), true, true, "title"},
-        {std::make_shared<states::PlayState>(), false, false, "play"},
-        {std::make_shared<DerivedTitle>(), false, false, "a class derived from the title's"},
-        {std::make_shared<states::MiState>(), false, false, "splash"},
+        {std::make_shared<states::LevelState>(), true, false, false, "stage select"},
+        {std::make_shared<states::MenuState>(), true, true, false, "title"},
+        {std::make_shared<states::PlayState>(), false, false, false, "play"},
+        {std::make_shared<states::OptionsState>(), false, false, true, "options"},
+        {std::make_shared<states::MenuState>(), true, true, false, "the title again, after the options"},
+        {std::make_shared<DerivedTitle>(), false, false, false, "a class derived from the title's"},
+        {std::make_shared<states::MiState>(), false, false, false, "splash"},
+        {std::make_shared<states::UnlockState>(enums::Unlocks::timeattack), false, false, false, "unlock"},
     };
     for (const auto& row : rows) {
         stage->setColor(0x123456);
@@ -118,7 +124,7 @@ TEST_F(StartupTest, EachStateClassGetsItsRowOfDisplaySettings) {
         EXPECT_EQ(Reg::bg->bitmapData(), row.shown ? Reg::BG_MENU : other) << row.what;
         EXPECT_NE(PxG::get_scaleMode(), before) << row.what << ": a new scale mode";
         ASSERT_NE(ratio(), nullptr) << row.what;
-        EXPECT_FALSE(ratio()->fillScreen) << row.what;
+        EXPECT_EQ(ratio()->fillScreen, row.fills) << row.what;
     }
 }
 
