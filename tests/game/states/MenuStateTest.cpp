@@ -239,6 +239,8 @@ TEST_F(TitleTest, SnowFallsOnlyFrom24To26DecemberAndGathersAtTheBottom) {
     int resting = 0;
     for (const auto& flake : emitter.members()) {
         EXPECT_DOUBLE_EQ(flake->get_width(), 2);
+        EXPECT_DOUBLE_EQ(flake->get_height(), 2);
+        EXPECT_EQ(flake->graphic->get_bitmap()->getPixel32(1, 1), 0xFFFFFFFFu) << "white";
         // Flakes drift sideways; those that leave the screen's width miss the floor, unseen.
         if (!flake->exists || flake->x < 0 || flake->x + flake->width > 416) continue;
         EXPECT_LE(flake->y + flake->height, 240 + 1e-9) << "no flake sinks below the floor";
