@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Iterations.hpp"
 #include "MedianReporter.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
@@ -125,6 +126,7 @@ void BM_SpritesThroughTheCamera(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SPRITES);
 }
 BENCHMARK(BM_SpritesThroughTheCamera)
+    ->Apply(bench::iterations)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
@@ -142,6 +144,7 @@ void BM_SpritesUpdateAndQueue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SPRITES);
 }
 BENCHMARK(BM_SpritesUpdateAndQueue)
+    ->Apply(bench::iterations)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
@@ -185,6 +188,7 @@ void BM_KitDrawTilesSameQuads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SPRITES);
 }
 BENCHMARK(BM_KitDrawTilesSameQuads)
+    ->Apply(bench::iterations)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
