@@ -485,21 +485,40 @@ struct RowPair {
 // second column of a pair (the quad's sub-pixel offset), or any other layout.
 enum class Layout { GATHER, ONE, UP_EVEN, UP_ODD, DOWN_EVEN, DOWN_ODD };
 
+// Whether col[k] is c + k for every k (one), else c + dir ((k + odd) / 2); four columns per SSE2 step.
+bool columnsFollow(const std::int32_t* col, int n, std::int32_t c, std::int32_t dir, int odd, bool one) {
+    auto at = [=](int k) { return one ? c + k : c + dir * ((k + odd) >> 1); };
+#if defined(__SSE2__)
+    if (n >= 4) {
+        __m128i expect = _mm_set_epi32(at(3), at(2), at(1), at(0));
+        const __m128i step = _mm_set1_epi32(one ? 4 : 2 * dir);
+        __m128i diff = _mm_setzero_si128();
+        int k = 0;
+        for (; k + 4 <= n; k += 4, expect = _mm_add_epi32(expect, step))
+            diff = _mm_or_si128(
+                diff, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col + k)), expect));
+        if (k < n)
+            diff = _mm_or_si128(diff,
+                                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col + n - 4)),
+                                              _mm_set_epi32(at(n - 1), at(n - 2), at(n - 3), at(n - 4))));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(diff, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
+    bool ok = true;
+    for (int k = 0; k < n; ++k) ok &= col[k] == at(k);
+    return ok;
+}
+
 Layout columnLayout(const std::int32_t* col, int n) {
     if (n < 3) return Layout::GATHER;
     const std::int32_t c = col[0];
     const std::int32_t d01 = col[1] - c, d12 = col[2] - col[1];
-    bool ok = true;
-    if (d01 == 1 && d12 == 1) {
-        for (int k = 0; k < n; ++k) ok &= col[k] == c + k;
-        return ok ? Layout::ONE : Layout::GATHER;
-    }
+    if (d01 == 1 && d12 == 1) return columnsFollow(col, n, c, 1, 0, true) ? Layout::ONE : Layout::GATHER;
     // Zoom 2: col[k] = c + dir ((k + odd) / 2).
     const int odd = d01 != 0;
     const std::int32_t dir = odd ? d01 : d12;
     if (dir != 1 && dir != -1) return Layout::GATHER;
-    for (int k = 0; k < n; ++k) ok &= col[k] == c + dir * ((k + odd) >> 1);
-    if (!ok) return Layout::GATHER;
+    if (!columnsFollow(col, n, c, dir, odd, false)) return Layout::GATHER;
     return dir > 0 ? (odd ? Layout::UP_ODD : Layout::UP_EVEN) : (odd ? Layout::DOWN_ODD : Layout::DOWN_EVEN);
 }
 
@@ -1169,6 +1188,22 @@ struct PaintSampler {
     }
 };
 
+// n pixels of one colour: sixteen per step in four stores (a background row is 832 pixels).
+inline void fillPixels(std::uint32_t* d, int n, std::uint32_t c) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(c));
+    for (; i + 16 <= n; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 12), v);
+    }
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+#endif
+    for (; i < n; ++i) d[i] = c;
+}
+
 void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode,
               bool smooth) {
     std::uint32_t* dst = target.pixels + py * target.width + x0;
@@ -1176,7 +1211,7 @@ void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler&
     if (ps.solid) {
         std::uint32_t c = ps.color.apply(ps.solidColor);
         if (mode == BlendMode::NORMAL && (c >> 24) == 255) {
-            std::fill(dst, dst + n, c);
+            fillPixels(dst, n, c);
             return;
         }
         ColorOp none{ColorTransform()};
