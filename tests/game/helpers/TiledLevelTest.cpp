@@ -10,7 +10,8 @@
 
 #include "LevelMapFixture.hpp"
 #include "engine/PxObject.hpp"
-#include "game/entities/Door.hpp"
+#include "game/entities/Entrance.hpp"
+#include "game/entities/Goal.hpp"
 #include "game/entities/Player.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/states/PlayState.hpp"
