@@ -3,6 +3,8 @@
 
 #include "engine/PxG.hpp"
 #include "engine/math/PxRandom.hpp"
+#include "game/entities/virtual/Enemy.hpp"
+#include "game/entities/virtual/Pikonable.hpp"
 
 namespace states {
 
@@ -38,6 +40,37 @@ void PlayState::spawnPikonPlatform(double x, double y) {
     auto platform = _poolPikonPlats->getFirstDead();
     if (!platform) platform = _poolPikonPlats->getFirstExisting();
     if (platform) platform->reset(x, y);
+}
+
+void PlayState::addToLayer(const std::shared_ptr<pxe::PxBasic>& object, enums::Layers layer) {
+    switch (layer) {
+        case enums::Layers::background:
+            _layerBackground->add(object);
+            break;
+        case enums::Layers::behindTiles:
+            _layerBehindTiles->add(object);
+            break;
+        case enums::Layers::entities:
+            _layerEntities->add(object);
+            break;
+        case enums::Layers::spikes:
+            _layerSpikes->add(object);
+            break;
+    }
+}
+
+void PlayState::addEnemy(const std::shared_ptr<entities::virtuals::Enemy>& enemy) {
+    addPikonable(enemy);
+    grpEnemies->add(enemy);
+    grpPikonColliders->add(enemy);
+    grpPlayerColliders->add(enemy);
+    grpWorldColliders->add(enemy);
+}
+
+void PlayState::addPikonable(const std::shared_ptr<entities::virtuals::Pikonable>& object) {
+    if (!object || !object->explosive) return;
+    const auto self = std::static_pointer_cast<PlayState>(shared_from_this());
+    object->sigKilled.add({self, &PlayState::explodeSprite});
 }
 
 }  // namespace states

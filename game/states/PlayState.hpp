@@ -12,7 +12,13 @@
 #include "engine/util/signal/PxSignal.hpp"
 #include "game/entities/Explosion.hpp"
 #include "game/entities/virtual/QelSprite.hpp"
+#include "game/enums/Layers.hpp"
 #include "game/helpers/CollisionArray.hpp"
+
+namespace entities::virtuals {
+class Enemy;
+class Pikonable;
+}  // namespace entities::virtuals
 
 namespace states {
 
@@ -61,6 +67,16 @@ public:
 
     // Whenever a door that a switch controls reports a change.
     pxe::util::signal::PxSignal0 sigDoorChange;
+
+    // What the level builder calls while it places the level's objects.
+    // The draw layer that value names; any other value adds nothing.
+    void addToLayer(const std::shared_ptr<pxe::PxBasic>& object, enums::Layers layer);
+    // An explosive enemy blows up when killed; every enemy joins the enemy, weapon, player and world groups.
+    void addEnemy(const std::shared_ptr<entities::virtuals::Enemy>& enemy);
+    // An explosive object blows up when killed.
+    void addPikonable(const std::shared_ptr<entities::virtuals::Pikonable>& object);
+    // Dispatched once when play begins: the entrance opens.
+    pxe::util::signal::PxSignal0 sigStartGameplay;
 };
 
 }  // namespace states
