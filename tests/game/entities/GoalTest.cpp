@@ -9,18 +9,19 @@
 #include "engine/animation/PxAnimation.hpp"
 #include "engine/animation/PxAnimationController.hpp"
 #include "engine/math/PxPoint.hpp"
-#include "game/entities/Door.hpp"
+#include "game/entities/Entrance.hpp"
+#include "game/entities/Goal.hpp"
 
 namespace {
 
 using entities::Entrance;
 using entities::Goal;
 
-struct DoorTest : gametest::PlayerLevelTest {
+struct GoalTest : gametest::PlayerLevelTest {
     static std::string anim(const pxe::PxSprite& sprite) { return sprite.animation->get_name().value_or(""); }
 };
 
-TEST_F(DoorTest, BothDoorsStandOnTheFloorOfTheirTile) {
+TEST_F(GoalTest, BothDoorsStandOnTheFloorOfTheirTile) {
     const auto goal = std::make_shared<Goal>(93, 141);
     const auto entrance = std::make_shared<Entrance>(93, 141);
     for (const pxe::PxSprite* door :
@@ -41,7 +42,7 @@ TEST_F(DoorTest, BothDoorsStandOnTheFloorOfTheirTile) {
     EXPECT_FALSE(entrance->canCollide);
 }
 
-TEST_F(DoorTest, TheEntranceReleasesThePlayerAndVanishes) {
+TEST_F(GoalTest, TheEntranceReleasesThePlayerAndVanishes) {
     auto entrance = std::make_shared<Entrance>(96, 144);
     state()->add(entrance);
     addPlayer(96 + entrance->fixCenterH - 4, 144 - 4);
@@ -91,7 +92,7 @@ TEST_F(DoorTest, TheEntranceReleasesThePlayerAndVanishes) {
     EXPECT_EQ(released, 1);
 }
 
-TEST_F(DoorTest, AtTheGoalThePlayerVanishesWithTheGoalSound) {
+TEST_F(GoalTest, AtTheGoalThePlayerVanishesWithTheGoalSound) {
     standingPlayer(100);
     player->lockControls();
     player->inGoal = true;
