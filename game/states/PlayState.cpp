@@ -127,12 +127,14 @@ void PlayState::create() {
     player->sigKilled.add({self(), &PlayState::onPlayerKilled});
     sigDoorChange.add({player, &Player::checkIfInSolid});
     dablock = grpSolids->getFirstAlive();
+    // Doors first, carryable objects last: the player's overlap callbacks meet them in this order.
     grpPlayerColliders->sort([](std::int32_t order, const auto& a, const auto& b) {
         const auto key = [](const std::shared_ptr<pxe::PxBasic>& m) {
             if (as<entities::Door>(m)) return -1;
             return canBePickedUp(m) ? 1 : 0;
         };
-        return order * (key(a) - key(b));
+        const auto ka = key(a), kb = key(b);
+        return ka < kb ? order : (ka > kb ? -order : 0);
     });
 
     pikon = std::make_shared<Pikon>();
