@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
@@ -123,7 +124,10 @@ void PlayState::create() {
     _stage->loadEntities();
     _stage->loadPlayer();
     _stage->loadEnemies();
-    if (!player) throw std::runtime_error("The level has no player_start");
+    // Without a start object there is no player to wire up: a clear error instead of a null access.
+    if (!player)
+        throw std::runtime_error("'player_start' object not found in " +
+                                 Reg::levelManager->currentLevel->path);
     player->sigKilled.add({self(), &PlayState::onPlayerKilled});
     sigDoorChange.add({player, &Player::checkIfInSolid});
     dablock = grpSolids->getFirstAlive();

@@ -202,3 +202,19 @@ TEST_F(PlayTest, TheFirstLevelInRegularModeWithDefaultBindingsShowsTheTutorialPr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayTest, AMapWithoutAPlayerStartIsAClearError) {
+    Reg::levelManager->loadWorldLevel(0, 1);
+    Reg::levelManager->currentLevel->path = "play/nostart.tmx";
+    const auto state = std::make_shared<states::PlayState>();
+    try {
+        state->create();
+        ADD_FAILURE() << "built without a player";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "'player_start' object not found in play/nostart.tmx");
+    }
+}
+
+}  // namespace
