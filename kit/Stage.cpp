@@ -2,6 +2,7 @@
 #include "kit/Stage.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "kit/KeyboardEvent.hpp"
 #include "kit/MouseEvent.hpp"
@@ -12,7 +13,11 @@
 
 namespace kit {
 namespace {
-Stage* currentStage = nullptr;
+// Every stage alive, oldest first; the current one is the last (stages may die in any order).
+std::vector<Stage*>& liveStages() {
+    static std::vector<Stage*> stages;
+    return stages;
+}
 
 // What the search below finds under the pointer: an object that takes the event, or a bitmap or shape
 // drawn there, which hands the event to its container.
@@ -43,17 +48,18 @@ Hit findTarget(const std::shared_ptr<DisplayObject>& object, const Point& stageP
 }
 }  // namespace
 
-Stage::Stage(int width, int height)
-    : _width(std::max(1, width)), _height(std::max(1, height)), _previous(currentStage) {
-    currentStage = this;
+Stage::Stage(int width, int height) : _width(std::max(1, width)), _height(std::max(1, height)) {
+    liveStages().push_back(this);
 }
 
 Stage::~Stage() {
-    if (currentStage == this) currentStage = _previous;
+    auto& stages = liveStages();
+    stages.erase(std::remove(stages.begin(), stages.end(), this), stages.end());
 }
 
 Stage* Stage::current() {
-    return currentStage;
+    const auto& stages = liveStages();
+    return stages.empty() ? nullptr : stages.back();
 }
 
 void Stage::setFrameRate(double fps) {

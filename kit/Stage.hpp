@@ -119,7 +119,6 @@ private:
     std::weak_ptr<DisplayObject> _over;  // the target of the last mouse event, empty for the stage
     bool _overStage = false;             // the last mouse event went to the stage itself
     std::unique_ptr<BitmapData> _framebuffer;
-    Stage* _previous = nullptr;
 
     friend class HeadlessStage;
     friend class WindowStage;

@@ -242,3 +242,16 @@ TEST(HeadlessStage, LibFollowsTheNewestStage) {
 }
 
 }  // namespace
+
+// A stage replaced by a newer one and freed first must not come back as current when the newer one goes.
+TEST(HeadlessStage, CurrentIsTheNewestLiveStageWhateverOrderTheyDie) {
+    auto first = kit::HeadlessStage::create();
+    auto second = kit::HeadlessStage::create();
+    first.reset();
+    EXPECT_EQ(kit::Stage::current(), second.get());
+    auto third = kit::HeadlessStage::create();
+    second.reset();
+    EXPECT_EQ(kit::Stage::current(), third.get());
+    third.reset();
+    EXPECT_EQ(kit::Stage::current(), nullptr);
+}

@@ -44,9 +44,10 @@ TEST_F(BubbleSpawnerTest, ASpawnerWithoutAnIdReleasesABubbleThatAppearsThenRises
     EXPECT_TRUE(bubble->_appearing);
 
     runSteps(29);
+    EXPECT_TRUE(bubble->_appearing) << "three frames at 6 per second: 0.5 s";
     EXPECT_EQ(bubble->y, 114) << "still while appearing";
     EXPECT_EQ(bubble->velocity->y, 0);
-    appear();
+    runSteps(3);
     EXPECT_FALSE(bubble->_appearing);
     EXPECT_EQ(anim(*bubble), "default");
     EXPECT_EQ(bubble->velocity->y, -30);

@@ -20,6 +20,7 @@
 #include "game/entities/Pikon.hpp"
 #include "game/entities/Sponge.hpp"
 #include "game/helpers/CollisionArray.hpp"
+#include "kit/BitmapData.hpp"
 
 namespace {
 
@@ -230,6 +231,7 @@ TEST_F(ItemsTest, ALandingBlockBurstsFourParticlesAndShakesButASlidingOneDoesNot
     for (const auto& particle : block->_emitter->members()) {
         if (!particle->exists) continue;
         EXPECT_LE(particle->velocity->y, 0) << "rising";
+        EXPECT_EQ(particle->get_pixels()->getPixel32(0, 0), 0xFFFFFFFFu) << "white";
         EXPECT_GE(particle->y, FLOOR_Y - 4) << "from the bottom edge";
     }
 

@@ -413,4 +413,26 @@ TEST_F(TiledLevelTest, AnObjectCollidesWithTheFirstTileMapItOverlaps) {
     EXPECT_FALSE(level->collideWithLevel(floating));
 }
 
+// Every map the game embeds builds, with one player and a goal.
+TEST_F(TiledLevelTest, EveryEmbeddedLevelBuilds) {
+    std::vector<std::string> maps;
+    for (const std::string& id : kit::Assets::list(kit::AssetType::Text))
+        if (id.starts_with("assets/data/") && id.ends_with(".tmx")) maps.push_back(id);
+    ASSERT_FALSE(maps.empty());
+    for (const std::string& id : maps) {
+        Reg::playState = std::make_shared<states::PlayState>();
+        try {
+            helpers::TiledLevel level(id, *Reg::playState);
+            level.loadEntities();
+            level.loadPlayer();
+            level.loadEnemies();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+            continue;
+        }
+        EXPECT_TRUE(Reg::playState->player) << id;
+        EXPECT_FALSE(membersOf<entities::Goal>(*Reg::playState->grpPlayerColliders).empty()) << id;
+    }
+}
+
 }  // namespace
