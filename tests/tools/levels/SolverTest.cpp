@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levels/solver/ForkExpander.hpp"
 #include "tools/levels/solver/Solver.hpp"
 
 namespace {
@@ -115,6 +116,18 @@ TEST(Solver, FindsRoutesThatFinishExactlyAtTheirLastStep) {
         EXPECT_EQ(cut.status, Status::playing) << "a replay one step short must not finish";
         EXPECT_EQ(cut.steps, static_cast<std::int32_t>(early.size()));
     }
+}
+
+TEST(Solver, ForkedCopiesSearchAsReplaysFromTheStartDo) {
+    ToyLevel level(LEVEL);
+    ReplayExpander replays(level);
+    ForkExpander forks(level);
+    const auto replayed = solve(level, replays, MACROS, options(true));
+    const auto forked = solve(level, forks, MACROS, options(true));
+    ASSERT_TRUE(forked.found);
+    EXPECT_EQ(forked.inputs, replayed.inputs);
+    EXPECT_EQ(forked.expanded, replayed.expanded);
+    EXPECT_LT(forked.simulated, replayed.simulated);
 }
 
 TEST(Solver, ReportsAWalledInGoalUnsolvableWithinItsBudget) {

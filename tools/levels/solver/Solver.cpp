@@ -65,6 +65,20 @@ bool finished(const Outcome& outcome, bool withCoin) {
 
 }  // namespace
 
+Probe playMacro(Simulation& sim, const Macro& macro) {
+    Probe probe;
+    for (const auto input : macro.steps) {
+        if (sim.status() != Status::playing) break;
+        sim.step(input);
+        ++probe.steps;
+    }
+    probe.status = sim.status();
+    probe.coin = sim.hasCoin();
+    probe.key = sim.key();
+    probe.player = sim.player();
+    return probe;
+}
+
 std::vector<Probe> ReplayExpander::expand(const std::vector<Input>& prefix,
                                           const std::vector<Macro>& macros) {
     std::vector<Probe> probes;
@@ -72,19 +86,8 @@ std::vector<Probe> ReplayExpander::expand(const std::vector<Input>& prefix,
     for (const auto& macro : macros) {
         _sim.restart();
         for (const auto input : prefix) _sim.step(input);
-        simulated += static_cast<std::int64_t>(prefix.size());
-        Probe probe;
-        for (const auto input : macro.steps) {
-            if (_sim.status() != Status::playing) break;
-            _sim.step(input);
-            ++probe.steps;
-        }
-        simulated += probe.steps;
-        probe.status = _sim.status();
-        probe.coin = _sim.hasCoin();
-        probe.key = _sim.key();
-        probe.player = _sim.player();
-        probes.push_back(probe);
+        probes.push_back(playMacro(_sim, macro));
+        simulated += static_cast<std::int64_t>(prefix.size()) + probes.back().steps;
     }
     return probes;
 }

@@ -46,6 +46,9 @@ struct Probe {
     Point player;
 };
 
+// Plays one macro on from where sim stands, stopping at the goal or at death.
+Probe playMacro(Simulation& sim, const Macro& macro);
+
 // Plays macros from the situation a prefix of inputs leads to. The play state cannot be copied, so the plain
 // form replays the prefix from the level's start before each macro.
 class Expander {
