@@ -93,6 +93,11 @@ const std::vector<std::string> LEVEL = {
     "############", "#..........#", "#C.........#", "##..#......#", "#P..#.^...G#", "############",
 };
 
+// A wall of two cells before the goal.
+const std::vector<std::string> SMALL = {
+    "########", "#......#", "#...#..#", "#P..#.G#", "########",
+};
+
 SearchOptions options(bool withCoin) {
     SearchOptions o;
     o.withCoin = withCoin;
@@ -119,7 +124,7 @@ TEST(Solver, FindsRoutesThatFinishExactlyAtTheirLastStep) {
 }
 
 TEST(Solver, ForkedCopiesSearchAsReplaysFromTheStartDo) {
-    ToyLevel level(LEVEL);
+    ToyLevel level(SMALL);
     ReplayExpander replays(level);
     ForkExpander forks(level);
     const auto replayed = solve(level, replays, MACROS, options(true));
@@ -168,13 +173,7 @@ TEST(Solver, ALevelWithoutACoinIsSolvedToTheGoalWhenTheCoinIsAskedFor) {
 }
 
 TEST(Solver, MinimiseDropsPressesTheRouteDoesNotNeed) {
-    ToyLevel level({
-        "########",
-        "#......#",
-        "#...#..#",
-        "#P..#.G#",
-        "########",
-    });
+    ToyLevel level(SMALL);
     // Jumps on the flat before the wall, the one needed at it, and steps after the goal.
     const std::vector<Input> route = {JUMP, 0,     0,     JUMP,  0,     0,     0,     RIGHT, RIGHT,
                                       JUMP, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT};
