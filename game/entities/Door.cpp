@@ -1,74 +1,90 @@
-// Entrance and Goal.
+// Door: a switch-driven solid cell.
 #include "game/entities/Door.hpp"
 
 #include <vector>
 
 #include "engine/animation/PxAnimationController.hpp"
-#include "engine/math/PxPoint.hpp"
+#include "engine/util/PxColor.hpp"
 #include "game/Reg.hpp"
+#include "game/helpers/CollisionArray.hpp"
+#include "game/helpers/QEL.hpp"
+#include "game/states/PlayState.hpp"
 
 namespace entities {
 
 namespace {
-
-using Frames = std::vector<std::int32_t>;
-
-const std::string IMAGE = "assets/images/exit.png";
-constexpr std::int32_t FRAME_WIDTH = 16;
-constexpr std::int32_t FRAME_HEIGHT = 24;
-constexpr std::int32_t HITBOX_HEIGHT = 2;
-
-// The sheet, the three animations, and the hitbox on the floor of the object's tile with the door's feet
-// standing on it.
-void buildDoor(virtuals::QelSprite& door, bool goalLoops) {
-    door.loadGraphic(IMAGE, true, FRAME_WIDTH, FRAME_HEIGHT);
-    door.animation->add("default", Frames{0, 0, 1, 1, 2, 3, 2, 1, 1, 0}, 15, goalLoops);
-    door.animation->add("appear", Frames{4, 5, 6, 7, 0}, 8, goalLoops);
-    door.animation->add("disappear", Frames{0, 7, 6, 5, 4}, 8, goalLoops);
-    door.setSize(FRAME_WIDTH, HITBOX_HEIGHT);
-    door.set_y(door.y + Reg::TILE_HEIGHT - HITBOX_HEIGHT);
-    door.offset->set(0, FRAME_HEIGHT - HITBOX_HEIGHT);
-}
-
+constexpr std::int32_t FRAME_SIZE = 16;
+constexpr std::int32_t FPS = 30;
+constexpr std::int32_t PARTICLES = 5;
 }  // namespace
 
-Goal::Goal(double x_, double y_) : QelSprite(x_, y_) {
-    buildDoor(*this, true);
-    animation->play("default");
+Door::Door(double x_, double y_, const std::string& switchID, bool open_) : Switchable(x_, y_, switchID) {
+    sticky = true;
+    isOpen = open_;
+    loadGraphics();
+    set_immovable(true);
+    canCollide = !open_;
+
+    _emitter = std::make_shared<pxe::effects::PxTypedEmitter>();
+    _emitter->makeParticles(2, 2, pxe::util::PxColor::WHITE, PARTICLES);
+    _emitter->lifespan.set(0.2, 0.3);
+    _emitter->setPosition(x, y);
+    _emitter->setSize(width, height);
+    _emitter->launchMode = pxe::effects::PxEmitterMode::SQUARE;
+    _emitter->velocity.set(5, 30, 8, 40);  // px/s: x 5..8, y 30..40
+
+    markCell(!open_);
     setFixedValues();
 }
 
-Entrance::Entrance(double x_, double y_) : QelSprite(x_, y_) {
+void Door::loadGraphics() {
+    loadGraphic(IMAGE, true, FRAME_SIZE, FRAME_SIZE);
+    const std::int32_t closed = 2 * _colorOffset;
+    animation->add("open", std::vector<std::int32_t>{closed, closed + 1}, FPS, false);
+    animation->add("close", std::vector<std::int32_t>{closed + 1, closed}, FPS, false);
+    animation->set_frameIndex(closed + (isOpen ? 1 : 0));
+}
+
+void Door::setColorOffset(std::int32_t colorOffset) {
+    _colorOffset = colorOffset;
+    loadGraphics();
+}
+
+void Door::handleFlick(std::shared_ptr<virtuals::Switch> flicked) {
+    if (isOpen)
+        close();
+    else
+        open();
+    Switchable::handleFlick(flicked);
+}
+
+void Door::open() {
+    animation->play("open");
     canCollide = false;
-    buildDoor(*this, false);
-    setFixedValues();
-    animation->finishCallback = [this](const std::string& name) { onAnimEnd(name); };
-    kill();
+    isOpen = true;
+    _emitter->start(true);
+    helpers::QEL::shakeCamera();
+    markCell(false);
 }
 
-void Entrance::spawn() {
-    reset(x, y);
-    animation->play("appear");
+void Door::close() {
+    animation->play("close");
+    canCollide = true;
+    isOpen = false;
+    helpers::QEL::shakeCamera();
+    markCell(true);
 }
 
-void Entrance::onAnimEnd(const std::string& name) {
-    if (name == "appear") {
-        animation->play("default");
-        sigSpawned.dispatch();
-    } else if (name == "default") {
-        animation->play("disappear");
-    } else if (name == "disappear") {
-        // Destroying here would release the animation controller while it is still calling back.
-        _destroyPending = true;
-    }
+void Door::markCell(bool solid) {
+    const auto& play = Reg::playState;
+    if (!play || !play->collisionArray) return;
+    const auto& cell = get_tileCoords();
+    play->collisionArray->setSolid(cell.x, cell.y, solid);
 }
 
-void Entrance::update(double elapsed) {
-    QelSprite::update(elapsed);
-    if (!_destroyPending) return;
-    _destroyPending = false;
-    sigSpawned.destroy();
-    destroy();
+void Door::destroy() {
+    if (_emitter) _emitter->destroy();
+    Switchable::destroy();
 }
 
 }  // namespace entities

@@ -1,36 +1,40 @@
-// Entrance and Goal: the level's two doors, drawn from the same 16 x 24 sheet, with a hitbox on the bottom
-// 2 pixels of the tile they stand in.
+// Door: a switch-driven solid cell that the weapon sticks in; every flick of a linked switch opens or
+// closes it, and its cell in the play state's solid-cell grid follows.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "engine/util/signal/PxSignal.hpp"
-#include "game/entities/virtual/QelSprite.hpp"
+#include "engine/effects/PxTypedEmitter.hpp"
+#include "game/entities/virtual/Switchable.hpp"
 
 namespace entities {
 
-// The level's exit: a looping shimmer; the play state tests the player against its middle.
-class Goal : public virtuals::QelSprite {
+class Door : public virtuals::Switchable {
 public:
-    Goal(double x = 0, double y = 0);
-    // Leaves the play state's player pass.
-    void disable() { canCollide = false; }
-};
+    static inline const std::string IMAGE = "assets/images/door.png";
 
-// Where the player enters: dead until spawn, then appears, releases the player, vanishes and is destroyed.
-class Entrance : public virtuals::QelSprite {
-public:
-    Entrance(double x = 0, double y = 0);
-    void spawn();
-    void onAnimEnd(const std::string& name);
-    // The destruction asked for by the end of "disappear" happens here, once the animation has returned.
-    void update(double elapsed) override;
+    Door(double x = 0, double y = 0, const std::string& switchID = "", bool open = false);
 
-    // The door has finished appearing.
-    pxe::util::signal::PxSignal0 sigSpawned;
+    // The sheet, "open" and "close" for the colour row, and the row's frame for the current state.
+    void loadGraphics();
+    // Takes the colour of a linked switch.
+    void setColorOffset(std::int32_t colorOffset) override;
+    // Toggles, then re-broadcasts, so that the play state's solid checks see the new cell.
+    void handleFlick(std::shared_ptr<virtuals::Switch> flicked) override;
+    // Bursts the white particles, shakes the camera and frees the cell.
+    void open();
+    // Shakes the camera and makes the cell solid; objects inside are left to their own checks.
+    void close();
+    void destroy() override;
+
+    bool isOpen = false;
+    // Five white particles; the level builder puts it on a draw layer.
+    std::shared_ptr<pxe::effects::PxTypedEmitter> _emitter;
 
 private:
-    bool _destroyPending = false;
+    void markCell(bool solid);
 };
 
 }  // namespace entities

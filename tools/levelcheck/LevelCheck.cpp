@@ -1,19 +1,43 @@
 // The level checks over the engine's TMX reader.
 #include "tools/levelcheck/LevelCheck.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/addons/editors/tiled/TiledError.hpp"
 #include "engine/addons/editors/tiled/TiledMap.hpp"
+#include "engine/addons/editors/tiled/TiledObject.hpp"
+#include "engine/addons/editors/tiled/TiledObjectLayer.hpp"
 #include "engine/addons/editors/tiled/TiledTileLayer.hpp"
+#include "engine/addons/editors/tiled/TiledTileSet.hpp"
+#include "game/enums/Gems.hpp"
 
 namespace levelcheck {
 namespace {
 
 using namespace pxe::addons::editors::tiled;
 
+constexpr std::int32_t TILE = 16;            // pixels of a level cell
+constexpr std::size_t MAX_SWITCH_IDS = 3;    // the switch sheet has three colour rows
+constexpr std::int32_t REBOUND_MARKER = 17;  // Blocks values the builder turns into special walls
+constexpr std::int32_t ICE_MARKER = 33;
+
 std::string describe(const TiledError& error) {
     return error.where().empty() ? error.reason() : error.where() + ": " + error.reason();
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
 }
 
 void checkTileLayer(const TiledMap& map, TiledTileLayer& layer, std::vector<std::string>& problems) {
@@ -34,25 +58,179 @@ void checkTileLayer(const TiledMap& map, TiledTileLayer& layer, std::vector<std:
         problems.push_back(where + "names the tileset \"" + *tileset + "\", which the map does not have");
 }
 
+// The cells of a tile layer of the map's size that decodes; none otherwise (reported by checkTileLayer).
+std::optional<std::vector<std::int32_t>> cellsOf(const TiledMap& map, TiledTileLayer* layer) {
+    if (!layer || layer->width != map.width || layer->height != map.height) return std::nullopt;
+    try {
+        return layer->get_tileArray();
+    } catch (const TiledError&) {
+        return std::nullopt;
+    }
+}
+
+// One object as the level builder sees it: its lower-case type and where it stands (a tile object by its top
+// edge).
+struct Placed {
+    std::string type;
+    const TiledObject* object;
+    std::int32_t x, y;
+};
+
+class LevelRules {
+public:
+    LevelRules(const TiledMap& map, std::vector<std::string>& problems) : _map(map), _problems(problems) {}
+
+    void check(TiledTileLayer* main, TiledTileLayer* blocks,
+               const std::vector<const TiledObjectLayer*>& entities) {
+        _main = cellsOf(_map, main);
+        if (_main) checkBottomEdge();
+        if (_main) checkMarkers(cellsOf(_map, blocks));
+        if (entities.empty()) return;
+        std::size_t starts = 0;
+        for (const TiledObjectLayer* layer : entities)
+            for (const auto& object : layer->objects) starts += lowerCase(object->type) == "player_start";
+        if (starts != 1)
+            _problems.push_back(std::to_string(starts) +
+                                " objects of type \"player_start\", not exactly one");
+        checkObjects(*entities.back());
+    }
+
+private:
+    std::string at(const Placed& placed) const {
+        return placed.type + " " + quoted(placed.object->name) + " at (" + std::to_string(placed.x) + ", " +
+               std::to_string(placed.y) + ")";
+    }
+
+    bool mainEmpty(std::int32_t column, std::int32_t row) const {
+        return (*_main)[static_cast<std::size_t>(row * _map.width + column)] == 0;
+    }
+
+    void checkBottomEdge() {
+        for (std::int32_t column = 0; column < _map.width && _map.height > 0; ++column)
+            if (mainEmpty(column, _map.height - 1))
+                _problems.push_back("the bottom edge is open in column " + std::to_string(column));
+    }
+
+    void checkMarkers(const std::optional<std::vector<std::int32_t>>& blocks) {
+        if (!blocks) return;
+        for (std::size_t i = 0; i < blocks->size(); ++i) {
+            const std::int32_t marker = (*blocks)[i];
+            if ((marker == REBOUND_MARKER || marker == ICE_MARKER) && (*_main)[i] == 0)
+                _problems.push_back("Blocks marker " + std::to_string(marker) +
+                                    " over an empty Main cell at (" +
+                                    std::to_string(i % static_cast<std::size_t>(_map.width)) + ", " +
+                                    std::to_string(i / static_cast<std::size_t>(_map.width)) + ")");
+        }
+    }
+
+    std::optional<Placed> place(const TiledObject& object) {
+        Placed placed{lowerCase(object.type), &object, object.x, object.y};
+        if (object.gid != -1) {
+            const auto owner = _map.getGidOwner(object.gid);
+            if (!owner) {
+                _problems.push_back(at(placed) + ": shows tile " + std::to_string(object.gid) +
+                                    ", which no tileset of the map holds");
+                return std::nullopt;
+            }
+            placed.y -= owner->tileHeight;
+        }
+        return placed;
+    }
+
+    void checkObjects(const TiledObjectLayer& layer) {
+        std::vector<Placed> objects;
+        std::map<std::string, std::int32_t> polylines;
+        for (const auto& object : layer.objects) {
+            if (object->objectType == TiledObject::POLYLINE) ++polylines[object->name];
+            if (auto placed = place(*object)) objects.push_back(*placed);
+        }
+        std::vector<std::string> switchIds;
+        std::map<std::string, std::int32_t> teleporters;
+        bool goal = false;
+        for (const Placed& placed : objects) {
+            const std::string& type = placed.type;
+            const std::string& name = placed.object->name;
+            goal = goal || type == "goal";
+            if (type == "flickswitch" || type == "stickswitch") {
+                if (name.empty()) _problems.push_back(at(placed) + ": a switch needs a name");
+                if (std::find(switchIds.begin(), switchIds.end(), name) == switchIds.end())
+                    switchIds.push_back(name);
+            }
+            if (type == "teleporter" || type == "carryteleporter") ++teleporters[name];
+            if ((type == "sparkball" || (type == "balloon" && !name.empty())) && !polylines.count(name))
+                _problems.push_back(at(placed) + ": no polyline named " + quoted(name) + " for its path");
+            if (type == "gem") checkGem(placed);
+            if (type == "barrierplayer")
+                checkLength(placed, std::max(placed.object->width, placed.object->height));
+            if (type == "conwall" || type == "breakwall") checkLength(placed, placed.object->height);
+            if (type == "bubblespawner") checkAboveSpawner(placed);
+            if (type == "turret" && std::isnan(placed.object->properties->getFloat("interval", NAN)))
+                _problems.push_back(at(placed) + ": no numeric property \"interval\"");
+        }
+        if (!goal) _problems.push_back("no object of type \"goal\"");
+        if (switchIds.size() > MAX_SWITCH_IDS)
+            _problems.push_back(std::to_string(switchIds.size()) + " switch ids, at most " +
+                                std::to_string(MAX_SWITCH_IDS));
+        for (const auto& [name, count] : teleporters)
+            if (count != 2)
+                _problems.push_back(std::to_string(count) + " teleporters named " + quoted(name) +
+                                    ", not a pair");
+    }
+
+    void checkGem(const Placed& placed) {
+        const auto& names = enums::Members<enums::Gems>::names;
+        if (std::find(names.begin(), names.end(), placed.object->name) == names.end())
+            _problems.push_back(at(placed) + ": no gem colour of that name (red, yellow, blue or green)");
+    }
+
+    void checkLength(const Placed& placed, std::int32_t length) {
+        if (length <= 0 || length % TILE != 0)
+            _problems.push_back(at(placed) + ": length " + std::to_string(length) + " is not a multiple of " +
+                                std::to_string(TILE));
+    }
+
+    void checkAboveSpawner(const Placed& placed) {
+        if (!_main) return;
+        const std::int32_t column = placed.x / TILE, row = placed.y / TILE - 1;
+        if (placed.x < 0 || column >= _map.width || row < 0 || row >= _map.height)
+            _problems.push_back(at(placed) + ": the cell above it is outside the map");
+        else if (!mainEmpty(column, row))
+            _problems.push_back(at(placed) + ": the cell above it is a wall, where its bubbles appear");
+    }
+
+    const TiledMap& _map;
+    std::vector<std::string>& _problems;
+    std::optional<std::vector<std::int32_t>> _main;
+};
+
 }  // namespace
 
 std::vector<std::string> checkLevel(const std::string& assetId) {
     std::vector<std::string> problems;
     try {
         TiledMap map(assetId);
-        bool tileLayers = false, entities = false, enemies = false;
+        bool tileLayers = false, enemies = false;
+        TiledTileLayer *main = nullptr, *blocks = nullptr;
+        std::vector<const TiledObjectLayer*> entities;
         for (const auto& layer : map.layers) {
             if (layer->type == TiledLayerType::TILE) {
                 tileLayers = true;
-                checkTileLayer(map, static_cast<TiledTileLayer&>(*layer), problems);
+                auto& tileLayer = static_cast<TiledTileLayer&>(*layer);
+                checkTileLayer(map, tileLayer, problems);
+                if (lowerCase(layer->name) == "main") main = &tileLayer;
+                if (lowerCase(layer->name) == "blocks") blocks = &tileLayer;
             } else if (layer->type == TiledLayerType::OBJECT) {
-                entities = entities || layer->name == "entities";
+                if (layer->name == "entities")
+                    entities.push_back(static_cast<const TiledObjectLayer*>(layer.get()));
                 enemies = enemies || layer->name == "enemies";
             }
         }
         if (!tileLayers) problems.push_back("the map has no tile layer");
-        if (!entities) problems.push_back("the map has no object layer \"entities\"");
+        if (!main) problems.push_back("the map has no tile layer \"Main\"");
+        if (!blocks) problems.push_back("the map has no tile layer \"Blocks\"");
+        if (entities.empty()) problems.push_back("the map has no object layer \"entities\"");
         if (!enemies) problems.push_back("the map has no object layer \"enemies\"");
+        LevelRules(map, problems).check(main, blocks, entities);
     } catch (const TiledError& error) {
         problems.push_back(describe(error));
     }

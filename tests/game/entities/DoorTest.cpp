@@ -1,108 +1,91 @@
-// The level's doors: the entrance appears when gameplay starts, releases the player as "appear" ends and
-// destroys itself after "disappear"; the goal shimmers in a loop; both stand on their tile's floor.
+// The switch-driven door: opening and closing with their particles, shake and cell, a door created open, and
+// a door that closes on the player (one door or two on one id).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "PlayerFixture.hpp"
-#include "engine/animation/PxAnimation.hpp"
-#include "engine/animation/PxAnimationController.hpp"
-#include "engine/math/PxPoint.hpp"
+#include "MechanismFixture.hpp"
 #include "game/entities/Door.hpp"
+#include "game/entities/FlickSwitch.hpp"
 
 namespace {
 
-using entities::Entrance;
-using entities::Goal;
+using entities::Door;
+using entities::FlickSwitch;
 
-struct DoorTest : gametest::PlayerLevelTest {
-    static std::string anim(const pxe::PxSprite& sprite) { return sprite.animation->get_name().value_or(""); }
-};
+struct DoorTest : gametest::MechanismTest {};
 
-TEST_F(DoorTest, BothDoorsStandOnTheFloorOfTheirTile) {
-    const auto goal = std::make_shared<Goal>(93, 141);
-    const auto entrance = std::make_shared<Entrance>(93, 141);
-    for (const pxe::PxSprite* door :
-         {static_cast<pxe::PxSprite*>(goal.get()), static_cast<pxe::PxSprite*>(entrance.get())}) {
-        EXPECT_EQ(door->x, 96);
-        EXPECT_EQ(door->y, 144 + 14) << "the bottom 2 pixels of the tile";
-        EXPECT_EQ(door->width, 16);
-        EXPECT_EQ(door->height, 2);
-        EXPECT_EQ(door->offset->y, 22);
-    }
-    EXPECT_TRUE(goal->alive && goal->canCollide);
-    EXPECT_EQ(anim(*goal), "default");
-    EXPECT_TRUE(goal->animation->get_curAnim()->looped);
-    goal->disable();
-    EXPECT_FALSE(goal->canCollide);
+TEST_F(DoorTest, OpeningBurstsShakesAndFreesTheCellClosingOnlyShakesAndFills) {
+    auto door = std::make_shared<Door>(48, 128, "a", false);
+    EXPECT_TRUE(door->sticky);
+    EXPECT_TRUE(door->immovable);
+    EXPECT_TRUE(door->canCollide);
+    EXPECT_TRUE(solid(3, 8)) << "a closed door's cell is solid from the start";
+    EXPECT_EQ(door->_emitter->x, 48);
+    EXPECT_EQ(door->_emitter->y, 128);
+    EXPECT_EQ(door->_emitter->width, 16);
 
-    EXPECT_FALSE(entrance->alive || entrance->exists) << "neither drawn nor updated before gameplay";
-    EXPECT_FALSE(entrance->canCollide);
+    resetShake();
+    door->open();
+    EXPECT_TRUE(door->isOpen);
+    EXPECT_FALSE(door->canCollide);
+    EXPECT_FALSE(solid(3, 8));
+    EXPECT_EQ(anim(*door), "open");
+    EXPECT_EQ(pxe::PxG::camera->_fxShakeIntensity, 0.01);
+    EXPECT_EQ(pxe::PxG::camera->_fxShakeDuration, 0.1);
+    EXPECT_EQ(burst(*door->_emitter, 0xFFFFFFFF), 5) << "all five at once";
+
+    for (int i = 0; i < 30; ++i) door->_emitter->update(gametest::STEP);
+    EXPECT_EQ(door->_emitter->countLiving(), 0) << "burnt out within 0.3 s";
+    resetShake();
+    door->close();
+    EXPECT_FALSE(door->isOpen);
+    EXPECT_TRUE(door->canCollide);
+    EXPECT_TRUE(solid(3, 8));
+    EXPECT_EQ(anim(*door), "close");
+    EXPECT_EQ(pxe::PxG::camera->_fxShakeIntensity, 0.01);
+    EXPECT_EQ(pxe::PxG::camera->_fxShakeDuration, 0.1);
+    door->_emitter->update(gametest::STEP);
+    EXPECT_EQ(door->_emitter->countLiving(), 0) << "no particles on closing";
 }
 
-TEST_F(DoorTest, TheEntranceReleasesThePlayerAndVanishes) {
-    auto entrance = std::make_shared<Entrance>(96, 144);
-    state()->add(entrance);
-    addPlayer(96 + entrance->fixCenterH - 4, 144 - 4);
-    entrance->sigSpawned.add([this] { player->spawn(); });
-    int released = 0;
-    std::string doorAtRelease;
-    entrance->sigSpawned.add([&] {
-        ++released;
-        doorAtRelease = anim(*entrance);
-    });
-    runSteps(10);
-    ASSERT_EQ(stateName(), "entities.Idle") << "landed, hidden and locked";
-    EXPECT_FALSE(player->visible);
-    EXPECT_TRUE(player->_controlsLocked);
-    const double standing = player->y;
-
-    entrance->spawn();
-    EXPECT_TRUE(entrance->alive && entrance->exists);
-    EXPECT_EQ(anim(*entrance), "appear");
-    // Five frames at 8 per second: 0.625 s, the 38th step.
-    runSteps(37);
-    EXPECT_EQ(released, 0);
-    runSteps(1);
-    EXPECT_EQ(released, 1);
-    EXPECT_EQ(doorAtRelease, "default") << "the door's idle begins as the player is released";
-    EXPECT_TRUE(player->visible);
-
-    runSteps(1);
-    EXPECT_EQ(stateName(), "entities.Spawning");
-    EXPECT_EQ(anim(*player), "spawn");
-    EXPECT_EQ(player->y, standing - 4);
-    EXPECT_TRUE(player->_controlsLocked);
-    // Four frames at 15 per second.
-    while (stateName() == "entities.Spawning") runSteps(1);
-    EXPECT_EQ(stateName(), "entities.Jump");
-    EXPECT_TRUE(player->spawned);
-    EXPECT_FALSE(player->_controlsLocked) << "unlocked on leaving Spawning";
-    EXPECT_EQ(player->acceleration->y, 600);
-
-    // "default" (10 frames at 15 fps) then "disappear" (0.625 s), and the door is gone.
-    int steps = 0;
-    while (entrance->exists && steps < 300) {
-        runSteps(1);
-        ++steps;
-    }
-    EXPECT_FALSE(entrance->exists);
-    EXPECT_EQ(released, 1);
+TEST_F(DoorTest, ADoorCreatedOpenIsFreeUntilItsFirstFlick) {
+    auto door = std::make_shared<Door>(48, 128, "a", true);
+    auto lever = std::make_shared<FlickSwitch>(16, 128, "a", 1);
+    EXPECT_FALSE(solid(3, 8));
+    EXPECT_FALSE(door->canCollide);
+    EXPECT_EQ(door->animation->frameIndex, 1) << "the open frame";
+    door->assignSwitch(lever);
+    lever->hitWith(thrown(0, 132));
+    EXPECT_FALSE(door->isOpen);
+    EXPECT_TRUE(solid(3, 8));
+    EXPECT_TRUE(door->canCollide);
 }
 
-TEST_F(DoorTest, AtTheGoalThePlayerVanishesWithTheGoalSound) {
-    standingPlayer(100);
-    player->lockControls();
-    player->inGoal = true;
-    player->velocity->x = 86;
-    runSteps(1);
-    EXPECT_EQ(stateName(), "entities.Victory");
-    EXPECT_EQ(anim(*player), "defeat");
-    EXPECT_EQ(player->velocity->x, 0);
-    runSteps(17);
-    EXPECT_FALSE(player->visible);
-    EXPECT_TRUE(player->alive) << "vanished, not killed";
+// The solid checks that a door's change triggers run after the door has written its cell, so a door that
+// closes on the player defeats it, whichever of the id's doors it is.
+TEST_F(DoorTest, ADoorClosingOnThePlayerDefeatsIt) {
+    const struct {
+        double playerX;
+        bool defeated;
+    } rows[] = {{96, true}, {160, true}, {128, false}};
+    for (const auto& row : rows) {
+        restartLevel();
+        standingPlayer(row.playerX);
+        wirePlayer();
+        auto lever = std::make_shared<FlickSwitch>(16, 128, "a", 1);
+        std::vector<std::shared_ptr<Door>> doors;
+        for (double x : {96.0, 160.0}) {
+            doors.push_back(std::make_shared<Door>(x, 144, "a", true));
+            doors.back()->assignSwitch(lever);
+            wireDoor(doors.back());
+        }
+        lever->hitWith(thrown(0, 132));
+        for (const auto& door : doors) EXPECT_FALSE(door->isOpen);
+        EXPECT_EQ(!player->alive, row.defeated) << "player at " << row.playerX;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/entities/Dustcloud.hpp"
 #include "game/entities/Explosion.hpp"
 #include "game/entities/Fragment.hpp"
+#include "game/entities/Player.hpp"
 #include "game/entities/TrackParticle.hpp"
 #include "game/entities/virtual/QelSprite.hpp"
 
@@ -158,7 +159,7 @@ TEST_F(EffectsTest, TrackingParticlesDriftTowardsThePlayer) {
     auto particle = std::make_shared<TrackParticle>();
     EXPECT_THROW(particle->onEmit(), std::runtime_error) << "no player";
 
-    Reg::playState->player = std::make_shared<entities::virtuals::QelSprite>(200, 96);
+    Reg::playState->player = std::make_shared<entities::Player>(200, 96);
     particle->onEmit();
     particle->reset(80, 40);
     particle->update(STEP);
@@ -181,7 +182,7 @@ TEST_F(EffectsTest, TrackingParticlesDriftTowardsThePlayer) {
 }
 
 TEST_F(EffectsTest, AnEmitterOfTrackingParticlesAimsEachAtThePlayer) {
-    Reg::playState->player = std::make_shared<entities::virtuals::QelSprite>(200, 96);
+    Reg::playState->player = std::make_shared<entities::Player>(200, 96);
     auto emitter = std::make_shared<pxe::effects::PxTypedEmitter>(40, 40, 3);
     emitter->particleClass = pxe::util::PxClass::of<TrackParticle>();
     emitter->makeParticles(2, 2, pxe::util::PxColor::WHITE, 3);

@@ -68,12 +68,10 @@ TEST_F(PlayStateEffectsTest, SeveralExplosionsFollowAtOneSecondPoint) {
 }
 
 TEST_F(PlayStateEffectsTest, AFourthPlatformMovesTheFirstOfThePool) {
-    std::vector<std::shared_ptr<QelSprite>> pool;
-    for (int i = 0; i < 3; ++i) {
-        pool.push_back(std::make_shared<QelSprite>());
-        pool.back()->kill();
-        Reg::playState->_poolPikonPlats->add(pool.back());
-    }
+    Reg::playState->initPools();
+    const auto pool = Reg::playState->_poolPikonPlats->members();
+    ASSERT_EQ(pool.size(), 3u);
+    for (const auto& platform : pool) EXPECT_FALSE(platform->exists) << "made dead";
     Reg::playState->spawnPikonPlatform(16, 16);
     Reg::playState->spawnPikonPlatform(32, 16);
     Reg::playState->spawnPikonPlatform(48, 16);

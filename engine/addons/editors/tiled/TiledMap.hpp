@@ -53,7 +53,7 @@ public:
 
     std::string version = "unknown";
     std::string orientation = "orthogonal";  // stored, not interpreted
-    util::PxColor backgroundColor = 0;
+    pxe::util::PxColor backgroundColor = 0;
     std::int32_t width = 0;  // tiles
     std::int32_t height = 0;
     std::int32_t tileWidth = 0;  // pixels

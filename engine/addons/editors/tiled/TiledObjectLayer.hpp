@@ -18,7 +18,7 @@ public:
     void loadObjects(const pugi::xml_node& element);
 
     std::vector<std::shared_ptr<TiledObject>> objects;
-    util::PxColor color = 0;  // 0 when absent or not a colour
+    pxe::util::PxColor color = 0;  // 0 when absent or not a colour
 };
 
 }  // namespace pxe::addons::editors::tiled

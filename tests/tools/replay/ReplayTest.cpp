@@ -1,0 +1,125 @@
+// Level replays: the text form, and the headless runner playing a small fixture level to its goal, the
+// same every time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/Assets.hpp"
+#include "test_assets.hpp"
+#include "tools/replay/Replay.hpp"
+#include "tools/replay/ReplayRunner.hpp"
+
+namespace {
+
+using replay::Outcome;
+
+TEST(ReplayText, RunsOfEqualStepsReadAndWriteAsOneLine) {
+    const std::string text =
+        "pikon-replay 1\n# a comment\nlevel 1-12\n\n3 -\n2 right+jump\r\n1 down+up+left+reset+weapon\n";
+    const auto parsed = replay::parse(text);
+    EXPECT_EQ(parsed.level, "1-12");
+    const std::vector<replay::Held> expected = {
+        0,
+        0,
+        0,
+        replay::RIGHT | replay::JUMP,
+        replay::RIGHT | replay::JUMP,
+        replay::WEAPON | replay::RESET | replay::LEFT | replay::UP | replay::DOWN};
+    EXPECT_EQ(parsed.steps, expected);
+    EXPECT_EQ(replay::format(parsed),
+              "pikon-replay 1\nlevel 1-12\n3 -\n2 jump+right\n1 weapon+reset+left+up+down\n");
+    EXPECT_EQ(replay::parse(replay::format(parsed)).steps, expected);
+}
+
+TEST(ReplayText, MalformedTextNamesSourceAndLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } rows[] = {
+        {"", "r.replay:0: empty; expected 'pikon-replay 1'"},
+        {"pikon-replay 2\n", "r.replay:1: expected 'pikon-replay 1'"},
+        {"pikon-replay 1\n5 right\n", "r.replay:2: no level line"},
+        {"pikon-replay 1\nlevel one\n", "r.replay:2: level 'one' is not WORLD-LEVEL"},
+        {"pikon-replay 1\nlevel 1-1\nlevel 1-2\n", "r.replay:3: a second level line"},
+        {"pikon-replay 1\nlevel 1-1\n0 right\n", "r.replay:3: expected a step count, found '0'"},
+        {"pikon-replay 1\nlevel 1-1\n-4 right\n", "r.replay:3: expected a step count, found '-4'"},
+        {"pikon-replay 1\nlevel 1-1\n4 right+fly\n", "r.replay:3: unknown input 'fly'"},
+        {"pikon-replay 1\nlevel 1-1\n4 right+\n", "r.replay:3: unknown input ''"},
+        {"pikon-replay 1\nlevel 1-1\n4\n", "r.replay:3: no inputs after the count"},
+        {"pikon-replay 1\nlevel 1-1\n4 right jump\n", "r.replay:3: too many words"},
+        {"pikon-replay 1\nlevel 1-1\n999999999 right\n", "r.replay:3: more than an hour of steps"},
+    };
+    for (const auto& row : rows) {
+        try {
+            replay::parse(row.text, "r.replay");
+            ADD_FAILURE() << "accepted: " << row.text;
+        } catch (const replay::ReplayError& error) {
+            EXPECT_STREQ(error.what(), row.message) << row.text;
+        }
+    }
+}
+
+// The fixture "walk": a flat room, the goal six cells right of the door.
+struct ReplayRun : ::testing::Test {
+    void SetUp() override {
+        kit::Assets::clear();
+        kit::Assets::registerLibrary(test_assets_files());
+        options.map = "play/walk.tmx";
+    }
+    void TearDown() override { kit::Assets::clear(); }
+
+    // Waits for the entrance, then walks right until the goal: the shortest plain walk to it.
+    replay::Replay walkToGoal() {
+        replay::Session session(options);
+        session.start("1-2");
+        replay::Replay walk{"1-2", {}};
+        while (session.outcome() == Outcome::PLAYING && walk.steps.size() < 600) {
+            walk.steps.push_back(replay::RIGHT);
+            session.step(replay::RIGHT);
+        }
+        EXPECT_EQ(session.outcome(), Outcome::GOAL);
+        return walk;
+    }
+
+    replay::RunOptions options;
+};
+
+TEST_F(ReplayRun, AFixtureLevelIsFinishedByItsReplayAndNotWithAStepLess) {
+    const auto walk = walkToGoal();
+    const auto result = replay::run(walk, options);
+    EXPECT_EQ(result.outcome, Outcome::GOAL);
+    EXPECT_EQ(result.step, static_cast<std::int32_t>(walk.steps.size()));
+
+    auto shorter = walk;
+    shorter.steps.pop_back();
+    const auto cut = replay::run(shorter, options);
+    EXPECT_EQ(cut.outcome, Outcome::OUT_OF_INPUT);
+    EXPECT_EQ(cut.step, result.step - 1);
+
+    auto wrongWay = walk;
+    std::fill(wrongWay.steps.begin(), wrongWay.steps.end(), replay::LEFT);
+    EXPECT_EQ(replay::run(wrongWay, options).outcome, Outcome::OUT_OF_INPUT);
+}
+
+TEST_F(ReplayRun, TheSameReplayEndsInTheSameStateHash) {
+    replay::Replay wander{"1-2", {}};
+    const replay::Held pattern[] = {replay::RIGHT, replay::RIGHT | replay::JUMP, replay::LEFT, replay::WEAPON,
+                                    0};
+    for (int i = 0; i < 240; ++i) wander.steps.push_back(pattern[(i / 9) % 5]);
+    const auto first = replay::run(wander, options);
+    const auto second = replay::run(wander, options);
+    EXPECT_EQ(first.outcome, second.outcome);
+    EXPECT_EQ(first.step, second.step);
+    EXPECT_EQ(first.hash, second.hash);
+
+    wander.steps[100] = replay::LEFT | replay::JUMP;
+    EXPECT_NE(replay::run(wander, options).hash, first.hash) << "the hash sees the player";
+}
+
+TEST_F(ReplayRun, AnUnknownLevelIsAnError) {
+    replay::Session session(options);
+    EXPECT_THROW(session.start("9-1"), std::runtime_error);
+    EXPECT_THROW(session.start("x"), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Replay: reading and writing the run-length text form.
+#include "tools/replay/Replay.hpp"
+
+#include <charconv>
+#include <sstream>
+
+namespace replay {
+
+namespace {
+
+constexpr const char* MAGIC = "pikon-replay 1";
+// A replay longer than an hour of play is not a replay of one level.
+constexpr std::uint64_t MAX_STEPS = 60 * 60 * 60;
+
+[[noreturn]] void fail(const std::string& source, int line, const std::string& what) {
+    throw ReplayError(source + ":" + std::to_string(line) + ": " + what);
+}
+
+Held heldOf(const std::string& word, const std::string& source, int line) {
+    if (word == "-") return 0;
+    Held held = 0;
+    std::size_t start = 0;
+    while (start <= word.size()) {
+        const auto end = std::min(word.find('+', start), word.size());
+        const std::string name = word.substr(start, end - start);
+        bool known = false;
+        for (int bit = 0; bit < 7; ++bit) {
+            if (name == INPUT_NAMES[bit]) {
+                held = static_cast<Held>(held | (1u << bit));
+                known = true;
+            }
+        }
+        if (!known) fail(source, line, "unknown input '" + name + "'");
+        start = end + 1;
+    }
+    return held;
+}
+
+bool isLevelLabel(const std::string& label) {
+    const auto dash = label.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 >= label.size()) return false;
+    for (std::size_t i = 0; i < label.size(); ++i)
+        if (i != dash && (label[i] < '0' || label[i] > '9')) return false;
+    return label.size() <= 5;
+}
+
+}  // namespace
+
+std::string heldName(Held held) {
+    if (held == 0) return "-";
+    std::string name;
+    for (int bit = 0; bit < 7; ++bit) {
+        if ((held & (1u << bit)) == 0) continue;
+        if (!name.empty()) name += '+';
+        name += INPUT_NAMES[bit];
+    }
+    return name;
+}
+
+Replay parse(const std::string& text, const std::string& source) {
+    Replay replay;
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    bool sawMagic = false;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (raw.empty() || raw[0] == '#') continue;
+        std::istringstream words(raw);
+        std::string first, second, extra;
+        words >> first >> second;
+        if (words >> extra) fail(source, line, "too many words");
+        if (!sawMagic) {
+            if (first + " " + second != MAGIC) fail(source, line, std::string("expected '") + MAGIC + "'");
+            sawMagic = true;
+            continue;
+        }
+        if (first == "level") {
+            if (!replay.level.empty()) fail(source, line, "a second level line");
+            if (!isLevelLabel(second)) fail(source, line, "level '" + second + "' is not WORLD-LEVEL");
+            replay.level = second;
+            continue;
+        }
+        std::uint64_t count = 0;
+        const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), count);
+        if (error != std::errc() || end != first.data() + first.size() || count == 0)
+            fail(source, line, "expected a step count, found '" + first + "'");
+        if (second.empty()) fail(source, line, "no inputs after the count");
+        if (replay.steps.size() + count > MAX_STEPS) fail(source, line, "more than an hour of steps");
+        replay.steps.insert(replay.steps.end(), count, heldOf(second, source, line));
+    }
+    if (!sawMagic) fail(source, line, std::string("empty; expected '") + MAGIC + "'");
+    if (replay.level.empty()) fail(source, line, "no level line");
+    return replay;
+}
+
+std::string format(const Replay& replay) {
+    std::string text = std::string(MAGIC) + "\nlevel " + replay.level + "\n";
+    for (std::size_t i = 0; i < replay.steps.size();) {
+        std::size_t j = i;
+        while (j < replay.steps.size() && replay.steps[j] == replay.steps[i]) ++j;
+        text += std::to_string(j - i) + " " + heldName(replay.steps[i]) + "\n";
+        i = j;
+    }
+    return text;
+}
+
+}  // namespace replay

@@ -1,0 +1,50 @@
+// Replay: a level's label and the inputs held in each update step, and its small text form.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+// Inputs held in one step, one bit each.
+enum Input : std::uint8_t {
+    JUMP = 1,
+    WEAPON = 2,
+    RESET = 4,
+    LEFT = 8,
+    RIGHT = 16,
+    UP = 32,
+    DOWN = 64,
+};
+using Held = std::uint8_t;
+
+// The text's names of the inputs, in bit order.
+inline constexpr const char* INPUT_NAMES[] = {"jump", "weapon", "reset", "left", "right", "up", "down"};
+
+struct Replay {
+    // The catalogue's label of the level: "1-1" … "5-5".
+    std::string level;
+    // What is held in each update step, from the first step of the level on.
+    std::vector<Held> steps;
+};
+
+// A malformed replay text: the message names the source and the line.
+struct ReplayError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The text form:
+//   pikon-replay 1
+//   level 1-1
+//   30 right            COUNT then the held inputs joined by '+', or '-' for none
+//   1 right+jump
+// Blank lines and lines starting with '#' are ignored. source names the text in errors.
+Replay parse(const std::string& text, const std::string& source = "replay");
+// The text form, each run of equal steps on one line.
+std::string format(const Replay& replay);
+// "right+jump", "-" for nothing.
+std::string heldName(Held held);
+
+}  // namespace replay

@@ -1,0 +1,280 @@
+// ReplayRunner: the headless game behind a replay: a fresh run, the level, injected keys, the outcome.
+#include "tools/replay/ReplayRunner.hpp"
+
+#include <bit>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include "engine/PxG.hpp"
+#include "engine/PxGame.hpp"
+#include "engine/addons/editors/tiled/TiledMap.hpp"
+#include "engine/input/keyboard/PxKey.hpp"
+#include "engine/math/PxPoint.hpp"
+#include "engine/math/PxRandom.hpp"
+#include "engine/util/PxSave.hpp"
+#include "game/Reg.hpp"
+#include "game/entities/Pikon.hpp"
+#include "game/entities/Player.hpp"
+#include "game/helpers/Controller.hpp"
+#include "game/helpers/LevelManager.hpp"
+#include "game/helpers/LevelMapSource.hpp"
+#include "game/helpers/SoundBank.hpp"
+#include "game/states/EmptyState.hpp"
+#include "game/states/PlayState.hpp"
+#include "kit/Assets.hpp"
+#include "kit/BitmapData.hpp"
+#include "kit/HeadlessStage.hpp"
+#include "kit/Png.hpp"
+#include "localisation/Lingo.hpp"
+#include "pikon_assets.hpp"
+
+namespace replay {
+
+namespace {
+
+using pxe::input::keyboard::PxKey;
+
+// The default bindings of each input, in bit order.
+constexpr std::int32_t KEYS[] = {helpers::Controller::DEFAULT_JUMP,
+                                 helpers::Controller::DEFAULT_PIKON,
+                                 helpers::Controller::DEFAULT_RESET,
+                                 PxKey::LEFT,
+                                 PxKey::RIGHT,
+                                 PxKey::UP,
+                                 PxKey::DOWN};
+
+// The game's stores, kept in memory so that a replay never touches the player's saves.
+class MemoryStore : public pxe::util::IPxStoreBackend {
+public:
+    bool accepts(const std::string&) override { return true; }
+    bool exists(const std::string& file) override { return files.count(file) != 0; }
+    std::optional<std::string> read(const std::string& file) override {
+        const auto it = files.find(file);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    }
+    bool write(const std::string& file, const std::string& text) override {
+        files[file] = text;
+        return true;
+    }
+    bool remove(const std::string& file) override {
+        files.erase(file);
+        return true;
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        if (files.count(to) || !files.count(from)) return false;
+        files[to] = files[from];
+        files.erase(from);
+        return true;
+    }
+    bool isRegular(const std::string& file) override { return exists(file); }
+    void removeStaleTemporaries(const std::string&) override {}
+    std::optional<std::string> unwritable() override { return std::nullopt; }
+
+    std::map<std::string, std::string> files;
+};
+
+struct Hasher {
+    std::uint64_t value = 0xcbf29ce484222325ull;
+    void bytes(std::uint64_t word) {
+        for (int i = 0; i < 8; ++i) {
+            value ^= (word >> (8 * i)) & 0xFF;
+            value *= 0x100000001b3ull;
+        }
+    }
+    // -0 and 0 hash alike: both are the same position.
+    void number(double v) { bytes(v == 0 ? 0 : std::bit_cast<std::uint64_t>(v)); }
+    void object(const pxe::PxBasic* basic) {
+        if (!basic) {
+            bytes(0);
+            return;
+        }
+        bytes((basic->exists ? 1u : 0u) | (basic->alive ? 2u : 0u));
+        if (const auto* o = dynamic_cast<const pxe::PxObject*>(basic)) {
+            number(o->x);
+            number(o->y);
+            number(o->velocity->x);
+            number(o->velocity->y);
+        }
+    }
+};
+
+// The embedded maps; a level whose map is not embedded (yet) is named from the first map, since the
+// catalogue reads every map for its name. Playing such a level fails with the builder's error.
+class PlayableMaps : public helpers::LevelMapSource {
+public:
+    std::unique_ptr<pxe::addons::editors::tiled::TiledMap> load(const std::string& assetId) const override {
+        const bool present = kit::Assets::exists(assetId);
+        return std::make_unique<pxe::addons::editors::tiled::TiledMap>(present ? assetId : FIRST_MAP);
+    }
+    static constexpr const char* FIRST_MAP = "assets/data/s1-1.tmx";
+};
+
+// Where a level's label ("2-7") sits in the catalogue.
+std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& level) {
+    const auto dash = level.find('-');
+    try {
+        if (dash == std::string::npos) throw std::invalid_argument(level);
+        return {std::stoi(level.substr(0, dash)) - 1, std::stoi(level.substr(dash + 1)) - 1};
+    } catch (const std::logic_error&) {
+        throw std::runtime_error("'" + level + "' is not a level label like 1-1");
+    }
+}
+
+}  // namespace
+
+const char* outcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::PLAYING:
+            return "playing";
+        case Outcome::GOAL:
+            return "goal";
+        case Outcome::DIED:
+            return "died";
+        case Outcome::OUT_OF_INPUT:
+            return "out of input";
+    }
+    return "?";
+}
+
+Session::Session(RunOptions options) : _options(std::move(options)) {}
+
+Session::~Session() {
+    finish();
+}
+
+void Session::finish() {
+    if (_game && _stage) _stage->removeChild(_game);
+    _game = nullptr;
+    _state = nullptr;
+    Reg::resetStatics();
+    helpers::Controller::resetStatics();
+    pxe::PxG::resetStatics();
+    states::PlayState::hasBeenReset = false;
+    _stage = nullptr;
+}
+
+void Session::start(const std::string& level) {
+    finish();
+    const auto [world, num] = indicesOf(level);
+    if (!kit::Assets::exists("assets/images/player.png")) kit::Assets::registerLibrary(pikon_assets_files());
+    pxe::util::PxSave::setDefaultStore(std::make_shared<MemoryStore>());
+    Reg::resetStatics();
+    helpers::Controller::resetStatics();
+    pxe::PxG::resetStatics();
+    _stage = kit::HeadlessStage::create(832, 480);
+    _game = std::make_shared<pxe::PxGame>(
+        416, 240, [] { return std::make_shared<states::EmptyState>(); }, 2.0, 60, 60, true);
+    _stage->addChild(_game);
+    _game->step();
+
+    Reg::soundBank = std::make_shared<helpers::SoundBank>();
+    Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());
+    Reg::levelManager->nextStates.levelState = [] { return std::make_shared<states::EmptyState>(); };
+    Reg::levelManager->nextStates.menuState = [] { return std::make_shared<states::EmptyState>(); };
+    Reg::ft = std::make_shared<lingo::Lingo>();
+    Reg::ft->init(Reg::locale);
+    try {
+        Reg::levelManager->loadWorldLevel(world, num);
+    } catch (const std::out_of_range&) {
+        throw std::runtime_error("no level " + level + " in the catalogue");
+    }
+    if (!_options.map.empty()) Reg::levelManager->currentLevel->path = _options.map;
+
+    states::PlayState::hasBeenReset = true;
+    pxe::PxG::random->set_initialSeed(_options.seed);
+    pxe::PxG::switchState(std::make_shared<states::PlayState>());
+    // The set-up step: the switch to the play state (which releases every key) and its first update.
+    _game->step();
+    _state = play();
+    _held = 0;
+    _steps = 0;
+    _outcome = Outcome::PLAYING;
+}
+
+void Session::setKeys(Held held) {
+    for (int bit = 0; bit < 7; ++bit) {
+        const bool was = (_held >> bit) & 1u;
+        const bool now = (held >> bit) & 1u;
+        if (was == now) continue;
+        const int key = KEYS[bit];
+        // Letters carry their character, as a keyboard sends them.
+        const int character = key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : 0;
+        if (now)
+            _stage->keyDown(key, character);
+        else
+            _stage->keyUp(key, character);
+    }
+    _held = held;
+}
+
+Outcome Session::step(Held held) {
+    if (!_game) throw std::logic_error("Session::step before start");
+    if (_outcome == Outcome::GOAL || _outcome == Outcome::DIED) return _outcome;
+    setKeys(held);
+    _game->step();
+    ++_steps;
+    const auto state = play();
+    // A restart switched states, which released every key: the held ones go down again in the next step.
+    if (state != _state) _held = 0;
+    _state = state;
+    if (state && state->player) {
+        if (state->player->inGoal)
+            _outcome = Outcome::GOAL;
+        else if (!state->player->alive)
+            _outcome = Outcome::DIED;
+    }
+    if (_options.frameEvery > 0 && _steps % _options.frameEvery == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%05d.png", _steps);
+        std::string error;
+        if (!kit::Png::save(*frame(), _options.frameDir + name, &error))
+            throw std::runtime_error("frame not written: " + error);
+    }
+    return _outcome;
+}
+
+std::shared_ptr<states::PlayState> Session::play() const {
+    return std::dynamic_pointer_cast<states::PlayState>(pxe::PxG::get_state());
+}
+
+std::uint64_t Session::stateHash() const {
+    Hasher hash;
+    hash.bytes(static_cast<std::uint64_t>(_steps));
+    if (pxe::PxG::random) hash.bytes(static_cast<std::uint64_t>(pxe::PxG::random->get_currentSeed()));
+    const auto state = play();
+    if (!state) return hash.value;
+    hash.number(state->_levelTime);
+    hash.object(state->player.get());
+    if (state->player) hash.bytes(state->player->inGoal ? 1 : 0);
+    hash.object(state->pikon.get());
+    if (state->pikon) hash.bytes(state->pikon->stuck ? 1 : 0);
+    for (const auto& group : {state->grpPlayerColliders, state->grpPikonColliders, state->grpWorldColliders})
+        for (const auto& member : group->members()) hash.object(member.get());
+    return hash.value;
+}
+
+std::shared_ptr<kit::BitmapData> Session::frame() {
+    _game->draw();
+    const kit::BitmapData& screen = _stage->framebuffer();
+    auto small =
+        std::make_shared<kit::BitmapData>(screen.width() / 2, screen.height() / 2, false, 0xFF000000);
+    for (int y = 0; y < small->height(); ++y)
+        for (int x = 0; x < small->width(); ++x) small->setPixel32(x, y, screen.getPixel32(2 * x, 2 * y));
+    return small;
+}
+
+Result run(const Replay& replay, const RunOptions& options) {
+    Session session(options);
+    session.start(replay.level);
+    Outcome outcome = Outcome::PLAYING;
+    for (const Held held : replay.steps) {
+        outcome = session.step(held);
+        if (outcome != Outcome::PLAYING) break;
+    }
+    if (outcome == Outcome::PLAYING) outcome = Outcome::OUT_OF_INPUT;
+    return {outcome, session.steps(), session.stateHash()};
+}
+
+}  // namespace replay

@@ -1,0 +1,91 @@
+// replay: plays one level replay, or every replay of a folder, headless and prints one line per level.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+#include "tools/replay/ReplayRunner.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int usage() {
+    std::cerr << "usage: replay [--frames N DIR] FILE.replay\n"
+                 "       replay --all [DIR]     every *.replay of DIR (default: the replays folder)\n"
+                 "Prints one line per replay; exits 1 when a replay does not reach its goal.\n";
+    return 2;
+}
+
+// "1-1  goal at step 312  hash 5f1c…"; true when the goal was reached.
+bool playOne(const fs::path& file, const replay::RunOptions& options) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cout << file.string() << "  cannot be read\n";
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        const auto replay = replay::parse(text, file.string());
+        const auto result = replay::run(replay, options);
+        char hash[24];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(result.hash));
+        std::cout << replay.level << "  " << replay::outcomeName(result.outcome)
+                  << (result.outcome == replay::Outcome::OUT_OF_INPUT ? " after " : " at step ")
+                  << result.step << "  hash " << hash << "  (" << file.filename().string() << ")\n";
+        return result.outcome == replay::Outcome::GOAL;
+    } catch (const std::exception& error) {
+        std::cout << file.string() << "  error: " << error.what() << '\n';
+        return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No window and no sound device: the game runs on the headless stage.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    replay::RunOptions options;
+    bool all = false;
+    std::vector<fs::path> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--all") == 0) {
+            all = true;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 2 < argc) {
+            options.frameEvery = std::atoi(argv[++i]);
+            options.frameDir = argv[++i];
+            if (options.frameEvery <= 0) return usage();
+            std::error_code error;
+            fs::create_directories(options.frameDir, error);
+        } else if (argv[i][0] == '-') {
+            return usage();
+        } else {
+            files.emplace_back(argv[i]);
+        }
+    }
+    if (all) {
+        const fs::path folder = files.empty() ? fs::path(REPLAYS_DIR) : files.front();
+        if (files.size() > 1) return usage();
+        files.clear();
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            if (it->is_regular_file() && it->path().extension() == ".replay") files.push_back(it->path());
+        if (error) {
+            std::cerr << folder.string() << ": " << error.message() << '\n';
+            return 1;
+        }
+        std::sort(files.begin(), files.end());
+        if (files.empty()) std::cout << "no replays in " << folder.string() << '\n';
+    } else if (files.size() != 1) {
+        return usage();
+    }
+    bool allReached = true;
+    for (const auto& file : files) allReached = playOne(file, options) && allReached;
+    return allReached ? 0 : 1;
+}
