@@ -12,6 +12,7 @@
 #include "engine/tweens/PxTween.hpp"
 #include "game/Reg.hpp"
 #include "game/entities/Door.hpp"
+#include "game/entities/Goal.hpp"
 #include "game/entities/virtual/Collectible.hpp"
 #include "game/entities/virtual/Enemy.hpp"
 #include "game/entities/virtual/Switch.hpp"

@@ -192,17 +192,13 @@ std::vector<Macro> playerMacros() {
     const auto repeat = [](Input input, int count) {
         return std::vector<Input>(static_cast<std::size_t>(count), input);
     };
-    macros.push_back({"wait", repeat(0, 8)});
-    macros.push_back({"wait-long", repeat(0, 30)});
+    macros.push_back({"wait", repeat(0, 10)});
+    macros.push_back({"run-left", repeat(LEFT, 8)});
+    macros.push_back({"run-right", repeat(RIGHT, 8)});
     const std::pair<const char*, Input> directions[] = {{"", 0}, {"-left", LEFT}, {"-right", RIGHT}};
+    // Held 12 and 24 steps: a middle jump and a full one (the apex comes after 20).
     for (const auto& [suffix, dir] : directions) {
-        if (dir == 0) continue;
-        macros.push_back({std::string("step") + suffix, repeat(dir, 4)});
-        macros.push_back({std::string("run") + suffix, repeat(dir, 16)});
-    }
-    // Held 5, 12 and 24 steps: a hop, a middle jump and a full one (the apex comes after 20).
-    for (const auto& [suffix, dir] : directions) {
-        for (const int hold : {5, 12, 24}) {
+        for (const int hold : {12, 24}) {
             auto steps = repeat(static_cast<Input>(JUMP | dir), hold);
             steps.push_back(dir);
             macros.push_back({"jump" + std::to_string(hold) + suffix, steps});
@@ -212,9 +208,9 @@ std::vector<Macro> playerMacros() {
     macros.push_back({"throw-left", {static_cast<Input>(WEAPON | LEFT), 0}});
     macros.push_back({"throw-right", {static_cast<Input>(WEAPON | RIGHT), 0}});
     macros.push_back({"drop", {DOWN, 0}});
-    // The weapon thrown 4, 8 or 12 steps into a full jump: low, middle and high on a wall.
+    // The weapon thrown 6 or 12 steps into a full jump: low and high on a wall.
     for (const auto& [suffix, dir] : directions) {
-        for (const int at : {4, 8, 12}) {
+        for (const int at : {6, 12}) {
             auto steps = repeat(static_cast<Input>(JUMP | dir), 24);
             steps[static_cast<std::size_t>(at)] |= WEAPON;
             steps.push_back(dir);

@@ -93,8 +93,8 @@ struct Difficulty {
 
 Difficulty measure(const std::vector<Input>& inputs);
 
-// The macros for the game's player: walks, jumps of three heights in three directions, throws, jump-throws
-// at three points of the rise, turns and waits. Each ends with jump and weapon released.
+// The macros for the game's player: waits, runs, jumps of two heights in three directions, throws (turning
+// first or not), a drop, and jump-throws at two points of the rise. Each ends with jump and weapon released.
 std::vector<Macro> playerMacros();
 
 }  // namespace levels::solver

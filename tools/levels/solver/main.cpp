@@ -1,0 +1,200 @@
+// pikon_solve: searches levels for replays to the goal by way of the big coin and writes them to the replays
+// folder; or plays every committed replay of the level sources and writes (or checks) the difficulty table.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/levels/LevelSource.hpp"
+#include "tools/levels/solver/ForkExpander.hpp"
+#include "tools/levels/solver/PlaySimulation.hpp"
+#include "tools/levels/solver/Solver.hpp"
+#include "tools/levels/solver/Table.hpp"
+#include "tools/replay/Replay.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace levels::solver;
+
+int usage() {
+    std::cerr << "usage: pikon_solve [--goal-only] [--budget N] [--fork] [--out DIR] [--map ASSET] LEVEL...\n"
+                 "         searches each level (\"1-4\") for a replay to the goal that takes the big coin on "
+                 "the way\n"
+                 "         (--goal-only: to the goal alone) within N situations (default 20000) and writes\n"
+                 "         DIR/LEVEL.replay (default: the replays folder); --fork expands each situation in "
+                 "forked\n"
+                 "         copies of the game instead of replaying it from the start for every macro\n"
+                 "       pikon_solve --table [--check]\n"
+                 "         plays the replay of every level source and rewrites the difficulty table in\n"
+                 "         docs/levels.md (--check: fails when a replay misses its goal or coin, or the "
+                 "table differs)\n";
+    return 2;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path.string() + ": cannot be read");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Written beside and renamed into place, so that a failed write leaves the old file whole.
+void writeFile(const fs::path& path, const std::string& text) {
+    const auto temporary = fs::path(path.string() + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) throw std::runtime_error(temporary.string() + ": cannot be written");
+    }
+    fs::rename(temporary, path);
+}
+
+struct Options {
+    bool withCoin = true;
+    std::int64_t budget = 20'000;
+    fs::path out = REPLAYS_DIR;
+    std::string map;
+    // Forked copies instead of replays from the start: faster where a fork is cheap.
+    bool fork = false;
+};
+
+// "1-4  goal+coin  412 steps  2 throws  3 jumps  (1830 situations, 912345 steps simulated)"
+bool solveLevel(const std::string& level, const Options& options) {
+    PlaySimulation sim(level, options.map);
+    ReplayExpander replays(sim);
+    ForkExpander forks(sim);
+    Expander& expander = options.fork ? static_cast<Expander&>(forks) : replays;
+    SearchOptions search;
+    search.withCoin = options.withCoin;
+    search.maxExpanded = options.budget;
+    const auto result = solve(sim, expander, playerMacros(), search);
+    const char* aim = options.withCoin && sim.coin() ? "goal+coin" : "goal";
+    if (!result.found) {
+        std::cout << level << "  " << aim << "  none found "
+                  << (result.exhausted ? "(every situation visited)" : "within the budget") << "  ("
+                  << result.expanded << " situations, " << result.simulated << " steps simulated)"
+                  << std::endl;
+        return false;
+    }
+    const auto inputs = minimise(sim, result.inputs, options.withCoin);
+    replay::RunOptions run;
+    run.map = options.map;
+    const auto checked = replay::run({level, inputs}, run);
+    if (checked.outcome != replay::Outcome::GOAL || checked.step != static_cast<std::int32_t>(inputs.size()))
+        throw std::runtime_error(level + ": the runner does not finish the found replay at its last step");
+    const auto d = measure(inputs);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s  %s  %d steps  %d throws  %d jumps", level.c_str(), aim, d.steps,
+                  d.throws, d.jumps);
+    auto text = replay::format({level, inputs});
+    text.insert(text.find('\n', text.find("\nlevel ") + 1) + 1,
+                std::string("# found by pikon_solve: ") + line + "\n");
+    writeFile(options.out / (level + ".replay"), text);
+    std::cout << line << "  (" << result.expanded << " situations, " << result.simulated
+              << " steps simulated)" << std::endl;
+    return true;
+}
+
+// Plays the replay of every level source of world 1 in order, checking goal and coin; builds the table.
+int table(bool check) {
+    std::vector<std::pair<int, fs::path>> sources;
+    for (const auto& entry : fs::directory_iterator(LEVEL_SOURCES_DIR)) {
+        const auto stem = entry.path().stem().string();
+        if (entry.path().extension() != ".lvl" || stem.rfind("s1-", 0) != 0) continue;
+        sources.emplace_back(std::stoi(stem.substr(3)), entry.path());
+    }
+    std::sort(sources.begin(), sources.end());
+    bool sound = true;
+    std::vector<TableRow> rows;
+    for (const auto& [num, source] : sources) {
+        const auto level = "1-" + std::to_string(num);
+        const auto name = levels::parseLevel(readFile(source), source.string()).name;
+        const auto file = fs::path(REPLAYS_DIR) / (level + ".replay");
+        if (!fs::exists(file)) {
+            std::cout << level << "  no replay " << file.string() << '\n';
+            sound = false;
+            continue;
+        }
+        const auto replayed = replay::parse(readFile(file), file.string());
+        if (replayed.level != level)
+            throw std::runtime_error(file.string() + ": plays level " + replayed.level);
+        PlaySimulation sim(level);
+        const auto outcome = play(sim, replayed.steps);
+        const bool coin = !sim.coin() || outcome.coin;
+        const bool goal = outcome.status == Status::goal;
+        if (!goal || !coin) {
+            std::cout << level << (goal ? "  misses the big coin\n" : "  does not reach the goal\n");
+            sound = false;
+        }
+        auto steps = replayed.steps;
+        steps.resize(static_cast<std::size_t>(outcome.steps));
+        rows.push_back({level, name, measure(steps)});
+    }
+    const fs::path docPath = DOCS_DIR "/levels.md";
+    const auto doc = readFile(docPath);
+    const auto fresh = replaceTable(doc, difficultyTable(rows));
+    if (check) {
+        if (fresh != doc) {
+            std::cout << docPath.string() << ": the difficulty table differs from the replays\n";
+            sound = false;
+        }
+        if (sound)
+            std::cout << "every world 1 replay reaches its goal with the big coin; the table matches\n";
+    } else if (fresh != doc) {
+        writeFile(docPath, fresh);
+        std::cout << "rewrote the difficulty table in " << docPath.string() << '\n';
+    }
+    return sound ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // A long search must stop at Ctrl-C or a kill.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    Options options;
+    bool makeTable = false, check = false;
+    std::vector<std::string> levelNames;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--goal-only") {
+            options.withCoin = false;
+        } else if (arg == "--fork") {
+            options.fork = true;
+        } else if (arg == "--table") {
+            makeTable = true;
+        } else if (arg == "--check") {
+            check = true;
+        } else if (arg == "--budget" && i + 1 < argc) {
+            options.budget = std::atoll(argv[++i]);
+            if (options.budget <= 0) return usage();
+        } else if (arg == "--out" && i + 1 < argc) {
+            options.out = argv[++i];
+        } else if (arg == "--map" && i + 1 < argc) {
+            options.map = argv[++i];
+        } else if (arg.empty() || arg[0] == '-') {
+            return usage();
+        } else {
+            levelNames.push_back(arg);
+        }
+    }
+    try {
+        if (makeTable) return levelNames.empty() ? table(check) : usage();
+        if (levelNames.empty() || check) return usage();
+        bool all = true;
+        for (const auto& level : levelNames) all = solveLevel(level, options) && all;
+        return all ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::cerr << "pikon_solve: " << error.what() << '\n';
+        return 1;
+    }
+}
