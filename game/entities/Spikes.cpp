@@ -32,6 +32,8 @@ Spikes::Spikes(double x_, double y_, std::int32_t width_, std::int32_t height_) 
         loadGraphic(helpers::QEL::loadTiledAnimatedGraphicHorizontal(width_, DEPTH, IMAGE, FRAMES,
                                                                      FRAME_LENGTH, DEPTH),
                     true, FRAME_LENGTH * columns, DEPTH);
+        // Frames hold whole source frames; the hitbox covers the strip as placed.
+        setSize(width_, DEPTH);
     }
     animation->add("default", std::vector<std::int32_t>{0, 1}, 1, true);
     animation->play("default");

@@ -3,6 +3,7 @@
 #include "game/states/PlayState.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
@@ -11,8 +12,23 @@
 #include "engine/tweens/PxEase.hpp"
 #include "engine/tweens/PxTween.hpp"
 #include "game/Reg.hpp"
+#include "game/entities/Balloon.hpp"
+#include "game/entities/Barrel.hpp"
+#include "game/entities/BarrierPlayer.hpp"
+#include "game/entities/BigCoin.hpp"
+#include "game/entities/Block.hpp"
+#include "game/entities/Bouncepad.hpp"
+#include "game/entities/Bubble.hpp"
+#include "game/entities/ChargeBlock.hpp"
 #include "game/entities/Door.hpp"
+#include "game/entities/DoubleSpikes.hpp"
 #include "game/entities/Goal.hpp"
+#include "game/entities/Spikes.hpp"
+#include "game/entities/Sponge.hpp"
+#include "game/entities/Teleporter.hpp"
+#include "game/entities/enemies/Bullet.hpp"
+#include "game/entities/enemies/Platformer.hpp"
+#include "game/entities/enemies/Sparkball.hpp"
 #include "game/entities/virtual/Collectible.hpp"
 #include "game/entities/virtual/Enemy.hpp"
 #include "game/entities/virtual/Switch.hpp"
@@ -111,9 +127,14 @@ void PlayState::create() {
     player->sigKilled.add({self(), &PlayState::onPlayerKilled});
     sigDoorChange.add({player, &Player::checkIfInSolid});
     dablock = grpSolids->getFirstAlive();
+    // Doors first, carryable objects last: the player's overlap callbacks meet them in this order.
     grpPlayerColliders->sort([](std::int32_t order, const auto& a, const auto& b) {
-        const auto key = [](const std::shared_ptr<pxe::PxBasic>& m) { return canBePickedUp(m) ? 1 : 0; };
-        return order * (key(a) - key(b));
+        const auto key = [](const std::shared_ptr<pxe::PxBasic>& m) {
+            if (as<entities::Door>(m)) return -1;
+            return canBePickedUp(m) ? 1 : 0;
+        };
+        const auto ka = key(a), kb = key(b);
+        return ka < kb ? order : (ka > kb ? -order : 0);
     });
 
     pikon = std::make_shared<Pikon>();
@@ -265,13 +286,38 @@ void PlayState::hookUpSwitches() {
             const auto target = as<entities::virtuals::Switchable>(t);
             if (!target || target->_switchID != flick->_switchID) continue;
             target->assignSwitch(flick);
+            if (as<entities::Door>(target)) target->sigChanged.add({self(), &PlayState::onDoorChange});
         }
     }
 }
 
-void PlayState::hookUpTeleporters() {}
+void PlayState::hookUpTeleporters() {
+    for (const auto& a : grpTeleporters->members()) {
+        const auto first = as<entities::Teleporter>(a);
+        if (!first) continue;
+        for (const auto& b : grpTeleporters->members()) {
+            const auto second = as<entities::Teleporter>(b);
+            // Its own partner counts as none, so a later teleporter of the id pairs with it both ways.
+            if (!second || first->get_partner() != first || second->_ID != first->_ID) continue;
+            first->setPartner(second);
+            second->setPartner(first);
+        }
+    }
+}
 
-void PlayState::hookUpBalloons() {}
+void PlayState::hookUpBalloons() {
+    for (const auto& b : grpBalloons->members()) {
+        const auto balloon = as<entities::Balloon>(b);
+        if (!balloon) continue;
+        const auto cell = balloon->get_tileCoords();
+        for (const auto& o : grpPikonColliders->members()) {
+            const auto item = as<Pikonable>(o);
+            if (!item) continue;
+            const auto below = item->get_tileCoords();
+            if (below.x == cell.x && below.y - 1 == cell.y) balloon->assignItem(item);
+        }
+    }
+}
 
 void PlayState::createHUD() {
     ensure(_grpHUD);
@@ -464,7 +510,12 @@ void PlayState::handlePikonWorldCollision(const ObjectPtr&, const ObjectPtr& obj
 }
 
 void PlayState::handleWorldCollision(const ObjectPtr& tilemap, const ObjectPtr& object) {
-    PxG::overlap(tilemap, object, nullptr, &PxObject::separate);
+    if (const auto bullet = as<entities::Bullet>(object))
+        bullet->kill();
+    else if (const auto bubble = as<entities::Bubble>(object))
+        bubble->burst();
+    else
+        PxG::overlap(tilemap, object, nullptr, &PxObject::separate);
 }
 
 void PlayState::handlePlayerPikonCollision(const ObjectPtr& player_, const ObjectPtr& object) {
@@ -494,31 +545,62 @@ void PlayState::handlePlayerCollision(const ObjectPtr& player_, const ObjectPtr&
     if (!hero || !object) return;
     if (const auto collectible = as<entities::virtuals::Collectible>(object)) {
         collectible->collect();
+        if (as<entities::BigCoin>(object)) _gotBigCoin = true;
         return;
     }
     if (canBePickedUp(object)) {
         hero->_overlapItem = as<Pikonable>(object);
+        if (const auto sponge = as<entities::Sponge>(object); sponge && sponge->isOnFloor) {
+            const double left = hero->x, right = hero->x + hero->width;
+            const bool overlapsX =
+                (left > sponge->x && left < sponge->x + sponge->width) ||
+                (left <= sponge->x && right > sponge->x && right < sponge->x + sponge->width);
+            const double heroCentre = hero->x + hero->fixCenterH;
+            const double spongeCentre = sponge->x + sponge->fixCenterH;
+            if (hero->y + hero->height > sponge->y && overlapsX && hero->velocity->y > 0 &&
+                std::abs(heroCentre - spongeCentre) <= 4) {
+                hero->bounce();
+                sponge->trigger();
+            }
+        }
         return;
     }
-    if (const auto goal = as<entities::Goal>(object)) {
+    if (const auto pad = as<entities::Bouncepad>(object)) {
+        hero->bounce();
+        pad->trigger();
+    } else if (const auto bubble = as<entities::Bubble>(object)) {
+        hero->bubbleBounce();
+        bubble->burst();
+    } else if (const auto charge = as<entities::ChargeBlock>(object)) {
+        if (charge->_charged) PxObject::separate(hero, charge);
+    } else if (as<entities::Block>(object)) {
+        hero->checkIfSquashed();
+        QEL::separateFirst(hero, object);
+    } else if (const auto goal = as<entities::Goal>(object)) {
         const double centre = hero->x + hero->width * 0.5;
         if (centre >= goal->x + GOAL_MARGIN && centre <= goal->x + goal->width - GOAL_MARGIN) {
             hero->lockControls();
             endCurrentStage();
         }
-        return;
-    }
-    if (as<entities::virtuals::Enemy>(object)) {
+    } else if (as<entities::enemies::Platformer>(object) || as<entities::Barrel>(object)) {
+        QEL::separateFirst(hero, object);
+    } else if (as<entities::Spikes>(object) || as<entities::DoubleSpikes>(object)) {
         hero->defeat();
-        return;
+    } else if (const auto bullet = as<entities::Bullet>(object)) {
+        hero->defeat();
+        bullet->kill();
+    } else if (as<entities::virtuals::Enemy>(object) || as<entities::BarrierPlayer>(object)) {
+        hero->defeat();
+    } else {
+        PxObject::separate(hero, object);
     }
-    PxObject::separate(hero, object);
 }
 
 void PlayState::handlePikonCollision(const ObjectPtr& object, const ObjectPtr& other) {
     const auto weapon = std::dynamic_pointer_cast<Pikon>(object);
     const auto target = std::dynamic_pointer_cast<Pikonable>(other);
     if (!weapon || !target || !target->canCollideWithPikon) return;
+    if (as<entities::Sparkball>(other)) weapon->bonk();
     const bool moving = weapon->velocity->x != 0;
     if (weapon->stuck && !moving) {
         QEL::separateFirst(target, weapon);
@@ -539,6 +621,10 @@ void PlayState::handlePikonCollision(const ObjectPtr& object, const ObjectPtr& o
         weapon->skewer(target);
         return;
     }
+    if (const auto teleporter = as<entities::Teleporter>(other)) {
+        if (!weapon->stuck) teleporter->teleport(weapon);
+        return;
+    }
     if (target->killedOnImpact) return;
     if (target->bonks)
         weapon->bonk();
@@ -548,6 +634,26 @@ void PlayState::handlePikonCollision(const ObjectPtr& object, const ObjectPtr& o
 
 void PlayState::handleSolidCollision(const ObjectPtr& object, const ObjectPtr& solid) {
     if (!object || !solid || typeid(*object) == typeid(*solid)) return;
+    const auto item = as<Pikonable>(object);
+    if (as<entities::Balloon>(object)) return;
+    if (const auto bubble = as<entities::Bubble>(object)) {
+        bubble->burst();
+        return;
+    }
+    if (const auto pad = as<entities::Bouncepad>(solid)) {
+        if (item && item->_canBounce) {
+            item->bounce();
+            pad->trigger();
+        }
+        return;
+    }
+    if (const auto sponge = as<entities::Sponge>(solid); sponge && item && item->_canBounce) {
+        if (item->velocity->y > 0) {
+            item->bounce();
+            sponge->trigger();
+        }
+        return;
+    }
     QEL::separateFirst(object, solid);
 }
 
@@ -701,6 +807,9 @@ void PlayState::prepareEffects() {
         _poolExplosions->add(explosion);
     }
     _explosionDelay = std::make_shared<pxe::util::PxTimer>();
+    for (const auto& member : grpWorldColliders->members())
+        if (const auto spikes = as<entities::DoubleSpikes>(member))
+            spikes->sigLanded.add({self(), &PlayState::spawnDustCloud});
 }
 
 void PlayState::explode(double x, double y) {

@@ -79,6 +79,9 @@ public:
     std::shared_ptr<kit::BitmapData> frame();
     // The current play state (a held reset replaces it with a fresh one).
     std::shared_ptr<states::PlayState> play() const;
+    // The running game and its stage (832 x 480), for a caller that steps or draws them itself.
+    const std::shared_ptr<pxe::PxGame>& game() const { return _game; }
+    const std::shared_ptr<kit::HeadlessStage>& stage() const { return _stage; }
 
 private:
     void setKeys(Held held);

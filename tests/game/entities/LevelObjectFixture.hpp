@@ -16,6 +16,7 @@
 #include "engine/animation/PxAnimationController.hpp"
 #include "engine/tile/PxTilemap.hpp"
 #include "game/Reg.hpp"
+#include "game/entities/Player.hpp"
 #include "game/states/PlayState.hpp"
 
 namespace gametest {
@@ -45,9 +46,9 @@ struct ObjectLevelTest : PlayerLevelTest {
         return object;
     }
 
-    // A bare sprite standing in for the play state's player (no controls, no gravity).
+    // A player that is never updated, standing in for the play state's (no controls, no gravity).
     std::shared_ptr<entities::virtuals::QelSprite> standIn(double x, double y) {
-        auto sprite = std::make_shared<entities::virtuals::QelSprite>(x, y);
+        auto sprite = std::make_shared<entities::Player>(x, y);
         sprite->setSize(8, 14);
         sprite->set_x(x);
         sprite->set_y(y);

@@ -3,16 +3,45 @@
 // collision with the level's tiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "LevelMapFixture.hpp"
 #include "engine/PxObject.hpp"
+#include "game/entities/Balloon.hpp"
+#include "game/entities/Barrel.hpp"
+#include "game/entities/BarrierPlayer.hpp"
+#include "game/entities/BigCoin.hpp"
+#include "game/entities/Block.hpp"
+#include "game/entities/Bouncepad.hpp"
+#include "game/entities/Breakwall.hpp"
+#include "game/entities/Bubble.hpp"
+#include "game/entities/BubbleSpawner.hpp"
+#include "game/entities/CarryTeleporter.hpp"
+#include "game/entities/ChargeBlock.hpp"
+#include "game/entities/ConWall.hpp"
+#include "game/entities/Door.hpp"
+#include "game/entities/DoubleSpikes.hpp"
 #include "game/entities/Entrance.hpp"
+#include "game/entities/FlickSwitch.hpp"
+#include "game/entities/Gem.hpp"
 #include "game/entities/Goal.hpp"
 #include "game/entities/Player.hpp"
+#include "game/entities/SpikeBlock.hpp"
+#include "game/entities/Spikes.hpp"
+#include "game/entities/Sponge.hpp"
+#include "game/entities/StickSwitch.hpp"
+#include "game/entities/Teleporter.hpp"
+#include "game/entities/enemies/Bouncer.hpp"
+#include "game/entities/enemies/Bullet.hpp"
+#include "game/entities/enemies/Platformer.hpp"
+#include "game/entities/enemies/Sparkball.hpp"
+#include "game/entities/enemies/Turret.hpp"
+#include "game/entities/levelselect/LevelTeleporter.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/states/PlayState.hpp"
 
@@ -35,6 +64,16 @@ const std::vector<std::string> NO_MARKS = {
     "......",
     "......",
 };
+
+bool holds(const helpers::TiledLevel::Group& group, const std::shared_ptr<pxe::PxBasic>& object) {
+    const auto& members = group.members();
+    return std::find(members.begin(), members.end(), object) != members.end();
+}
+
+template <class T>
+bool isA(const std::shared_ptr<pxe::PxBasic>& object) {
+    return std::dynamic_pointer_cast<T>(object) != nullptr;
+}
 
 struct TiledLevelTest : leveltest::LevelMapTest {
     template <class T>
@@ -108,6 +147,14 @@ TEST_F(TiledLevelTest, AMapItCannotBuildStopsWithAMessageNamingTheMap) {
         {mapOf(6, 4, main + objectLayers), "'Blocks' tile layer not found"},
         {levelOf(BOX, NO_MARKS, "<object id=\"1\" type=\"goal\" gid=\"99\" x=\"16\" y=\"48\"/>"),
          "object '' shows tile 99, which no tileset of the map holds"},
+        {levelOf(BOX, NO_MARKS, "<object id=\"1\" name=\"s1\" type=\"sparkball\" x=\"16\" y=\"16\"/>"),
+         "No path found for s1"},
+        {levelOf(BOX, NO_MARKS, "<object id=\"1\" name=\"purple\" type=\"gem\" x=\"16\" y=\"32\"/>"),
+         "gem at (16, 32): Gems has no member \"purple\""},
+        {levelOf(BOX, NO_MARKS,
+                 "<object id=\"1\" name=\"p\" x=\"0\" y=\"0\"><polyline points=\"0,0 8,x\"/></object>"
+                 "<object id=\"2\" name=\"p\" type=\"balloon\" x=\"16\" y=\"16\"/>"),
+         "path 'p' has a point that is not a number"},
     };
     for (const auto& row : rows) {
         const std::string id = "levels/built/" + std::to_string(ids.size()) + ".tmx";
@@ -168,6 +215,163 @@ TEST_F(TiledLevelTest, ThePuzzleStyleLeavesOutActionOnlyObjects) {
         Reg::playState = std::make_shared<states::PlayState>();
         build(levelOf(BOX, NO_MARKS, objects))->loadEntities();
         EXPECT_EQ(Reg::playState->grpPlayerColliders->length(), style == enums::GameStyle::puzzle ? 1 : 2);
+    }
+}
+
+TEST_F(TiledLevelTest, SwitchesAreNumberedByNameInOrderOfFirstAppearance) {
+    build(levelOf(BOX, NO_MARKS,
+                  "<object id=\"1\" name=\"a\" type=\"flickswitch\" x=\"16\" y=\"32\"/>"
+                  "<object id=\"2\" name=\"b\" type=\"FlickSwitch\" x=\"32\" y=\"32\"/>"
+                  "<object id=\"3\" name=\"a\" type=\"stickswitch\" x=\"48\" y=\"32\"/>"))
+        ->loadEntities();
+    const auto& switches = Reg::playState->grpSwitches->members();
+    ASSERT_EQ(switches.size(), 3u);
+    const struct {
+        int nameNumber, switchNum;
+    } rows[] = {{1, 1}, {2, 2}, {1, 0}};  // a stick switch leaves the flick count alone
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& item = static_cast<const entities::virtuals::Switch&>(*switches[i]);
+        EXPECT_EQ(item._colorOffset + 1, rows[i].nameNumber) << "switch " << i;
+        EXPECT_EQ(item.switchNum, rows[i].switchNum) << "switch " << i;
+    }
+}
+
+TEST_F(TiledLevelTest, EachObjectTypeJoinsItsDrawLayerAndGroups) {
+    using Basic = std::shared_ptr<pxe::PxBasic>;
+    // The object's draw layer, then the play state's groups that hold it.
+    const auto where = [](const Basic& object) {
+        const auto& play = *Reg::playState;
+        const std::pair<const char*, std::shared_ptr<helpers::TiledLevel::Group>> layers[] = {
+            {"background", play._layerBackground},
+            {"behindTiles", play._layerBehindTiles},
+            {"entities", play._layerEntities},
+            {"spikes", play._layerSpikes},
+        };
+        const std::pair<const char*, std::shared_ptr<helpers::TiledLevel::Group>> groups[] = {
+            {"W", play.grpWorldColliders}, {"P", play.grpPlayerColliders}, {"K", play.grpPikonColliders},
+            {"S", play.grpSolids},         {"SW", play.grpSwitches},       {"SA", play.grpSwitchables},
+            {"T", play.grpTeleporters},    {"B", play.grpBalloons},        {"U", play.grpBubbles},
+            {"C", play.grpCollectibles},   {"E", play.grpEnemies},
+        };
+        std::string found;
+        for (const auto& [name, group] : layers)
+            if (holds(*group, object)) found += name;
+        for (const auto& [name, group] : groups)
+            if (holds(*group, object)) found += std::string(" ") + name;
+        return found;
+    };
+    const std::string path =
+        "<object id=\"9\" name=\"m\" x=\"16\" y=\"16\"><polyline points=\"0,0 32,0\"/></object>";
+    const struct {
+        std::string object;  // attributes after the type
+        std::function<bool(const Basic&)> is;
+        std::string expected;
+    } rows[] = {
+        {"balloon\"", isA<entities::Balloon>, "entities W K B"},
+        {"barrel\"", isA<entities::Barrel>, "entities W P K"},
+        {"barrierplayer\" name=\"a\" width=\"16\" height=\"32\"", isA<entities::BarrierPlayer>,
+         "entities P K SA"},
+        {"bigcoin\"", isA<entities::BigCoin>, "entities P C"},
+        {"block\"", isA<entities::Block>, "entities W P K S"},
+        {"bouncepad\"", isA<entities::Bouncepad>, "entities P S"},
+        {"bouncer\"", isA<entities::enemies::Bouncer>, "entities W P K E"},
+        {"breakwall\" height=\"32\"", isA<entities::Breakwall>, "background P K S"},
+        {"bubblespawner\"", isA<entities::BubbleSpawner>, "background SA"},
+        {"carryteleporter\" name=\"t\"", isA<entities::CarryTeleporter>, "entities W P K T"},
+        {"chargeblock\"", isA<entities::ChargeBlock>, "entities P K"},
+        {"conwall\" height=\"32\"", isA<entities::ConWall>, "background P K S SA"},
+        {"door\" name=\"a\"", isA<entities::Door>, "background P K S SA"},
+        {"doublespikes\"", isA<entities::DoubleSpikes>, "behindTiles W P"},
+        {"flickswitch\" name=\"a\"", isA<entities::FlickSwitch>, "entities K SW"},
+        {"gem\" name=\"green\"", isA<entities::Gem>, "entities W P K"},
+        {"goal\"", isA<entities::Goal>, "entities P"},
+        {"levelteleporter\" name=\"2\"", isA<entities::levelselect::LevelTeleporter>, "entities P"},
+        {"platformer\" name=\"m\"", isA<entities::enemies::Platformer>, "entities W P K S E"},
+        {"sparkball\" name=\"m\"", isA<entities::Sparkball>, "entities P K"},
+        {"spikeblock\"", isA<entities::SpikeBlock>, "entities P S"},
+        {"spikes\" width=\"32\" height=\"16\"", isA<entities::Spikes>, "spikes P"},
+        {"sponge\"", isA<entities::Sponge>, "entities W P K S"},
+        {"stickswitch\" name=\"a\"", isA<entities::StickSwitch>, "entities P K SW"},
+        {"teleporter\" name=\"t\"", isA<entities::Teleporter>, "behindTiles P K S T"},
+        {"turret\"", isA<entities::Turret>, "behindTiles S"},
+    };
+    for (const auto& row : rows) {
+        Reg::playState = std::make_shared<states::PlayState>();
+        build(levelOf(BOX, NO_MARKS, path + "<object id=\"1\" x=\"32\" y=\"32\" type=\"" + row.object + "/>"))
+            ->loadEntities();
+        std::vector<Basic> made;
+        for (const auto& layer : {Reg::playState->_layerBackground, Reg::playState->_layerBehindTiles,
+                                  Reg::playState->_layerEntities, Reg::playState->_layerSpikes})
+            for (const auto& member : layer->members())
+                if (row.is(member)) made.push_back(member);
+        ASSERT_EQ(made.size(), 1u) << row.object;
+        EXPECT_EQ(where(made[0]), row.expected) << row.object;
+    }
+}
+
+TEST_F(TiledLevelTest, PartsOfObjectsJoinTheirOwnLayersAndGroups) {
+    build(levelOf(BOX, NO_MARKS,
+                  "<object id=\"1\" type=\"bubblespawner\" x=\"16\" y=\"32\"/>"
+                  "<object id=\"2\" type=\"spikeblock\" x=\"48\" y=\"32\"/>"
+                  "<object id=\"3\" type=\"turret\" x=\"64\" y=\"32\"/>"))
+        ->loadEntities();
+    const auto& play = *Reg::playState;
+    const auto spawner =
+        std::dynamic_pointer_cast<entities::BubbleSpawner>(play.grpSwitchables->members().at(0));
+    ASSERT_TRUE(spawner);
+    ASSERT_GT(spawner->_bubbles->length(), 0);
+    for (const auto& bubble : spawner->_bubbles->members()) {
+        EXPECT_TRUE(holds(*play._layerEntities, bubble));
+        for (const auto& group :
+             {play.grpPlayerColliders, play.grpPikonColliders, play.grpWorldColliders, play.grpBubbles})
+            EXPECT_TRUE(holds(*group, bubble));
+    }
+    const auto block = std::dynamic_pointer_cast<entities::SpikeBlock>(play.grpSolids->members().at(0));
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(holds(*play._layerBehindTiles, block->_spikes));
+    EXPECT_TRUE(holds(*play.grpPlayerColliders, block->_spikes));
+    const auto turret = std::dynamic_pointer_cast<entities::Turret>(play.grpSolids->members().at(1));
+    ASSERT_TRUE(turret);
+    EXPECT_TRUE(holds(*play._layerBehindTiles, turret->_bullet));
+    EXPECT_TRUE(holds(*play.grpWorldColliders, turret->_bullet));
+    EXPECT_TRUE(holds(*play.grpPlayerColliders, turret->_bullet));
+}
+
+TEST_F(TiledLevelTest, ACollectedBigCoinStaysAway) {
+    for (const bool got : {false, true}) {
+        Reg::playState = std::make_shared<states::PlayState>();
+        Reg::levelManager->currentLevel->gotCoin = got;
+        build(levelOf(BOX, NO_MARKS, "<object id=\"1\" type=\"bigcoin\" x=\"32\" y=\"32\"/>"))
+            ->loadEntities();
+        EXPECT_EQ(Reg::playState->grpCollectibles->length(), got ? 0 : 1);
+    }
+}
+
+TEST_F(TiledLevelTest, ThePuzzleStyleSlowsPlatformersAndSpikeBlocks) {
+    const std::string objects =
+        "<object id=\"9\" name=\"m\" x=\"16\" y=\"16\"><polyline points=\"0,0 32,0\"/></object>"
+        "<object id=\"1\" name=\"m\" type=\"platformer\" x=\"16\" y=\"16\"><properties>" +
+        property("speedFactor", "3") +
+        "</properties></object>"
+        "<object id=\"2\" type=\"spikeblock\" x=\"48\" y=\"32\"><properties>" +
+        property("interval", "1.5") + "</properties></object>";
+    const struct {
+        enums::GameStyle style;
+        double platformerSpeed, spikeInterval;
+    } rows[] = {{enums::GameStyle::action, 30, 1.5}, {enums::GameStyle::puzzle, 10, 3}};
+    for (const auto& row : rows) {
+        Reg::gameStyle = row.style;
+        Reg::playState = std::make_shared<states::PlayState>();
+        build(levelOf(BOX, NO_MARKS, objects))->loadEntities();
+        const auto platformer = std::dynamic_pointer_cast<entities::enemies::Platformer>(
+            Reg::playState->grpEnemies->members().at(0));
+        ASSERT_TRUE(platformer);
+        EXPECT_EQ(platformer->_speed, row.platformerSpeed);
+        std::shared_ptr<entities::SpikeBlock> block;
+        for (const auto& member : Reg::playState->grpSolids->members())
+            if (auto found = std::dynamic_pointer_cast<entities::SpikeBlock>(member)) block = found;
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->_interval, row.spikeInterval);
     }
 }
 

@@ -1,10 +1,17 @@
 // Level replays: the text form, and the headless runner playing a small fixture level to its goal, the
 // same every time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "kit/Assets.hpp"
+#include "kit/BitmapData.hpp"
+#include "kit/Png.hpp"
 #include "test_assets.hpp"
 #include "tools/replay/Replay.hpp"
 #include "tools/replay/ReplayRunner.hpp"
@@ -114,6 +121,43 @@ TEST_F(ReplayRun, TheSameReplayEndsInTheSameStateHash) {
 
     wander.steps[100] = replay::LEFT | replay::JUMP;
     EXPECT_NE(replay::run(wander, options).hash, first.hash) << "the hash sees the player";
+}
+
+TEST_F(ReplayRun, WalkingIntoSpikesIsADeathAtItsStep) {
+    options.map = "play/spikes.tmx";
+    const replay::Replay walk{"1-2", std::vector<replay::Held>(400, replay::RIGHT)};
+    const auto result = replay::run(walk, options);
+    EXPECT_EQ(result.outcome, Outcome::DIED);
+    EXPECT_LT(result.step, 400);
+    EXPECT_GT(result.step, 60) << "after the entrance has opened";
+    auto upToDeath = walk;
+    upToDeath.steps.resize(static_cast<std::size_t>(result.step));
+    EXPECT_EQ(replay::run(upToDeath, options).outcome, Outcome::DIED) << "in the last step given";
+    upToDeath.steps.pop_back();
+    EXPECT_EQ(replay::run(upToDeath, options).outcome, Outcome::OUT_OF_INPUT);
+}
+
+TEST_F(ReplayRun, EveryNthFrameIsWrittenAsAPngAtZoomOne) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pikon-frames-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    options.frameEvery = 25;
+    options.frameDir = dir.string();
+    replay::run({"1-2", std::vector<replay::Held>(60, replay::RIGHT)}, options);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"00025.png", "00050.png"}));
+    const auto image = kit::Png::load((dir / "00050.png").string());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 416);
+    EXPECT_EQ(image->height(), 240);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < 240; y += 4)
+        for (int x = 0; x < 416; x += 4) colours.insert(image->getPixel32(x, y));
+    EXPECT_GT(colours.size(), 4u) << "the level is drawn, not a blank frame";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ReplayRun, AnUnknownLevelIsAnError) {

@@ -1,0 +1,187 @@
+// The play state's collision rules: what a tile does to the weapon, and what the player meets: the big coin,
+// the goal's middle, its own flying weapon, a spring weapon and charge blocks.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/entities/BigCoin.hpp"
+#include "game/entities/ChargeBlock.hpp"
+#include "game/entities/Goal.hpp"
+#include "game/entities/Pikon.hpp"
+#include "game/entities/PikonPlat.hpp"
+#include "tests/game/states/PlayFixture.hpp"
+
+namespace {
+
+using enums::PikonEffects;
+using playtest::PlayTest;
+
+constexpr double STEP = 1.0 / 60;
+
+struct PlayCollisionTest : PlayTest {
+    void SetUp() override {
+        PlayTest::SetUp();
+        state = play("walk");
+        waitForControl();
+        weapon = state->pikon;
+        map = state->mainTileMapLayer;
+    }
+
+    // The weapon flying right at row 6, its tip 4 px before the column `column`.
+    void flyAt(std::int32_t column, PikonEffects effect) {
+        weapon->reset(column * 16 - 4 - weapon->width, 6 * 16 + 4);
+        weapon->applyEffect(effect);
+        weapon->launch(1);
+    }
+
+    std::shared_ptr<states::PlayState> state;
+    std::shared_ptr<entities::Pikon> weapon;
+    std::shared_ptr<pxe::tile::PxTilemap> map;
+};
+
+TEST_F(PlayCollisionTest, TheTileAheadDecidesWhetherTheWeaponSticksReboundsOrSlides) {
+    enum Result { STICKS, BONKS, ON_ICE };
+    const struct {
+        std::int32_t tile;
+        PikonEffects effect;
+        Result result;
+    } rows[] = {
+        {1, PikonEffects::NONE, STICKS},   {16, PikonEffects::NONE, STICKS},
+        {17, PikonEffects::NONE, BONKS},   {32, PikonEffects::NONE, BONKS},
+        {33, PikonEffects::NONE, ON_ICE},  {48, PikonEffects::NONE, ON_ICE},
+        {0, PikonEffects::NONE, BONKS},    {17, PikonEffects::STICK, STICKS},
+        {33, PikonEffects::STICK, STICKS}, {0, PikonEffects::STICK, STICKS},
+        {5, PikonEffects::PLAT, STICKS},   {20, PikonEffects::SPRING, BONKS},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "tile " << row.tile << " effect " << static_cast<int>(row.effect));
+        map->setTile(12, 6, row.tile);
+        flyAt(12, row.effect);
+        for (const auto& particle : state->_pikonEmitter->members()) particle->kill();
+        state->handlePikonWorldCollision(map, weapon);
+        EXPECT_EQ(weapon->stuck, row.result != BONKS);
+        EXPECT_EQ(weapon->onIce, row.result == ON_ICE);
+        EXPECT_EQ(weapon->canCollide, row.result != BONKS) << "a rebounding weapon stops colliding";
+        state->_pikonEmitter->update(STEP);
+        int sparks = 0;
+        for (const auto& particle : state->_pikonEmitter->members()) sparks += particle->exists;
+        EXPECT_EQ(sparks, row.result == STICKS ? 3 : 0);
+        const auto platform = state->_poolPikonPlats->getFirstAlive();
+        if (row.effect == PikonEffects::PLAT) {
+            ASSERT_NE(platform, nullptr);
+            EXPECT_EQ(platform->x, weapon->x);
+            EXPECT_EQ(platform->y, weapon->y);
+            platform->kill();
+        } else {
+            EXPECT_EQ(platform, nullptr);
+        }
+        weapon->kill();
+    }
+}
+
+TEST_F(PlayCollisionTest, TheWeaponLiesOnTheTopEdgeOfTheLowerTileItMeets) {
+    // Rows 6 and 7 ahead: a wall only in row 7 puts the weapon on its top; only in row 6, 2 px above row 7.
+    const struct {
+        std::int32_t upper, lower;
+        double y;
+    } rows[] = {{0, 1, 7 * 16}, {1, 0, 7 * 16 - 2}, {1, 1, 7 * 16 - 1}};
+    for (const auto& row : rows) {
+        map->setTile(12, 6, row.upper);
+        map->setTile(12, 7, row.lower);
+        flyAt(12, PikonEffects::NONE);
+        weapon->set_y(7 * 16 - 1);  // rows 6 and 7 under its top and its top + 2
+        state->handlePikonWorldCollision(map, weapon);
+        EXPECT_EQ(weapon->y, row.y) << row.upper << row.lower;
+        EXPECT_TRUE(weapon->stuck);
+        weapon->kill();
+    }
+}
+
+TEST_F(PlayCollisionTest, TheBigCoinSetsItsFlagWhenCollected) {
+    auto coin = std::make_shared<entities::BigCoin>(200, 160);
+    state->add(coin);
+    EXPECT_FALSE(state->_gotBigCoin);
+    state->handlePlayerCollision(state->player, coin);
+    EXPECT_TRUE(state->_gotBigCoin);
+    EXPECT_FALSE(coin->alive);
+    EXPECT_FALSE(Reg::levelManager->currentLevel->gotCoin) << "recorded only at the goal";
+}
+
+TEST_F(PlayCollisionTest, TheGoalCountsOnlyWithThePlayersCentreInItsMiddle) {
+    const auto& player = state->player;
+    auto goal = std::make_shared<entities::Goal>(192, 208);
+    ASSERT_EQ(goal->width, 16);
+    ASSERT_EQ(player->width, 8);
+    // Centre = x + 4; it must lie within [goal x + 4, goal x + 12].
+    const struct {
+        double x;
+        bool reached;
+    } rows[] = {{191, false}, {191.5, false}, {192, true}, {196, true},
+                {200, true},  {200.5, false}, {201, false}};
+    for (const auto& row : rows) {
+        player->set_x(row.x);
+        state->handlePlayerCollision(player, goal);
+        EXPECT_EQ(player->inGoal, row.reached) << row.x;
+        if (!row.reached) continue;
+        EXPECT_TRUE(player->_controlsLocked);
+        player->inGoal = false;
+        Reg::levelManager->currentLevel->beat = false;
+    }
+}
+
+TEST_F(PlayCollisionTest, AFlyingWeaponsTipInsideThePlayerKills) {
+    const auto& player = state->player;
+    const double left = player->x;
+    const struct {
+        double tip;
+        bool kills;
+    } rows[] = {{left, false}, {left + 0.5, true}, {left + 7.5, true}, {left + 8, false}};
+    for (const auto& row : rows) {
+        weapon->reset(row.tip - weapon->width, player->y + 6);
+        weapon->launch(1);
+        weapon->set_x(row.tip - weapon->width);
+        state->handlePlayerPikonCollision(player, weapon);
+        EXPECT_EQ(!player->alive, row.kills) << row.tip - left;
+        player->alive = true;
+        player->canCollide = true;
+        weapon->kill();
+    }
+}
+
+TEST_F(PlayCollisionTest, AStuckSpringWeaponBouncesThePlayerAndAFlyingOneLetsItThrough) {
+    const auto& player = state->player;
+    weapon->reset(player->x - 4, player->y + player->height - 2);
+    weapon->applyEffect(PikonEffects::SPRING);
+    weapon->getStuck();
+    player->velocity->y = 50;
+    state->handlePlayerPikonCollision(player, weapon);
+    EXPECT_EQ(player->velocity->y, -280);
+
+    weapon->launch(-1);
+    weapon->applyEffect(PikonEffects::SPRING);
+    weapon->set_x(player->x + player->width + 2);  // tip at the player's right edge: outside
+    weapon->set_y(player->y + 2);
+    const double x = player->x, y = player->y;
+    player->velocity->y = 50;
+    state->handlePlayerPikonCollision(player, weapon);
+    EXPECT_EQ(player->x, x);
+    EXPECT_EQ(player->y, y);
+    EXPECT_EQ(player->velocity->y, 50);
+    EXPECT_TRUE(player->alive);
+}
+
+TEST_F(PlayCollisionTest, AnEmptyChargeBlockIsPassableAndAChargedOneSolid) {
+    const auto& player = state->player;
+    auto block = std::make_shared<entities::ChargeBlock>(player->x + 4, player->y);
+    block->set_x(player->x + 4);
+    block->last->set(block->x, block->y);
+    player->last->set(player->x - 2, player->y);
+    const double x = player->x;
+    state->handlePlayerCollision(player, block);
+    EXPECT_EQ(player->x, x) << "empty";
+    block->_charged = true;
+    state->handlePlayerCollision(player, block);
+    EXPECT_LT(player->x, x) << "charged: pushed back out to the left";
+}
+
+}  // namespace

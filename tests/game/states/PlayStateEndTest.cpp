@@ -1,0 +1,168 @@
+// How an attempt ends: the reset hold, death with the offer of help, and the goal with its records, its
+// save and its overlay.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/PxSprite.hpp"
+#include "engine/util/PxSave.hpp"
+#include "engine/util/PxSaveValue.hpp"
+#include "game/helpers/Controller.hpp"
+#include "game/states/AssistSubState.hpp"
+#include "game/states/LevelEndSubState.hpp"
+#include "game/states/WorldEndSubState.hpp"
+#include "tests/game/states/PlayFixture.hpp"
+
+namespace {
+
+using playtest::PlayTest;
+
+constexpr int RESET_KEY = helpers::Controller::DEFAULT_RESET;
+
+TEST_F(PlayTest, HoldingResetInTheFirstSecondDoesNothingAndAfterItRestartsIn0_6Seconds) {
+    const auto first = play("walk");
+    keyDown(RESET_KEY);
+    runSteps(55);
+    EXPECT_EQ(current(), first);
+    EXPECT_DOUBLE_EQ(first->_resetCounter, Reg::RESET_DELAY) << "not consumed before 1 s of level time";
+    EXPECT_EQ(first->_resetOverlay->alpha, 0);
+
+    runSteps(10);  // level time passes 1 s; the hold counts from there
+    EXPECT_GT(first->_resetOverlay->alpha, 0);
+    keyUp(RESET_KEY);
+    runSteps(1);
+    EXPECT_DOUBLE_EQ(first->_resetCounter, Reg::RESET_DELAY) << "an early release restores the full hold";
+    EXPECT_EQ(first->_resetOverlay->alpha, 0);
+
+    keyDown(RESET_KEY);
+    runSteps(35);
+    EXPECT_EQ(current(), first) << "35 steps are less than 0.6 s";
+    runSteps(2);
+    const auto second = current();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first) << "restarted";
+    EXPECT_EQ(second->subState, nullptr) << "no level-start overlay after a restart";
+    EXPECT_TRUE(second->_trackingTime);
+    EXPECT_TRUE(second->_canPause);
+    EXPECT_FALSE(states::PlayState::hasBeenReset);
+}
+
+TEST_F(PlayTest, HoldingResetAfterTheGoalDoesNothing) {
+    const auto state = play("walk");
+    runSteps(70);
+    state->player->lockControls();
+    state->endCurrentStage();
+    keyDown(RESET_KEY);
+    runSteps(60);
+    EXPECT_EQ(current(), state) << "the finished level is not restarted";
+    EXPECT_EQ(state->_resetOverlay->alpha, 0);
+}
+
+TEST_F(PlayTest, EveryFifthCountedDeathOfAnUnbeatenLevelOffersHelp) {
+    // deaths: the statistics box's count before this death (it is counted after the handling).
+    const struct {
+        std::int32_t deaths;
+        bool beaten;
+        bool help;
+    } rows[] = {{0, false, false}, {4, false, false}, {5, false, true},
+                {6, false, false}, {10, false, true}, {5, true, false}};
+    for (const auto& row : rows) {
+        const auto state = play("walk");
+        Reg::levelManager->currentLevel->beat = row.beaten;
+        Reg::statBox->_currentDeaths = row.deaths;
+        states::PlayState::hasBeenReset = false;
+        state->player->kill();
+        EXPECT_EQ(Reg::statBox->_currentDeaths, row.deaths + 1) << "counted after the handling";
+        EXPECT_EQ(state->_requestedSubState == state->_subHelp, row.help) << row.deaths;
+        EXPECT_EQ(states::PlayState::hasBeenReset, !row.help) << row.deaths;
+        runSteps(1);
+        EXPECT_EQ(current() == state, row.help) << "help keeps the attempt; otherwise it restarts";
+        Reg::levelManager->currentLevel->beat = false;
+    }
+}
+
+TEST_F(PlayTest, DeathAddsTheAttemptsTimeOnlyWhileTheTimerRuns) {
+    auto state = play("walk", false);
+    EXPECT_NE(state->subState, nullptr) << "the level-start overlay";
+    EXPECT_FALSE(state->_trackingTime);
+    EXPECT_FALSE(state->_canPause);
+    runSteps(10);
+    state->player->kill();
+    EXPECT_EQ(Reg::statBox->totalStagePlayTime, 0);
+
+    state = play("walk");
+    runSteps(30);
+    const double time = state->_levelTime;
+    EXPECT_GT(time, 0);
+    state->player->kill();
+    EXPECT_DOUBLE_EQ(Reg::statBox->totalStagePlayTime, time);
+}
+
+TEST_F(PlayTest, TimeAttackKeepsTheBetterTimeAndSumsTheTotal) {
+    const struct { double stored, kept; } rows[] = {{0, 12.3}, {10.0, 10.0}, {15.0, 12.3}, {12.3, 12.3}};
+    Reg::gameMode = enums::GameMode::timeAttack;
+    double total = 0;
+    for (const auto& row : rows) {
+        const auto state = play("walk");
+        auto& level = *Reg::levelManager->currentLevel;
+        level.time = row.stored;
+        state->_levelTime = 12.3;
+        state->endCurrentStage();
+        total += 12.3;
+        EXPECT_DOUBLE_EQ(level.time, row.kept) << row.stored;
+        EXPECT_DOUBLE_EQ(Reg::totalTime, total);
+        EXPECT_TRUE(level.beat);
+    }
+}
+
+TEST_F(PlayTest, TheBigCoinIsRecordedOnlyWhenTheGoalIsReached) {
+    auto state = play("walk");
+    state->_gotBigCoin = true;
+    state->player->kill();
+    EXPECT_FALSE(Reg::levelManager->currentLevel->gotCoin);
+
+    state = play("walk");
+    state->_gotBigCoin = true;
+    state->endCurrentStage();
+    EXPECT_TRUE(Reg::levelManager->currentLevel->gotCoin);
+
+    state = play("walk");
+    state->endCurrentStage();
+    EXPECT_TRUE(Reg::levelManager->currentLevel->gotCoin) << "a coin once collected stays collected";
+}
+
+TEST_F(PlayTest, TheLastRegularLevelUnlocksTimeAttackBeforeTheSave) {
+    for (const auto& level : Reg::levelManager->get__flatArray())
+        level->beat = level->world <= 4 && !(level->world == 4 && level->num == 25);
+    const auto state = play("walk", true, 3, 24);
+    EXPECT_FALSE(Reg::unlockedTimeattack);
+    state->endCurrentStage();
+    EXPECT_TRUE(Reg::unlockedTimeattack);
+    ASSERT_NE(Reg::save, nullptr);
+    EXPECT_EQ(Reg::save->data->getBool("uta"), true) << "saved with the unlock";
+    pxe::util::PxSave stored;
+    stored.bind("pikon");
+    EXPECT_EQ(stored.data->getBool("uta"), true);
+}
+
+TEST_F(PlayTest, AWorldsLastLevelOpensTheWorldEndOverlay) {
+    const struct {
+        std::int32_t level;
+        bool worldEnd;
+    } rows[] = {{23, false}, {24, true}};
+    for (const auto& row : rows) {
+        const auto state = play("walk", true, 0, row.level);
+        state->endCurrentStage();
+        runSteps(1);
+        EXPECT_EQ(std::dynamic_pointer_cast<states::WorldEndSubState>(state->subState) != nullptr,
+                  row.worldEnd);
+        EXPECT_EQ(std::dynamic_pointer_cast<states::LevelEndSubState>(state->subState) != nullptr,
+                  !row.worldEnd);
+        EXPECT_FALSE(state->_canPause);
+        EXPECT_FALSE(state->_trackingTime);
+        state->endCurrentStage();
+        EXPECT_EQ(Reg::statBox->_currentDeaths, 0) << "a second goal call records nothing more";
+    }
+}
+
+}  // namespace
