@@ -2,6 +2,7 @@
 #include "tools/levels/solver/PlaySimulation.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/math/PxPoint.hpp"
 #include "game/Reg.hpp"
@@ -79,6 +80,30 @@ bool PlaySimulation::hasCoin() const {
 Point PlaySimulation::player() const {
     const auto state = _session.play();
     return state && state->player ? centre(*state->player) : Point{};
+}
+
+std::string PlaySimulation::describe() const {
+    const auto state = _session.play();
+    if (!state || !state->player) return "";
+    const auto& p = *state->player;
+    char text[160];
+    std::snprintf(text, sizeof text, "vy %6.1f %s%s", p.velocity->y, p.inAir ? "air" : "ground",
+                  p.get__carryingItem() ? " carrying" : "");
+    std::string out = text;
+    if (const auto& w = state->pikon; w && !w->exists) {
+        out += w->ready ? "  weapon ready" : "  weapon gone";
+    } else if (w) {
+        std::snprintf(text, sizeof text, "  weapon %6.1f %6.1f %s", w->x, w->y,
+                      w->stuck ? "stuck" : "flying");
+        out += text;
+    }
+    for (const auto& member : state->grpPikonColliders->members()) {
+        const auto* o = dynamic_cast<const pxe::PxObject*>(member.get());
+        if (!o || !o->exists) continue;
+        std::snprintf(text, sizeof text, "  item %6.1f %6.1f", o->x, o->y);
+        out += text;
+    }
+    return out;
 }
 
 std::uint64_t PlaySimulation::key() const {

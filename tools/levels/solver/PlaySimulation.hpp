@@ -22,6 +22,8 @@ public:
     Point player() const override;
     Point goal() const override { return _goal; }
     std::optional<Point> coin() const override { return _coin; }
+    // The player's motion and the weapon's state, for a trace.
+    std::string describe() const;
 
 private:
     std::string _level;

@@ -204,15 +204,16 @@ std::vector<Macro> playerMacros() {
             macros.push_back({"jump" + std::to_string(hold) + suffix, steps});
         }
     }
-    macros.push_back({"throw", {WEAPON, 0}});
-    macros.push_back({"throw-left", {static_cast<Input>(WEAPON | LEFT), 0}});
-    macros.push_back({"throw-right", {static_cast<Input>(WEAPON | RIGHT), 0}});
-    macros.push_back({"drop", {DOWN, 0}});
+    // A press held for one step only is not seen by the game: every press is held for three.
+    macros.push_back({"throw", {WEAPON, WEAPON, WEAPON, 0}});
+    macros.push_back({"throw-left", {WEAPON | LEFT, WEAPON | LEFT, WEAPON | LEFT, 0}});
+    macros.push_back({"throw-right", {WEAPON | RIGHT, WEAPON | RIGHT, WEAPON | RIGHT, 0}});
+    macros.push_back({"drop", {DOWN, DOWN, DOWN, 0}});
     // The weapon thrown 6 or 12 steps into a full jump: low and high on a wall.
     for (const auto& [suffix, dir] : directions) {
         for (const int at : {6, 12}) {
             auto steps = repeat(static_cast<Input>(JUMP | dir), 24);
-            steps[static_cast<std::size_t>(at)] |= WEAPON;
+            for (int i = at; i < at + 3; ++i) steps[static_cast<std::size_t>(i)] |= WEAPON;
             steps.push_back(dir);
             macros.push_back({"jumpthrow" + std::to_string(at) + suffix, steps});
         }

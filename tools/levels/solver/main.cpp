@@ -102,6 +102,58 @@ bool solveLevel(const std::string& level, const Options& options) {
     return true;
 }
 
+// Plays a replay and prints where the player and the weapon are at the end of each of its lines: the aid for
+// writing a replay by hand.
+int trace(const fs::path& file) {
+    const auto replayed = replay::parse(readFile(file), file.string());
+    PlaySimulation sim(replayed.level);
+    sim.restart();
+    std::int32_t step = 0;
+    std::size_t i = 0;
+    while (i < replayed.steps.size() && sim.status() == Status::playing) {
+        const auto held = replayed.steps[i];
+        std::int32_t count = 0;
+        for (; i < replayed.steps.size() && replayed.steps[i] == held && sim.status() == Status::playing;
+             ++i, ++count)
+            sim.step(held);
+        step += count;
+        const auto p = sim.player();
+        std::printf("%5d  %3d %-18s player %6.1f %6.1f  coin %d  %s\n", step, count,
+                    replay::heldName(held).c_str(), p.x, p.y, sim.hasCoin() ? 1 : 0, sim.describe().c_str());
+    }
+    const char* names[] = {"playing", "goal", "died"};
+    std::printf("%s at step %d\n", names[static_cast<int>(sim.status())], step);
+    return sim.status() == Status::goal ? 0 : 1;
+}
+
+// A replay written by hand: played, its needless presses dropped, cut at its goal, proved by the runner and
+// written to the replays folder.
+int adopt(const fs::path& file, const Options& options) {
+    const auto replayed = replay::parse(readFile(file), file.string());
+    PlaySimulation sim(replayed.level);
+    const auto outcome = play(sim, replayed.steps);
+    if (outcome.status != Status::goal || (options.withCoin && sim.coin() && !outcome.coin)) {
+        std::cout << replayed.level << "  does not reach the goal"
+                  << (options.withCoin ? " with the big coin\n" : "\n");
+        return 1;
+    }
+    const auto inputs = minimise(sim, replayed.steps, options.withCoin);
+    replay::RunOptions run;
+    const auto checked = replay::run({replayed.level, inputs}, run);
+    if (checked.outcome != replay::Outcome::GOAL || checked.step != static_cast<std::int32_t>(inputs.size()))
+        throw std::runtime_error(replayed.level + ": the runner does not finish the replay at its last step");
+    const auto d = measure(inputs);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s  %s  %d steps  %d throws  %d jumps", replayed.level.c_str(),
+                  options.withCoin && sim.coin() ? "goal+coin" : "goal", d.steps, d.throws, d.jumps);
+    auto text = replay::format({replayed.level, inputs});
+    text.insert(text.find('\n', text.find("\nlevel ") + 1) + 1,
+                std::string("# written by hand, proved by pikon_solve: ") + line + "\n");
+    writeFile(options.out / (replayed.level + ".replay"), text);
+    std::cout << line << '\n';
+    return 0;
+}
+
 // Plays the replay of every level source of world 1 in order, checking goal and coin; builds the table.
 int table(bool check) {
     std::vector<std::pair<int, fs::path>> sources;
@@ -170,6 +222,10 @@ int main(int argc, char** argv) {
             options.withCoin = false;
         } else if (arg == "--fork") {
             options.fork = true;
+        } else if (arg == "--trace" && i + 1 < argc) {
+            return trace(argv[++i]);
+        } else if (arg == "--adopt" && i + 1 < argc) {
+            return adopt(argv[++i], options);
         } else if (arg == "--table") {
             makeTable = true;
         } else if (arg == "--check") {
