@@ -10,11 +10,15 @@ std::string difficultyTable(const std::vector<TableRow>& rows) {
     std::string table =
         "| Level | Name | Steps to the goal | Seconds | Throws | Jumps |\n|---|---|---|---|---|---|\n";
     for (const auto& row : rows) {
+        if (!row.difficulty) {
+            table += "| " + row.level + " | " + row.name + " | no replay yet | | | |\n";
+            continue;
+        }
+        const auto& d = *row.difficulty;
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f", row.difficulty.steps / 60.0);
-        table += "| " + row.level + " | " + row.name + " | " + std::to_string(row.difficulty.steps) + " | " +
-                 seconds + " | " + std::to_string(row.difficulty.throws) + " | " +
-                 std::to_string(row.difficulty.jumps) + " |\n";
+        std::snprintf(seconds, sizeof seconds, "%.1f", d.steps / 60.0);
+        table += "| " + row.level + " | " + row.name + " | " + std::to_string(d.steps) + " | " + seconds +
+                 " | " + std::to_string(d.throws) + " | " + std::to_string(d.jumps) + " |\n";
     }
     return table;
 }

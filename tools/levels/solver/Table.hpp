@@ -2,6 +2,7 @@
 // written between two marker lines so that the rest of the document is left as it is.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@ inline const std::string TABLE_END = "<!-- end of difficulty table -->";
 struct TableRow {
     std::string level;  // "1-4"
     std::string name;   // the level's "name"
-    Difficulty difficulty;
+    // None while the level has no replay.
+    std::optional<Difficulty> difficulty;
 };
 
+// A level without a replay gets a row that says so.
 std::string difficultyTable(const std::vector<TableRow>& rows);
 
 // doc with the text between the markers replaced by table; throws std::runtime_error when the markers are

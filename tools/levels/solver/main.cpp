@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/BitmapData.hpp"
+#include "kit/Png.hpp"
 #include "tools/levels/LevelSource.hpp"
 #include "tools/levels/solver/ForkExpander.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
@@ -25,17 +27,25 @@ namespace fs = std::filesystem;
 using namespace levels::solver;
 
 int usage() {
-    std::cerr << "usage: pikon_solve [--goal-only] [--budget N] [--fork] [--out DIR] [--map ASSET] LEVEL...\n"
-                 "         searches each level (\"1-4\") for a replay to the goal that takes the big coin on "
-                 "the way\n"
-                 "         (--goal-only: to the goal alone) within N situations (default 20000) and writes\n"
-                 "         DIR/LEVEL.replay (default: the replays folder); --fork expands each situation in "
-                 "forked\n"
-                 "         copies of the game instead of replaying it from the start for every macro\n"
-                 "       pikon_solve --table [--check]\n"
-                 "         plays the replay of every level source and rewrites the difficulty table in\n"
-                 "         docs/levels.md (--check: fails when a replay misses its goal or coin, or the "
-                 "table differs)\n";
+    std::cerr
+        << "usage: pikon_solve [--goal-only] [--budget N] [--fork] [--out DIR] [--map ASSET] LEVEL...\n"
+           "         searches each level (\"1-4\") for a replay to the goal that takes the big coin on "
+           "the way\n"
+           "         (--goal-only: to the goal alone) within N situations (default 20000) and writes\n"
+           "         DIR/LEVEL.replay (default: the replays folder); --fork expands each situation in "
+           "forked\n"
+           "         copies of the game instead of replaying it from the start for every macro\n"
+           "       pikon_solve --trace FILE.replay     where the player is after each line of a replay\n"
+           "       pikon_solve --adopt FILE.replay     proves a replay written by hand and writes it to the "
+           "replays\n"
+           "                                           folder, cut at its goal, its needless presses "
+           "dropped\n"
+           "       pikon_solve --overview FILE.png     the 25 levels of world 1 as thumbnails drawn by the "
+           "game\n"
+           "       pikon_solve --table [--check]\n"
+           "         plays the replay of every level source and rewrites the difficulty table in\n"
+           "         docs/levels.md (--check: fails when a replay misses its goal or coin, or the "
+           "table differs)\n";
     return 2;
 }
 
@@ -154,6 +164,27 @@ int adopt(const fs::path& file, const Options& options) {
     return 0;
 }
 
+// The world's levels as thumbnails in one image, drawn by the game itself: each level a second after its
+// start (the entrance open, the player in it), halved, five to a row.
+int overview(const fs::path& file) {
+    constexpr int COLUMNS = 5, LEVELS = 25, GAP = 4, SETTLE = 60;
+    constexpr int W = 208, H = 120;
+    kit::BitmapData sheet(COLUMNS * (W + GAP) + GAP, (LEVELS / COLUMNS) * (H + GAP) + GAP, false, 0xFF1D2B53);
+    for (int n = 1; n <= LEVELS; ++n) {
+        replay::Session session;
+        session.start("1-" + std::to_string(n));
+        for (int i = 0; i < SETTLE; ++i) session.step(0);
+        const auto frame = session.frame();
+        const int left = GAP + ((n - 1) % COLUMNS) * (W + GAP), top = GAP + ((n - 1) / COLUMNS) * (H + GAP);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) sheet.setPixel32(left + x, top + y, frame->getPixel32(2 * x, 2 * y));
+    }
+    std::string error;
+    if (!kit::Png::save(sheet, file.string(), &error)) throw std::runtime_error(file.string() + ": " + error);
+    std::cout << "wrote " << file.string() << '\n';
+    return 0;
+}
+
 // Plays the replay of every level source of world 1 in order, checking goal and coin; builds the table.
 int table(bool check) {
     std::vector<std::pair<int, fs::path>> sources;
@@ -170,8 +201,9 @@ int table(bool check) {
         const auto name = levels::parseLevel(readFile(source), source.string()).name;
         const auto file = fs::path(REPLAYS_DIR) / (level + ".replay");
         if (!fs::exists(file)) {
-            std::cout << level << "  no replay " << file.string() << '\n';
-            sound = false;
+            // Not proven yet: the table says so rather than leaving the level out.
+            std::cout << level << "  no replay yet\n";
+            rows.push_back({level, name, std::nullopt});
             continue;
         }
         const auto replayed = replay::parse(readFile(file), file.string());
@@ -226,6 +258,8 @@ int main(int argc, char** argv) {
             return trace(argv[++i]);
         } else if (arg == "--adopt" && i + 1 < argc) {
             return adopt(argv[++i], options);
+        } else if (arg == "--overview" && i + 1 < argc) {
+            return overview(argv[++i]);
         } else if (arg == "--table") {
             makeTable = true;
         } else if (arg == "--check") {
