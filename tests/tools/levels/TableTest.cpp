@@ -12,10 +12,12 @@ namespace {
 using namespace levels::solver;
 
 TEST(DifficultyTable, RowsGiveStepsSecondsThrowsAndJumps) {
-    const auto table =
-        difficultyTable({{"1-1", "First Steps", {150, 0, 2}}, {"1-4", "Stand on It", {321, 1, 3}}});
+    const auto table = difficultyTable({{"1-1", "First Steps", Difficulty{150, 0, 2}},
+                                        {"1-4", "Stand on It", Difficulty{321, 1, 3}},
+                                        {"1-5", "Stepping Up", std::nullopt}});
     EXPECT_NE(table.find("| 1-1 | First Steps | 150 | 2.5 | 0 | 2 |\n"), std::string::npos);
     EXPECT_NE(table.find("| 1-4 | Stand on It | 321 | 5.3 | 1 | 3 |\n"), std::string::npos);
+    EXPECT_NE(table.find("| 1-5 | Stepping Up | no replay yet | | | |\n"), std::string::npos);
 }
 
 TEST(DifficultyTable, ReplacesOnlyTheTextBetweenTheMarkers) {

@@ -217,9 +217,8 @@ int table(bool check) {
             std::cout << level << (goal ? "  misses the big coin\n" : "  does not reach the goal\n");
             sound = false;
         }
-        auto steps = replayed.steps;
-        steps.resize(static_cast<std::size_t>(outcome.steps));
-        rows.push_back({level, name, measure(steps)});
+        // The replay as committed: a build whose floating point differs may reach the goal a step sooner.
+        rows.push_back({level, name, measure(replayed.steps)});
     }
     const fs::path docPath = DOCS_DIR "/levels.md";
     const auto doc = readFile(docPath);
