@@ -12,13 +12,16 @@ namespace bench {
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
-    // In each benchmark's own time unit.
+    // In each benchmark's own time unit: wall time, and the CPU time the process spent.
     std::map<std::string, double> median;
+    std::map<std::string, double> cpuMedian;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
                 median[r.run_name.function_name] = r.GetAdjustedRealTime();
+                cpuMedian[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            }
     }
 };
 

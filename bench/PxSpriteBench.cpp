@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Iterations.hpp"
 #include "MedianReporter.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
@@ -125,6 +126,7 @@ void BM_SpritesThroughTheCamera(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SPRITES);
 }
 BENCHMARK(BM_SpritesThroughTheCamera)
+    ->Apply(bench::iterations)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
@@ -142,6 +144,7 @@ void BM_SpritesUpdateAndQueue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SPRITES);
 }
 BENCHMARK(BM_SpritesUpdateAndQueue)
+    ->Apply(bench::iterations)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
@@ -185,6 +188,7 @@ void BM_KitDrawTilesSameQuads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SPRITES);
 }
 BENCHMARK(BM_KitDrawTilesSameQuads)
+    ->Apply(bench::iterations)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
@@ -195,15 +199,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.median.find("BM_SpritesThroughTheCamera");
-    const auto kit = reporter.median.find("BM_KitDrawTilesSameQuads");
-    const auto engine = reporter.median.find("BM_SpritesUpdateAndQueue");
-    if (engine != reporter.median.end())
-        std::printf("median per frame: update and queue of %d sprites %.3f ms\n", SPRITES, engine->second);
-    if (ours != reporter.median.end() && kit != reporter.median.end() && kit->second > 0)
+    // CPU time: on a shared machine wall time also counts the waits for a core.
+    const auto& cpu = reporter.cpuMedian;
+    const auto ours = cpu.find("BM_SpritesThroughTheCamera");
+    const auto kit = cpu.find("BM_KitDrawTilesSameQuads");
+    const auto engine = cpu.find("BM_SpritesUpdateAndQueue");
+    if (engine != cpu.end())
+        std::printf("median CPU per frame: update and queue of %d sprites %.3f ms\n", SPRITES,
+                    engine->second);
+    if (ours != cpu.end() && kit != cpu.end() && kit->second > 0)
         std::printf(
-            "median per frame: sprites through the camera %.3f ms, kit drawTiles %.3f ms, engine overhead "
-            "%.3f ms (goal under 4 ms)\n",
+            "median CPU per frame: sprites through the camera %.3f ms (goal 0.5 ms), kit drawTiles %.3f ms, "
+            "engine overhead %.3f ms\n",
             ours->second, kit->second, ours->second - kit->second);
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,14 @@
-// Reg: the weapon colour map, the backdrop change and the registry's initial values.
+// Reg: the weapon colour map, the backdrop change, the registry's initial values and the start-up of the
+// shared services.
 #include "game/Reg.hpp"
 
+#include "game/helpers/Controller.hpp"
+#include "game/helpers/LevelManager.hpp"
+#include "game/helpers/SoundBank.hpp"
+#include "game/helpers/StatBox.hpp"
 #include "kit/Assets.hpp"
 #include "kit/Bitmap.hpp"
+#include "localisation/Lingo.hpp"
 
 namespace {
 
@@ -47,4 +53,14 @@ void Reg::resetStatics() {
     seenUnlockTimeattack = false;
     unlockedBonusworld = false;
     seenUnlockBonusworld = false;
+}
+
+void Reg::init() {
+    if (!levelManager) levelManager = std::make_shared<helpers::LevelManager>();
+    if (!statBox) statBox = std::make_shared<helpers::StatBox>();
+    if (!soundBank) soundBank = std::make_shared<helpers::SoundBank>();
+    loadOptions();
+    ft = std::make_shared<lingo::Lingo>();
+    ft->init(locale, [] {});
+    helpers::Controller::checkForGamepad();
 }

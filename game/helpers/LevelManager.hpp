@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/PxState.hpp"
+#include "game/enums/Unlocks.hpp"
 #include "game/helpers/LevelRecord.hpp"
 
 namespace pxe::util {
@@ -23,13 +24,17 @@ using LevelList = std::vector<std::shared_ptr<LevelRecord>>;
 
 class LevelManager {
 public:
-    // The screens a finished level leads to, made by the game (tests give stand-ins). The next level of a
-    // world is played in a fresh state of the current state's type instead.
+    // The screens a finished level and the menus lead to, made by the game's start-up (tests give
+    // stand-ins). The next level of a world is played in a fresh state of the current state's type instead.
     struct NextStates {
         pxe::PxStateType levelState;  // stage select
         pxe::PxStateType menuState;   // title screen
         // The credits, then the state given.
         std::function<std::shared_ptr<pxe::PxState>(std::shared_ptr<pxe::PxState> next)> creditState;
+        pxe::PxStateType playState;     // the current level
+        pxe::PxStateType optionsState;  // options screen
+        // The announcement of one unlock.
+        std::function<std::shared_ptr<pxe::PxState>(enums::Unlocks unlock)> unlockState;
     };
 
     // The built-in table, named from the embedded maps.

@@ -485,21 +485,40 @@ struct RowPair {
 // second column of a pair (the quad's sub-pixel offset), or any other layout.
 enum class Layout { GATHER, ONE, UP_EVEN, UP_ODD, DOWN_EVEN, DOWN_ODD };
 
+// Whether col[k] is c + k for every k (one), else c + dir ((k + odd) / 2); four columns per SSE2 step.
+bool columnsFollow(const std::int32_t* col, int n, std::int32_t c, std::int32_t dir, int odd, bool one) {
+    auto at = [=](int k) { return one ? c + k : c + dir * ((k + odd) >> 1); };
+#if defined(__SSE2__)
+    if (n >= 4) {
+        __m128i expect = _mm_set_epi32(at(3), at(2), at(1), at(0));
+        const __m128i step = _mm_set1_epi32(one ? 4 : 2 * dir);
+        __m128i diff = _mm_setzero_si128();
+        int k = 0;
+        for (; k + 4 <= n; k += 4, expect = _mm_add_epi32(expect, step))
+            diff = _mm_or_si128(
+                diff, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col + k)), expect));
+        if (k < n)
+            diff = _mm_or_si128(diff,
+                                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col + n - 4)),
+                                              _mm_set_epi32(at(n - 1), at(n - 2), at(n - 3), at(n - 4))));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(diff, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
+    bool ok = true;
+    for (int k = 0; k < n; ++k) ok &= col[k] == at(k);
+    return ok;
+}
+
 Layout columnLayout(const std::int32_t* col, int n) {
     if (n < 3) return Layout::GATHER;
     const std::int32_t c = col[0];
     const std::int32_t d01 = col[1] - c, d12 = col[2] - col[1];
-    bool ok = true;
-    if (d01 == 1 && d12 == 1) {
-        for (int k = 0; k < n; ++k) ok &= col[k] == c + k;
-        return ok ? Layout::ONE : Layout::GATHER;
-    }
+    if (d01 == 1 && d12 == 1) return columnsFollow(col, n, c, 1, 0, true) ? Layout::ONE : Layout::GATHER;
     // Zoom 2: col[k] = c + dir ((k + odd) / 2).
     const int odd = d01 != 0;
     const std::int32_t dir = odd ? d01 : d12;
     if (dir != 1 && dir != -1) return Layout::GATHER;
-    for (int k = 0; k < n; ++k) ok &= col[k] == c + dir * ((k + odd) >> 1);
-    if (!ok) return Layout::GATHER;
+    if (!columnsFollow(col, n, c, dir, odd, false)) return Layout::GATHER;
     return dir > 0 ? (odd ? Layout::UP_ODD : Layout::UP_EVEN) : (odd ? Layout::DOWN_ODD : Layout::DOWN_EVEN);
 }
 
@@ -653,36 +672,141 @@ inline void mixedSpan(RowPair rows, const std::uint32_t* s, const std::int32_t* 
     if (rows.d1) put4(rows.d1 + g0, p, g, rows.lerp);
 }
 
-// One source row of a quad in layout L (not GATHER) through the sheet's runs of that row: clear runs are
-// skipped, opaque runs stored, the rest blended.
+// Both target rows of a pass get the same four pixels.
+inline void store4(RowPair rows, int k, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.d0 + k), v);
+    if (rows.d1) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.d1 + k), v);
+}
+
+// Texels t, t + 1, t + 2, t + 3 (falling: t, t - 1, t - 2, t - 3) in that order.
+template <bool Down>
+inline __m128i texels4(const std::uint32_t* s, std::int32_t t) {
+    if constexpr (Down)
+        return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + t - 3)),
+                                 _MM_SHUFFLE(0, 1, 2, 3));
+    else
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + t));
+}
+
+// count opaque texels from texel t on, rising or falling, each over two columns from column k on: the
+// texels are read in place rather than through the column table, four texels (eight columns) a step, a
+// last partial step redone as the last four texels (rewriting opaque pixels changes nothing).
+template <bool Down>
+inline void doubledOpaque(RowPair rows, const std::uint32_t* s, std::int32_t t, int k, int count,
+                          __m128i mask) {
+    constexpr std::int32_t dir = Down ? -1 : 1;
+    if (count >= 4) {
+        auto four = [&](int i) {
+            const __m128i p = _mm_or_si128(texels4<Down>(s, t + dir * i), mask);
+            store4(rows, k + 2 * i, _mm_unpacklo_epi32(p, p));
+            store4(rows, k + 2 * i + 4, _mm_unpackhi_epi32(p, p));
+        };
+        int i = 0;
+        for (; i + 4 <= count; i += 4) four(i);
+        if (i < count) four(count - 4);
+        return;
+    }
+    if (count >= 2) {
+        __m128i p;
+        if constexpr (Down)
+            p = _mm_shuffle_epi32(load2(s + t - 1), _MM_SHUFFLE(0, 0, 1, 1));
+        else
+            p = _mm_unpacklo_epi32(load2(s + t), load2(s + t));
+        store4(rows, k, _mm_or_si128(p, mask));
+        k += 4;
+        t += 2 * dir;
+        count -= 2;
+    }
+    if (count == 1) {
+        const __m128i p = _mm_or_si128(_mm_set1_epi32(static_cast<int>(s[t])), mask);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(rows.d0 + k), p);
+        if (rows.d1) _mm_storel_epi64(reinterpret_cast<__m128i*>(rows.d1 + k), p);
+    }
+}
+
+// Columns [k0, k1) of opaque texels at zoom 2 (layout L rising or falling, column k showing texel
+// c + dir ((k + odd) / 2)): a lone column at either end, the whole pairs between them in place.
 template <Layout L>
-void rowByRuns(RowPair rows, const std::uint32_t* s, std::span<const TexelRuns::Run> runs, std::int32_t first,
-               const std::int32_t* col, int n, std::uint32_t opaqueMask) {
+inline void doubledSpan(RowPair rows, const std::uint32_t* s, std::int32_t c, int k0, int k1,
+                        std::uint32_t opaqueMask, __m128i mask) {
     constexpr bool down = L == Layout::DOWN_EVEN || L == Layout::DOWN_ODD;
     constexpr int odd = L == Layout::UP_ODD || L == Layout::DOWN_ODD;
-    const std::int32_t c = col[0];
+    constexpr std::int32_t dir = down ? -1 : 1;
+    auto texelOf = [c](int k) { return c + dir * ((k + odd) >> 1); };
+    if ((k0 + odd) & 1) {
+        const std::uint32_t p = s[texelOf(k0)] | opaqueMask;
+        rows.d0[k0] = p;
+        if (rows.d1) rows.d1[k0] = p;
+        ++k0;
+    }
+    if (k1 > k0 && ((k1 + odd) & 1)) {
+        --k1;
+        const std::uint32_t p = s[texelOf(k1)] | opaqueMask;
+        rows.d0[k1] = p;
+        if (rows.d1) rows.d1[k1] = p;
+    }
+    if (k1 > k0) doubledOpaque<down>(rows, s, texelOf(k0), k0, (k1 - k0) / 2, mask);
+}
+
+// The rows of a plain quad in layout L (not GATHER) through the sheet's runs of each source row: clear runs
+// are skipped, opaque runs stored, the rest blended. Each source row's runs are walked once for the (one or
+// two) target rows showing it; what every row shares is kept in locals, out of reach of the pixel stores.
+template <Layout L>
+void rowsByRuns(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
+                const std::int32_t* col, const std::int32_t* rowOf, bool lerp) {
+    constexpr bool down = L == Layout::DOWN_EVEN || L == Layout::DOWN_ODD;
+    constexpr int odd = L == Layout::UP_ODD || L == Layout::DOWN_ODD;
+    const std::int32_t c = col[0], cLast = col[n - 1];
+    const std::int32_t lo = down ? cLast : c, hi = (down ? c : cLast) + 1;
     // The first column showing texel t (or where it would be).
     auto firstColumn = [c](std::int32_t t) -> std::int64_t {
         if constexpr (L == Layout::ONE) return std::int64_t(t) - c;
         if constexpr (down) return 2 * (std::int64_t(c) - t) - odd;
         return 2 * (std::int64_t(t) - c) - odd;
     };
-    const std::int32_t lo = down ? col[n - 1] : c, hi = (down ? c : col[n - 1]) + 1;
+    const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
     const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
-    for (std::size_t i = static_cast<std::size_t>(first); i < runs.size(); ++i) {
-        const auto& run = runs[i];
-        if (run.start >= hi) break;
-        if (run.kind == TexelRuns::CLEAR) continue;
-        const std::int32_t a = std::max(run.start, lo), b = std::min(run.end, hi);
-        const std::int64_t from = down ? firstColumn(b - 1) : firstColumn(a);
-        const std::int64_t to = down ? firstColumn(a - 1) : firstColumn(b);
-        const int k0 = static_cast<int>(std::max<std::int64_t>(from, 0));
-        const int k1 = static_cast<int>(std::min<std::int64_t>(to, n));
-        if (k1 <= k0) continue;
-        if (run.kind == TexelRuns::OPAQUE)
-            opaqueSpan<L>(rows, s, col, k0, k1, mask);
-        else
-            mixedSpan(rows, s, col, n, k0, k1, mask);
+    const std::ptrdiff_t stride = target.width;
+    std::uint32_t* const origin = target.pixels + py0 * stride + px0;
+    TexelRuns& table = *tex.runs;
+    const int height = tex.height;
+    const std::size_t width = static_cast<std::size_t>(tex.width);
+    for (int r = 0; r < rowsCount;) {
+        const std::int32_t ty = rowOf[r];
+        int same = 1;
+        while (r + same < rowsCount && rowOf[r + same] == ty) ++same;
+        if (ty < 0 || ty >= height) {
+            r += same;
+            continue;
+        }
+        const std::uint32_t* s = tex.pixels + static_cast<std::size_t>(ty) * width;
+        const TexelRuns::Run* const firstRun = table.row(ty).data() + table.runAt(ty, lo);
+        for (int k = 0; k < same; k += 2) {
+            std::uint32_t* d0 = origin + (r + k) * stride;
+            const RowPair rows{d0, k + 1 < same ? d0 + stride : nullptr, lerp};
+            // The last run of a row reaches the sheet's right edge, at or beyond hi.
+            for (const TexelRuns::Run* run = firstRun;; ++run) {
+                const std::int32_t start = run->start, end = run->end;
+                const TexelRuns::Kind kind = run->kind;
+                if (kind != TexelRuns::CLEAR) {
+                    const std::int32_t a = std::max(start, lo), b = std::min(end, hi);
+                    const std::int64_t from = down ? firstColumn(b - 1) : firstColumn(a);
+                    const std::int64_t to = down ? firstColumn(a - 1) : firstColumn(b);
+                    const int k0 = static_cast<int>(std::max<std::int64_t>(from, 0));
+                    const int k1 = static_cast<int>(std::min<std::int64_t>(to, n));
+                    if (k1 > k0) {
+                        if (kind == TexelRuns::PARTIAL)
+                            mixedSpan(rows, s, col, n, k0, k1, mask);
+                        else if constexpr (L == Layout::ONE)
+                            opaqueSpan<L>(rows, s, col, k0, k1, mask);
+                        else
+                            doubledSpan<L>(rows, s, c, k0, k1, opaqueMask, mask);
+                    }
+                }
+                if (end >= hi) break;
+            }
+        }
+        r += same;
     }
 }
 #endif
@@ -692,6 +816,11 @@ void rowByRuns(RowPair rows, const std::uint32_t* s, std::span<const TexelRuns::
 template <Layout L>
 void plainRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
                const std::int32_t* col, const std::int32_t* rowOf, bool lerp) {
+#if defined(__SSE2__)
+    if constexpr (L != Layout::GATHER) {
+        if (tex.runs) return rowsByRuns<L>(target, tex, px0, py0, n, rowsCount, col, rowOf, lerp);
+    }
+#endif
     const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
     for (int r = 0; r < rowsCount;) {
         const std::int32_t ty = rowOf[r];
@@ -700,21 +829,6 @@ void plainRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int 
         if (ty >= 0 && ty < tex.height) {
             const std::uint32_t* srow =
                 tex.pixels + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width);
-#if defined(__SSE2__)
-            if constexpr (L != Layout::GATHER) {
-                if (tex.runs) {
-                    const auto runs = tex.runs->row(ty);
-                    const std::int32_t first = tex.runs->runAt(ty, std::min(col[0], col[n - 1]));
-                    for (int k = 0; k < same; k += 2) {
-                        std::uint32_t* d0 = target.pixels + (py0 + r + k) * target.width + px0;
-                        rowByRuns<L>({d0, k + 1 < same ? d0 + target.width : nullptr, lerp}, srow, runs,
-                                     first, col, n, opaqueMask);
-                    }
-                    r += same;
-                    continue;
-                }
-            }
-#endif
             for (int k = 0; k < same; k += 2) {
                 std::uint32_t* d0 = target.pixels + (py0 + r + k) * target.width + px0;
                 rowOverOpaque<L>({d0, k + 1 < same ? d0 + target.width : nullptr, lerp}, srow, col, n,
@@ -1074,6 +1188,22 @@ struct PaintSampler {
     }
 };
 
+// n pixels of one colour: sixteen per step in four stores (a background row is 832 pixels).
+inline void fillPixels(std::uint32_t* d, int n, std::uint32_t c) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(c));
+    for (; i + 16 <= n; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 12), v);
+    }
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+#endif
+    for (; i < n; ++i) d[i] = c;
+}
+
 void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler& ps, BlendMode mode,
               bool smooth) {
     std::uint32_t* dst = target.pixels + py * target.width + x0;
@@ -1081,7 +1211,7 @@ void fillSpan(const Surface& target, i64 py, i64 x0, i64 x1, const PaintSampler&
     if (ps.solid) {
         std::uint32_t c = ps.color.apply(ps.solidColor);
         if (mode == BlendMode::NORMAL && (c >> 24) == 255) {
-            std::fill(dst, dst + n, c);
+            fillPixels(dst, n, c);
             return;
         }
         ColorOp none{ColorTransform()};

@@ -11,22 +11,30 @@ void PxDrawTilesItem::addQuad(const frames::PxFrame& frame, const kit::Matrix& m
                               const kit::ColorTransform* transform) {
     if (!frame.frame) return;
     const math::PxRect& region = *frame.frame;
-    setNext(matrix.tx);
-    setNext(matrix.ty);
-    setNext(region.x);
-    setNext(region.y);
-    setNext(region.width);
-    setNext(region.height);
-    setNext(matrix.a);
-    setNext(matrix.b);
-    setNext(matrix.c);
-    setNext(matrix.d);
-    if (colored && transform) {
-        setNext(transform->redMultiplier);
-        setNext(transform->greenMultiplier);
-        setNext(transform->blueMultiplier);
+    const bool rgb = colored && transform;
+    const double alpha = transform ? transform->alphaMultiplier : 1.0;
+    const auto at = static_cast<std::size_t>(position);
+    // The whole quad written in place, drawData grown once: this runs for every sprite of every frame.
+    const std::size_t count = rgb ? COLORED_QUAD_SIZE : QUAD_SIZE;
+    if (drawData.size() < at + count) drawData.resize(at + count);
+    double* out = drawData.data() + at;
+    *out++ = matrix.tx;
+    *out++ = matrix.ty;
+    *out++ = region.x;
+    *out++ = region.y;
+    *out++ = region.width;
+    *out++ = region.height;
+    *out++ = matrix.a;
+    *out++ = matrix.b;
+    *out++ = matrix.c;
+    *out++ = matrix.d;
+    if (rgb) {
+        *out++ = transform->redMultiplier;
+        *out++ = transform->greenMultiplier;
+        *out++ = transform->blueMultiplier;
     }
-    setNext(transform ? transform->alphaMultiplier : 1.0);
+    *out = alpha;
+    position += static_cast<std::int32_t>(count);
 }
 
 void PxDrawTilesItem::setNext(double value) {

@@ -1,0 +1,172 @@
+// Start-up of the game in a real window under an X server (run it inside xvfb-run): exec to the first frame
+// on screen through the document object, the catalogue reading 105 level maps, beside a bare kit window
+// that shows its first frame, in the same run. Each measurement starts this binary afresh as a child
+// process. While only world 1's maps exist, each missing level reads one of them in its place, so the
+// catalogue still parses 105 maps of the shipped kind.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "engine/addons/editors/tiled/TiledMap.hpp"
+#include "game/Main.hpp"
+#include "game/Reg.hpp"
+#include "game/helpers/LevelManager.hpp"
+#include "game/helpers/LevelMapSource.hpp"
+#include "kit/Assets.hpp"
+#include "kit/Event.hpp"
+#include "kit/Lib.hpp"
+#include "kit/WindowStage.hpp"
+#include "pikon_assets.hpp"
+
+extern char** environ;
+
+namespace {
+
+double monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double peakMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+struct WorldOneInPlace : helpers::LevelMapSource {
+    std::unique_ptr<pxe::addons::editors::tiled::TiledMap> load(const std::string& assetId) const override {
+        if (kit::Assets::exists(assetId))
+            return std::make_unique<pxe::addons::editors::tiled::TiledMap>(assetId);
+        return std::make_unique<pxe::addons::editors::tiled::TiledMap>(
+            "assets/data/s1-" + std::to_string(++_substitutes % 25 + 1) + ".tmx");
+    }
+    mutable int _substitutes = 0;
+};
+
+// --- the children: each prints "first_frame_ms peak_mb cpu_ms" on standard output ---------------------
+
+// The window as main() opens it; with game, the start-up through the document object. The first frame is on
+// screen when run() returns after the quit asked for in it.
+int child(bool game) {
+    const auto stage = kit::WindowStage::open({});
+    if (!stage) return 1;
+    kit::Assets::registerLibrary(pikon_assets_files());
+    if (game) {
+        Reg::resetStatics();
+        Reg::levelManager = std::make_shared<helpers::LevelManager>(WorldOneInPlace());
+        stage->addChild(Main::create());
+    }
+    stage->addEventListener(kit::Event::ENTER_FRAME, [](kit::Event&) { kit::Lib::exit(0); });
+    const int status = stage->run();
+    std::printf("%.17g %.17g %.17g\n", monotonicMs(), peakMb(), cpuMs());
+    return status;
+}
+
+// --- the parent ----------------------------------------------------------------------------------------
+
+struct ChildResult {
+    bool ok = false;
+    double startupMs = 0, peakMb = 0, cpuMs = 0;
+};
+
+ChildResult runChild(const char* role) {
+    ChildResult r;
+    int out[2];
+    if (pipe(out) != 0) return r;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string self = "/proc/self/exe", arg = std::string("--child=") + role;
+    char* argv[] = {self.data(), arg.data(), nullptr};
+    const double start = monotonicMs();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return r;
+    }
+    char line[256] = {};
+    std::size_t got = 0;
+    for (ssize_t n; got + 1 < sizeof line && (n = read(out[0], line + got, sizeof line - 1 - got)) > 0;)
+        got += std::size_t(n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double shown = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+        std::sscanf(line, "%lf %lf %lf", &shown, &r.peakMb, &r.cpuMs) == 3) {
+        r.ok = true;
+        r.startupMs = shown - start;
+    }
+    return r;
+}
+
+void measureStartup(benchmark::State& state, const char* role) {
+    double peak = 0, cpu = 0;
+    for (auto _ : state) {
+        const ChildResult r = runChild(role);
+        if (!r.ok) {
+            state.SkipWithError("the child found no X display (run under xvfb-run) or failed");
+            return;
+        }
+        state.SetIterationTime(r.startupMs / 1e3);
+        peak = std::max(peak, r.peakMb);
+        cpu += r.cpuMs;
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["child_cpu_ms"] = cpu / double(state.iterations());
+}
+
+// Exec to the first frame on screen (manual time), with the child's peak resident memory.
+void BM_GameStartup105Maps(benchmark::State& state) {
+    measureStartup(state, "game");
+}
+void BM_BareKitWindowStartup(benchmark::State& state) {
+    measureStartup(state, "kit");
+}
+
+BENCHMARK(BM_GameStartup105Maps)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareKitWindowStartup)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strncmp(argv[1], "--child=", 8) == 0) {
+        const std::string role = argv[1] + 8;
+        if (role == "game") return child(true);
+        if (role == "kit") return child(false);
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,15 @@
+// Main: the document object: the backdrop behind the game area and the root game object on the window.
+#pragma once
+
+#include <memory>
+
+#include "kit/Sprite.hpp"
+
+// Holds no field of its own; create builds it, and the platform start-up adds it to the stage.
+class Main : public kit::Sprite {
+public:
+    // Stored in Reg::main; the backdrop Reg::bg from the title image, added first so that it stays behind
+    // the game; then the game at 416 x 240 game pixels, zoom 2, 60 steps and frames per second, no engine
+    // splash, windowed, starting with InitState.
+    static std::shared_ptr<Main> create();
+};
