@@ -181,7 +181,20 @@ void Session::start(const std::string& level) {
         throw std::runtime_error("no level " + level + " in the catalogue");
     }
     if (!_options.map.empty()) Reg::levelManager->currentLevel->path = _options.map;
+    _record = std::make_shared<helpers::LevelRecord>(*Reg::levelManager->currentLevel);
+    _held = 0;
+    enterLevel();
+}
 
+void Session::restartLevel() {
+    if (!_game) throw std::logic_error("Session::restartLevel before start");
+    setKeys(0);
+    // Reaching the goal marked the level beaten and maybe its coin taken: a coin taken is not built again.
+    *Reg::levelManager->currentLevel = *_record;
+    enterLevel();
+}
+
+void Session::enterLevel() {
     states::PlayState::hasBeenReset = true;
     pxe::PxG::random->set_initialSeed(_options.seed);
     pxe::PxG::switchState(std::make_shared<states::PlayState>());

@@ -19,6 +19,9 @@ class PxGame;
 namespace states {
 class PlayState;
 }
+namespace helpers {
+struct LevelRecord;
+}
 
 namespace replay {
 
@@ -61,6 +64,10 @@ public:
     // A fresh play state of the level ("1-1"), play starting at once (as after a restart: no level-start
     // overlay). Throws std::runtime_error for an unknown level or a map that cannot be built.
     void start(const std::string& level);
+    // The same level from its start again in this game: a fresh play state, the generator reseeded and the
+    // level's record as start left it. Far cheaper than start, for a search that restarts a level thousands
+    // of times; a replay is still proved by run.
+    void restartLevel();
     // One update step with these inputs held; GOAL and DIED are final (later steps run nothing).
     Outcome step(Held held);
     Outcome outcome() const { return _outcome; }
@@ -78,6 +85,7 @@ public:
 
 private:
     void setKeys(Held held);
+    void enterLevel();
     void finish();
 
     RunOptions _options;
@@ -86,6 +94,7 @@ private:
     std::shared_ptr<states::PlayState> _state;
     Held _held = 0;
     std::int32_t _steps = 0;
+    std::shared_ptr<helpers::LevelRecord> _record;
     Outcome _outcome = Outcome::PLAYING;
 };
 

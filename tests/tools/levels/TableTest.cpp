@@ -1,0 +1,36 @@
+// The difficulty table: its rows, and its rewrite inside a document that keeps every other line and refuses a
+// document without its markers.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "tools/levels/solver/Table.hpp"
+
+namespace {
+
+using namespace levels::solver;
+
+TEST(DifficultyTable, RowsGiveStepsSecondsThrowsAndJumps) {
+    const auto table = difficultyTable({{"1-1", "First Steps", Difficulty{150, 0, 2}},
+                                        {"1-4", "Stand on It", Difficulty{321, 1, 3}},
+                                        {"1-5", "Stepping Up", std::nullopt}});
+    EXPECT_NE(table.find("| 1-1 | First Steps | 150 | 2.5 | 0 | 2 |\n"), std::string::npos);
+    EXPECT_NE(table.find("| 1-4 | Stand on It | 321 | 5.3 | 1 | 3 |\n"), std::string::npos);
+    EXPECT_NE(table.find("| 1-5 | Stepping Up | no replay yet | | | |\n"), std::string::npos);
+}
+
+TEST(DifficultyTable, ReplacesOnlyTheTextBetweenTheMarkers) {
+    const std::string before = "# Levels\n\ntext\n" + TABLE_BEGIN + "\n";
+    const std::string after = TABLE_END + "\nmore text\n";
+    const auto doc = replaceTable(before + "| old |\n| rows |\n" + after, "| new |\n");
+    EXPECT_EQ(doc, before + "| new |\n" + after);
+    EXPECT_EQ(replaceTable(doc, "| new |\n"), doc);
+
+    for (const auto& broken : {std::string("# Levels\n"), before, "x\n" + after, after + before}) {
+        SCOPED_TRACE(broken);
+        EXPECT_THROW(replaceTable(broken, "| new |\n"), std::runtime_error);
+    }
+}
+
+}  // namespace

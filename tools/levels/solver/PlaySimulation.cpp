@@ -1,0 +1,144 @@
+// PlaySimulation: the replay session behind the solver's interface.
+#include "tools/levels/solver/PlaySimulation.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/math/PxPoint.hpp"
+#include "game/Reg.hpp"
+#include "game/entities/BigCoin.hpp"
+#include "game/entities/Goal.hpp"
+#include "game/entities/Pikon.hpp"
+#include "game/entities/Player.hpp"
+#include "game/helpers/SoundBank.hpp"
+#include "game/states/PlayState.hpp"
+#include "kit/Int32.hpp"
+
+namespace levels::solver {
+
+namespace {
+
+struct KeyHasher {
+    std::uint64_t value = 0xcbf29ce484222325ull;
+    void add(std::int64_t word) {
+        value ^= static_cast<std::uint64_t>(word);
+        value *= 0x100000001b3ull;
+        value ^= value >> 29;
+    }
+    // v in steps of quantum: positions a pixel or two apart are one situation.
+    void add(double v, double quantum) { add(static_cast<std::int64_t>(std::floor(v / quantum))); }
+};
+
+Point centre(const pxe::PxObject& o) {
+    return {o.x + o.width / 2, o.y + o.height / 2};
+}
+
+replay::RunOptions optionsFor(const std::string& map) {
+    replay::RunOptions options;
+    options.map = map;
+    return options;
+}
+
+}  // namespace
+
+PlaySimulation::PlaySimulation(std::string level, const std::string& map)
+    : _level(std::move(level)), _session(optionsFor(map)) {
+    _session.start(_level);
+    // The track is decoded anew for every play state and plays no part in the level.
+    if (Reg::soundBank) Reg::soundBank->musicOn = false;
+    const auto state = _session.play();
+    if (state && state->_theGoal) _goal = centre(*state->_theGoal);
+    if (state && state->grpCollectibles)
+        for (const auto& member : state->grpCollectibles->members())
+            if (const auto coin = std::dynamic_pointer_cast<entities::BigCoin>(member)) _coin = centre(*coin);
+}
+
+void PlaySimulation::restart() {
+    _session.restartLevel();
+}
+
+void PlaySimulation::step(Input input) {
+    _session.step(input);
+}
+
+Status PlaySimulation::status() const {
+    switch (_session.outcome()) {
+        case replay::Outcome::GOAL:
+            return Status::goal;
+        case replay::Outcome::DIED:
+            return Status::died;
+        default:
+            return Status::playing;
+    }
+}
+
+bool PlaySimulation::hasCoin() const {
+    const auto state = _session.play();
+    return state && state->_gotBigCoin;
+}
+
+Point PlaySimulation::player() const {
+    const auto state = _session.play();
+    return state && state->player ? centre(*state->player) : Point{};
+}
+
+std::string PlaySimulation::describe() const {
+    const auto state = _session.play();
+    if (!state || !state->player) return "";
+    const auto& p = *state->player;
+    char text[160];
+    std::snprintf(text, sizeof text, "vy %6.1f %s%s", p.velocity->y, p.inAir ? "air" : "ground",
+                  p.get__carryingItem() ? " carrying" : "");
+    std::string out = text;
+    if (const auto& w = state->pikon; w && !w->exists) {
+        out += w->ready ? "  weapon ready" : "  weapon gone";
+    } else if (w) {
+        std::snprintf(text, sizeof text, "  weapon %6.1f %6.1f %s", w->x, w->y,
+                      w->stuck ? "stuck" : "flying");
+        out += text;
+    }
+    for (const auto& member : state->grpPikonColliders->members()) {
+        const auto* o = dynamic_cast<const pxe::PxObject*>(member.get());
+        if (!o || !o->exists) continue;
+        std::snprintf(text, sizeof text, "  item %6.1f %6.1f", o->x, o->y);
+        out += text;
+    }
+    return out;
+}
+
+std::uint64_t PlaySimulation::key() const {
+    KeyHasher key;
+    const auto state = _session.play();
+    if (!state || !state->player) return key.value;
+    const auto& p = *state->player;
+    // Until the entrance lets the player go, every step is a situation of its own.
+    if (p._controlsLocked) key.add(std::int64_t{_session.steps()});
+    key.add(p.x, 2);
+    key.add(p.y, 2);
+    key.add(p.velocity->y, 25);
+    key.add(std::int64_t{p._dir});
+    key.add(std::int64_t{p.inAir} | std::int64_t{p.get__carryingItem()} << 1 | std::int64_t{p.alive} << 2);
+    if (const auto& w = state->pikon) {
+        key.add(std::int64_t{w->exists} | std::int64_t{w->stuck} << 1 | std::int64_t{w->ready} << 2);
+        if (w->exists) {
+            key.add(w->x, w->stuck ? 2 : 8);
+            key.add(w->y, w->stuck ? 2 : 8);
+            key.add(std::int64_t{w->dir});
+        }
+    }
+    for (const auto& group : {state->grpPikonColliders, state->grpWorldColliders}) {
+        if (!group) continue;
+        for (const auto& member : group->members()) {
+            const auto* o = dynamic_cast<const pxe::PxObject*>(member.get());
+            if (!o || o == state->player.get()) continue;
+            key.add(std::int64_t{o->exists});
+            if (!o->exists) continue;
+            key.add(o->x, 4);
+            key.add(o->y, 4);
+        }
+    }
+    key.add(std::int64_t{state->_gotBigCoin});
+    return key.value;
+}
+
+}  // namespace levels::solver

@@ -1,0 +1,47 @@
+// Simulation: what the solver needs of a level being played: a start, one step of held buttons, the outcome,
+// the big coin, a coarse key of the situation and the positions its search steers by.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace levels::solver {
+
+// The buttons held in one step of 1/60 s, as bits; jump and weapon act when they go down, so a press needs a
+// step without them before it.
+using Input = std::uint8_t;
+inline constexpr Input JUMP = 1;
+inline constexpr Input WEAPON = 2;
+inline constexpr Input RESET = 4;
+inline constexpr Input LEFT = 8;
+inline constexpr Input RIGHT = 16;
+inline constexpr Input UP = 32;
+inline constexpr Input DOWN = 64;
+
+enum class Status { playing, goal, died };
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+class Simulation {
+public:
+    virtual ~Simulation() = default;
+
+    // Back to the level's start, as a fresh play of it.
+    virtual void restart() = 0;
+    virtual void step(Input input) = 0;
+    virtual Status status() const = 0;
+    // The big coin was taken in this run.
+    virtual bool hasCoin() const = 0;
+    // Two runs with the same key are taken to be in the same situation (positions rounded, the weapon's
+    // place, what is carried); the search visits one situation once.
+    virtual std::uint64_t key() const = 0;
+    virtual Point player() const = 0;
+    virtual Point goal() const = 0;
+    // Where the level's big coin lies; none when the level has none.
+    virtual std::optional<Point> coin() const = 0;
+};
+
+}  // namespace levels::solver

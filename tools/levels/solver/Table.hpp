@@ -1,0 +1,30 @@
+// The difficulty table of a world's levels in docs/levels.md: one row per level from its replay's measures,
+// written between two marker lines so that the rest of the document is left as it is.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/levels/solver/Solver.hpp"
+
+namespace levels::solver {
+
+inline const std::string TABLE_BEGIN = "<!-- difficulty table: written by pikon_solve --table -->";
+inline const std::string TABLE_END = "<!-- end of difficulty table -->";
+
+struct TableRow {
+    std::string level;  // "1-4"
+    std::string name;   // the level's "name"
+    // None while the level has no replay.
+    std::optional<Difficulty> difficulty;
+};
+
+// A level without a replay gets a row that says so.
+std::string difficultyTable(const std::vector<TableRow>& rows);
+
+// doc with the text between the markers replaced by table; throws std::runtime_error when the markers are
+// missing or out of order, so that a document is never half rewritten.
+std::string replaceTable(const std::string& doc, const std::string& table);
+
+}  // namespace levels::solver

@@ -1,0 +1,289 @@
+// pikon_solve: searches levels for replays to the goal by way of the big coin and writes them to the replays
+// folder; or plays every committed replay of the level sources and writes (or checks) the difficulty table.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kit/BitmapData.hpp"
+#include "kit/Png.hpp"
+#include "tools/levels/LevelSource.hpp"
+#include "tools/levels/solver/ForkExpander.hpp"
+#include "tools/levels/solver/PlaySimulation.hpp"
+#include "tools/levels/solver/Solver.hpp"
+#include "tools/levels/solver/Table.hpp"
+#include "tools/replay/Replay.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace levels::solver;
+
+int usage() {
+    std::cerr
+        << "usage: pikon_solve [--goal-only] [--budget N] [--fork] [--out DIR] [--map ASSET] LEVEL...\n"
+           "         searches each level (\"1-4\") for a replay to the goal that takes the big coin on "
+           "the way\n"
+           "         (--goal-only: to the goal alone) within N situations (default 20000) and writes\n"
+           "         DIR/LEVEL.replay (default: the replays folder); --fork expands each situation in "
+           "forked\n"
+           "         copies of the game instead of replaying it from the start for every macro\n"
+           "       pikon_solve --trace FILE.replay     where the player is after each line of a replay\n"
+           "       pikon_solve --adopt FILE.replay     proves a replay written by hand and writes it to the "
+           "replays\n"
+           "                                           folder, cut at its goal, its needless presses "
+           "dropped\n"
+           "       pikon_solve --overview FILE.png     the 25 levels of world 1 as thumbnails drawn by the "
+           "game\n"
+           "       pikon_solve --table [--check]\n"
+           "         plays the replay of every level source and rewrites the difficulty table in\n"
+           "         docs/levels.md (--check: fails when a replay misses its goal or coin, or the "
+           "table differs)\n";
+    return 2;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path.string() + ": cannot be read");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Written beside and renamed into place, so that a failed write leaves the old file whole.
+void writeFile(const fs::path& path, const std::string& text) {
+    const auto temporary = fs::path(path.string() + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) throw std::runtime_error(temporary.string() + ": cannot be written");
+    }
+    fs::rename(temporary, path);
+}
+
+struct Options {
+    bool withCoin = true;
+    std::int64_t budget = 20'000;
+    fs::path out = REPLAYS_DIR;
+    std::string map;
+    // Forked copies instead of replays from the start: faster where a fork is cheap.
+    bool fork = false;
+};
+
+// "1-4  goal+coin  412 steps  2 throws  3 jumps  (1830 situations, 912345 steps simulated)"
+bool solveLevel(const std::string& level, const Options& options) {
+    PlaySimulation sim(level, options.map);
+    ReplayExpander replays(sim);
+    ForkExpander forks(sim);
+    Expander& expander = options.fork ? static_cast<Expander&>(forks) : replays;
+    SearchOptions search;
+    search.withCoin = options.withCoin;
+    search.maxExpanded = options.budget;
+    const auto result = solve(sim, expander, playerMacros(), search);
+    const char* aim = options.withCoin && sim.coin() ? "goal+coin" : "goal";
+    if (!result.found) {
+        std::cout << level << "  " << aim << "  none found "
+                  << (result.exhausted ? "(every situation visited)" : "within the budget") << "  ("
+                  << result.expanded << " situations, " << result.simulated << " steps simulated)"
+                  << std::endl;
+        return false;
+    }
+    const auto inputs = minimise(sim, result.inputs, options.withCoin);
+    replay::RunOptions run;
+    run.map = options.map;
+    const auto checked = replay::run({level, inputs}, run);
+    if (checked.outcome != replay::Outcome::GOAL || checked.step != static_cast<std::int32_t>(inputs.size()))
+        throw std::runtime_error(level + ": the runner does not finish the found replay at its last step");
+    const auto d = measure(inputs);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s  %s  %d steps  %d throws  %d jumps", level.c_str(), aim, d.steps,
+                  d.throws, d.jumps);
+    auto text = replay::format({level, inputs});
+    text.insert(text.find('\n', text.find("\nlevel ") + 1) + 1,
+                std::string("# found by pikon_solve: ") + line + "\n");
+    writeFile(options.out / (level + ".replay"), text);
+    std::cout << line << "  (" << result.expanded << " situations, " << result.simulated
+              << " steps simulated)" << std::endl;
+    return true;
+}
+
+// Plays a replay and prints where the player and the weapon are at the end of each of its lines: the aid for
+// writing a replay by hand.
+int trace(const fs::path& file) {
+    const auto replayed = replay::parse(readFile(file), file.string());
+    PlaySimulation sim(replayed.level);
+    sim.restart();
+    std::int32_t step = 0;
+    std::size_t i = 0;
+    while (i < replayed.steps.size() && sim.status() == Status::playing) {
+        const auto held = replayed.steps[i];
+        std::int32_t count = 0;
+        for (; i < replayed.steps.size() && replayed.steps[i] == held && sim.status() == Status::playing;
+             ++i, ++count)
+            sim.step(held);
+        step += count;
+        const auto p = sim.player();
+        std::printf("%5d  %3d %-18s player %6.1f %6.1f  coin %d  %s\n", step, count,
+                    replay::heldName(held).c_str(), p.x, p.y, sim.hasCoin() ? 1 : 0, sim.describe().c_str());
+    }
+    const char* names[] = {"playing", "goal", "died"};
+    std::printf("%s at step %d\n", names[static_cast<int>(sim.status())], step);
+    return sim.status() == Status::goal ? 0 : 1;
+}
+
+// A replay written by hand: played, its needless presses dropped, cut at its goal, proved by the runner and
+// written to the replays folder.
+int adopt(const fs::path& file, const Options& options) {
+    const auto replayed = replay::parse(readFile(file), file.string());
+    PlaySimulation sim(replayed.level);
+    const auto outcome = play(sim, replayed.steps);
+    if (outcome.status != Status::goal || (options.withCoin && sim.coin() && !outcome.coin)) {
+        std::cout << replayed.level << "  does not reach the goal"
+                  << (options.withCoin ? " with the big coin\n" : "\n");
+        return 1;
+    }
+    const auto inputs = minimise(sim, replayed.steps, options.withCoin);
+    replay::RunOptions run;
+    const auto checked = replay::run({replayed.level, inputs}, run);
+    if (checked.outcome != replay::Outcome::GOAL || checked.step != static_cast<std::int32_t>(inputs.size()))
+        throw std::runtime_error(replayed.level + ": the runner does not finish the replay at its last step");
+    const auto d = measure(inputs);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s  %s  %d steps  %d throws  %d jumps", replayed.level.c_str(),
+                  options.withCoin && sim.coin() ? "goal+coin" : "goal", d.steps, d.throws, d.jumps);
+    auto text = replay::format({replayed.level, inputs});
+    text.insert(text.find('\n', text.find("\nlevel ") + 1) + 1,
+                std::string("# written by hand, proved by pikon_solve: ") + line + "\n");
+    writeFile(options.out / (replayed.level + ".replay"), text);
+    std::cout << line << '\n';
+    return 0;
+}
+
+// The world's levels as thumbnails in one image, drawn by the game itself: each level a second after its
+// start (the entrance open, the player in it), halved, five to a row.
+int overview(const fs::path& file) {
+    constexpr int COLUMNS = 5, LEVELS = 25, GAP = 4, SETTLE = 60;
+    constexpr int W = 208, H = 120;
+    kit::BitmapData sheet(COLUMNS * (W + GAP) + GAP, (LEVELS / COLUMNS) * (H + GAP) + GAP, false, 0xFF1D2B53);
+    for (int n = 1; n <= LEVELS; ++n) {
+        replay::Session session;
+        session.start("1-" + std::to_string(n));
+        for (int i = 0; i < SETTLE; ++i) session.step(0);
+        const auto frame = session.frame();
+        const int left = GAP + ((n - 1) % COLUMNS) * (W + GAP), top = GAP + ((n - 1) / COLUMNS) * (H + GAP);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) sheet.setPixel32(left + x, top + y, frame->getPixel32(2 * x, 2 * y));
+    }
+    std::string error;
+    if (!kit::Png::save(sheet, file.string(), &error)) throw std::runtime_error(file.string() + ": " + error);
+    std::cout << "wrote " << file.string() << '\n';
+    return 0;
+}
+
+// Plays the replay of every level source of world 1 in order, checking goal and coin; builds the table.
+int table(bool check) {
+    std::vector<std::pair<int, fs::path>> sources;
+    for (const auto& entry : fs::directory_iterator(LEVEL_SOURCES_DIR)) {
+        const auto stem = entry.path().stem().string();
+        if (entry.path().extension() != ".lvl" || stem.rfind("s1-", 0) != 0) continue;
+        sources.emplace_back(std::stoi(stem.substr(3)), entry.path());
+    }
+    std::sort(sources.begin(), sources.end());
+    bool sound = true;
+    std::vector<TableRow> rows;
+    for (const auto& [num, source] : sources) {
+        const auto level = "1-" + std::to_string(num);
+        const auto name = levels::parseLevel(readFile(source), source.string()).name;
+        const auto file = fs::path(REPLAYS_DIR) / (level + ".replay");
+        if (!fs::exists(file)) {
+            // Not proven yet: the table says so rather than leaving the level out.
+            std::cout << level << "  no replay yet\n";
+            rows.push_back({level, name, std::nullopt});
+            continue;
+        }
+        const auto replayed = replay::parse(readFile(file), file.string());
+        if (replayed.level != level)
+            throw std::runtime_error(file.string() + ": plays level " + replayed.level);
+        PlaySimulation sim(level);
+        const auto outcome = play(sim, replayed.steps);
+        const bool coin = !sim.coin() || outcome.coin;
+        const bool goal = outcome.status == Status::goal;
+        if (!goal || !coin) {
+            std::cout << level << (goal ? "  misses the big coin\n" : "  does not reach the goal\n");
+            sound = false;
+        }
+        // The replay as committed: a build whose floating point differs may reach the goal a step sooner.
+        rows.push_back({level, name, measure(replayed.steps)});
+    }
+    const fs::path docPath = DOCS_DIR "/levels.md";
+    const auto doc = readFile(docPath);
+    const auto fresh = replaceTable(doc, difficultyTable(rows));
+    if (check) {
+        if (fresh != doc) {
+            std::cout << docPath.string() << ": the difficulty table differs from the replays\n";
+            sound = false;
+        }
+        if (sound)
+            std::cout << "every world 1 replay reaches its goal with the big coin; the table matches\n";
+    } else if (fresh != doc) {
+        writeFile(docPath, fresh);
+        std::cout << "rewrote the difficulty table in " << docPath.string() << '\n';
+    }
+    return sound ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // A long search must stop at Ctrl-C or a kill.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    Options options;
+    bool makeTable = false, check = false;
+    std::vector<std::string> levelNames;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--goal-only") {
+            options.withCoin = false;
+        } else if (arg == "--fork") {
+            options.fork = true;
+        } else if (arg == "--trace" && i + 1 < argc) {
+            return trace(argv[++i]);
+        } else if (arg == "--adopt" && i + 1 < argc) {
+            return adopt(argv[++i], options);
+        } else if (arg == "--overview" && i + 1 < argc) {
+            return overview(argv[++i]);
+        } else if (arg == "--table") {
+            makeTable = true;
+        } else if (arg == "--check") {
+            check = true;
+        } else if (arg == "--budget" && i + 1 < argc) {
+            options.budget = std::atoll(argv[++i]);
+            if (options.budget <= 0) return usage();
+        } else if (arg == "--out" && i + 1 < argc) {
+            options.out = argv[++i];
+        } else if (arg == "--map" && i + 1 < argc) {
+            options.map = argv[++i];
+        } else if (arg.empty() || arg[0] == '-') {
+            return usage();
+        } else {
+            levelNames.push_back(arg);
+        }
+    }
+    try {
+        if (makeTable) return levelNames.empty() ? table(check) : usage();
+        if (levelNames.empty() || check) return usage();
+        bool all = true;
+        for (const auto& level : levelNames) all = solveLevel(level, options) && all;
+        return all ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::cerr << "pikon_solve: " << error.what() << '\n';
+        return 1;
+    }
+}
