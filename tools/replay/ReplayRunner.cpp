@@ -208,9 +208,12 @@ void Session::enterLevel() {
 
 void Session::setKeys(Held held) {
     for (int bit = 0; bit < 7; ++bit) {
-        const bool was = (_held >> bit) & 1u;
-        const bool now = (held >> bit) & 1u;
-        if (was == now) continue;
+        // Written as a test of the changed bits: GCC 12 at -O2 and above turned the comparison of the two
+        // bits as bools into "skip unless it was held", sending each press one step late and again every
+        // step.
+        const unsigned mask = 1u << bit;
+        if (((held ^ _held) & mask) == 0) continue;
+        const bool now = (held & mask) != 0;
         const int key = KEYS[bit];
         // Letters carry their character, as a keyboard sends them.
         const int character = key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : 0;
