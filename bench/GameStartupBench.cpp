@@ -4,17 +4,13 @@
 // process. While only world 1's maps exist, each missing level reads one of them in its place, so the
 // catalogue still parses 105 maps of the shipped kind.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 
+#include "ChildProcess.hpp"
 #include "engine/addons/editors/tiled/TiledMap.hpp"
 #include "game/Main.hpp"
 #include "game/Reg.hpp"
@@ -26,28 +22,7 @@
 #include "kit/WindowStage.hpp"
 #include "pikon_assets.hpp"
 
-extern char** environ;
-
 namespace {
-
-double monotonicMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-double peakMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 struct WorldOneInPlace : helpers::LevelMapSource {
     std::unique_ptr<pxe::addons::editors::tiled::TiledMap> load(const std::string& assetId) const override {
@@ -74,7 +49,7 @@ int child(bool game) {
     }
     stage->addEventListener(kit::Event::ENTER_FRAME, [](kit::Event&) { kit::Lib::exit(0); });
     const int status = stage->run();
-    std::printf("%.17g %.17g %.17g\n", monotonicMs(), peakMb(), cpuMs());
+    std::printf("%.17g %.17g %.17g\n", bench::monotonicMs(), bench::peakMb(), bench::cpuMs());
     return status;
 }
 
@@ -87,33 +62,10 @@ struct ChildResult {
 
 ChildResult runChild(const char* role) {
     ChildResult r;
-    int out[2];
-    if (pipe(out) != 0) return r;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string self = "/proc/self/exe", arg = std::string("--child=") + role;
-    char* argv[] = {self.data(), arg.data(), nullptr};
-    const double start = monotonicMs();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return r;
-    }
-    char line[256] = {};
-    std::size_t got = 0;
-    for (ssize_t n; got + 1 < sizeof line && (n = read(out[0], line + got, sizeof line - 1 - got)) > 0;)
-        got += std::size_t(n);
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double shown = 0;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-        std::sscanf(line, "%lf %lf %lf", &shown, &r.peakMb, &r.cpuMs) == 3) {
+    double start = 0, shown = 0;
+    std::string line;
+    if (bench::runSelf(role, start, line) &&
+        std::sscanf(line.c_str(), "%lf %lf %lf", &shown, &r.peakMb, &r.cpuMs) == 3) {
         r.ok = true;
         r.startupMs = shown - start;
     }

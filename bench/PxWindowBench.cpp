@@ -3,18 +3,14 @@
 // Each measurement starts this binary afresh as a child process, so that start-up is measured from exec.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 
+#include "ChildProcess.hpp"
 #include "engine/PxGame.hpp"
 #include "game/states/EmptyState.hpp"
 #include "kit/Assets.hpp"
@@ -22,33 +18,11 @@
 #include "kit/WindowStage.hpp"
 #include "pikon_assets.hpp"
 
-extern char** environ;
-
 namespace {
 
 constexpr int WIDTH = 832, HEIGHT = 480;
 constexpr int WARM_FRAMES = 10;   // frames before the idle measurement starts
 constexpr int IDLE_FRAMES = 120;  // frames measured, two seconds at 60 per second
-
-double monotonicMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-// Peak resident memory so far, MB.
-double peakMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 void pushQuit() {
     SDL_Event quit{};
@@ -73,14 +47,15 @@ int gameChild(bool idle) {
         if (!idle) {
             pushQuit();
         } else if (frames == WARM_FRAMES) {
-            cpu0 = cpuMs();
+            cpu0 = bench::cpuMs();
         } else if (frames == WARM_FRAMES + IDLE_FRAMES) {
-            cpuPerFrame = (cpuMs() - cpu0) / IDLE_FRAMES;
+            cpuPerFrame = (bench::cpuMs() - cpu0) / IDLE_FRAMES;
             pushQuit();
         }
     });
     const int status = stage->run();
-    std::printf("%.17g %.17g %.17g %.17g\n", monotonicMs(), peakMb(), cpuMs(), cpuPerFrame);
+    std::printf("%.17g %.17g %.17g %.17g\n", bench::monotonicMs(), bench::peakMb(), bench::cpuMs(),
+                cpuPerFrame);
     return status;
 }
 
@@ -104,12 +79,12 @@ int bareChild(bool idle) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x29, 0x36, 0x6F));
         SDL_UpdateWindowSurface(window);
         if (frame == 1) {
-            firstFrame = monotonicMs();
-            peak = peakMb();
-            firstCpu = cpuMs();
+            firstFrame = bench::monotonicMs();
+            peak = bench::peakMb();
+            firstCpu = bench::cpuMs();
         }
-        if (frame == WARM_FRAMES) cpu0 = cpuMs();
-        if (frame == WARM_FRAMES + IDLE_FRAMES) cpuPerFrame = (cpuMs() - cpu0) / IDLE_FRAMES;
+        if (frame == WARM_FRAMES) cpu0 = bench::cpuMs();
+        if (frame == WARM_FRAMES + IDLE_FRAMES) cpuPerFrame = (bench::cpuMs() - cpu0) / IDLE_FRAMES;
         due += period;
         const Uint64 now = SDL_GetPerformanceCounter();
         if (due > now) SDL_Delay(Uint32((due - now) * 1000 / SDL_GetPerformanceFrequency()));
@@ -129,33 +104,10 @@ struct ChildResult {
 
 ChildResult runChild(const char* role) {
     ChildResult r;
-    int out[2];
-    if (pipe(out) != 0) return r;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string self = "/proc/self/exe", arg = std::string("--child=") + role;
-    char* argv[] = {self.data(), arg.data(), nullptr};
-    const double start = monotonicMs();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return r;
-    }
-    char line[256] = {};
-    std::size_t got = 0;
-    for (ssize_t n; got + 1 < sizeof line && (n = read(out[0], line + got, sizeof line - 1 - got)) > 0;)
-        got += std::size_t(n);
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double shown = 0;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-        std::sscanf(line, "%lf %lf %lf %lf", &shown, &r.peakMb, &r.startupCpuMs, &r.cpuPerFrameMs) == 4) {
+    double start = 0, shown = 0;
+    std::string line;
+    if (bench::runSelf(role, start, line) && std::sscanf(line.c_str(), "%lf %lf %lf %lf", &shown, &r.peakMb,
+                                                         &r.startupCpuMs, &r.cpuPerFrameMs) == 4) {
         r.ok = true;
         r.startupMs = shown - start;
     }

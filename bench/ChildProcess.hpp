@@ -1,0 +1,70 @@
+// Start-up measurements run this same binary again as a child with "--child=ROLE": the clocks the child
+// reports with, and the parent's spawn that reads back the child's one line of figures.
+#pragma once
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+
+extern char** environ;
+
+namespace bench {
+
+inline double monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// CPU time of this process so far (user and system), ms.
+inline double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Peak resident memory so far, MB.
+inline double peakMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// Runs this binary with "--child=ROLE" and collects what it writes to its standard output (one short line).
+// False when it could not be started or did not exit with status 0. spawnedAtMs: monotonicMs() just before
+// the spawn, so that a time the child reports on the same clock gives the start-up time.
+inline bool runSelf(const char* role, double& spawnedAtMs, std::string& output) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string self = "/proc/self/exe", arg = std::string("--child=") + role;
+    char* argv[] = {self.data(), arg.data(), nullptr};
+    spawnedAtMs = monotonicMs();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return false;
+    }
+    char line[256] = {};
+    std::size_t got = 0;
+    for (ssize_t n; got + 1 < sizeof line && (n = read(out[0], line + got, sizeof line - 1 - got)) > 0;)
+        got += std::size_t(n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    output.assign(line, got);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace bench
