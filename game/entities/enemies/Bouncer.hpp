@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "engine/effects/PxTypedEmitter.hpp"
 #include "game/entities/virtual/Enemy.hpp"
@@ -12,7 +11,6 @@ namespace entities::enemies {
 
 class Bouncer : public virtuals::Enemy {
 public:
-    static inline const std::string IMAGE = "assets/images/sparkball.png";
     // px/s upward on every landing: a hop of about 54 pixels.
     static constexpr double HOP_SPEED = -180;
 

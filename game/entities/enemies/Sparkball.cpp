@@ -2,9 +2,7 @@
 #include "game/entities/enemies/Sparkball.hpp"
 
 #include <stdexcept>
-#include <vector>
 
-#include "engine/animation/PxAnimationController.hpp"
 #include "game/Reg.hpp"
 #include "game/entities/enemies/EnemyParts.hpp"
 #include "game/enums/GameStyle.hpp"
@@ -12,7 +10,6 @@
 namespace entities {
 
 namespace {
-constexpr std::int32_t FRAME_SIZE = 16;
 constexpr double ACTION_SPEED = 100;  // px/s per unit of speed factor
 constexpr double PUZZLE_SPEED = 50;
 }  // namespace
@@ -21,15 +18,7 @@ Sparkball::Sparkball(double x_, double y_, const std::shared_ptr<pxe::util::PxPa
                      double speedFactor)
     : Enemy(x_, y_), _path(path_) {
     if (!_path) throw std::invalid_argument("No path found for sparkball");
-    canBeSkewered = false;
-    sticky = false;
-    bonks = true;
-    canCollideWithPikon = true;
-    explosive = false;
-    loadGraphic(IMAGE, true, FRAME_SIZE, FRAME_SIZE);
-    animation->add("default", std::vector<std::int32_t>{0, 1, 2}, 8, true);
-    animation->play("default");
-    setSize(FRAME_SIZE, FRAME_SIZE);
+    enemies::makeSparkBody(*this);
     _emitter = enemies::makeTrailEmitter();
     _pathSpeed = Reg::gameStyle == enums::GameStyle::puzzle ? PUZZLE_SPEED : ACTION_SPEED;
     _speedFactor = speedFactor;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "engine/effects/PxTypedEmitter.hpp"
 #include "engine/util/PxPath.hpp"
@@ -14,8 +13,6 @@ namespace entities {
 
 class Sparkball : public virtuals::Enemy {
 public:
-    static inline const std::string IMAGE = "assets/images/sparkball.png";
-
     // path: required (a missing one throws std::invalid_argument); speedFactor multiplies the style's speed.
     Sparkball(double x, double y, const std::shared_ptr<pxe::util::PxPath>& path, double speedFactor = 1);
 
