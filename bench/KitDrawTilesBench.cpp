@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ZoomedCanvas.hpp"
 #include "kit/BitmapData.hpp"
 #include "kit/Renderer.hpp"
 #include "kit/Sprite.hpp"
@@ -62,22 +63,9 @@ void BM_KitDrawTiles(benchmark::State& state) {
     std::vector<double> data;
     for (const auto& p : makePlacements())
         data.insert(data.end(), {p.x, p.y, double(p.sheetX), double(p.sheetY), kTile, kTile, 1, 0, 0, 1, 1});
-    auto root = std::make_shared<kit::Sprite>();
-    auto canvas = std::make_shared<kit::Sprite>();
-    canvas->setScaleX(2);
-    canvas->setScaleY(2);
-    root->addChild(canvas);
-    kit::BitmapData frame(kWidth, kHeight, false, 0xFF000000);
+    bench::ZoomedCanvas canvas(0x203050);
     for (auto _ : state) {
-        auto& g = canvas->graphics();
-        g.clear();
-        g.beginFill(0x203050);
-        g.drawRect(0, 0, 416, 240);
-        g.endFill();
-        g.drawTiles(sheet, data, false, 56, static_cast<int>(data.size()));
-        kit::Renderer::render(*root, frame);
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
+        canvas.draw(sheet, data);
     }
     state.SetItemsProcessed(state.iterations() * kQuads);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MedianReporter.hpp"
+#include "ZoomedCanvas.hpp"
 #include "bench_levels.hpp"
 #include "engine/PxGame.hpp"
 #include "game/states/PlayState.hpp"
@@ -93,22 +94,9 @@ void BM_BareDrawTilesSameMap(benchmark::State& state) {
         }
     }
     kit::Tilesheet tilesheet(sheet);
-    auto root = std::make_shared<kit::Sprite>();
-    auto canvas = std::make_shared<kit::Sprite>();
-    canvas->setScaleX(2);
-    canvas->setScaleY(2);
-    root->addChild(canvas);
-    kit::BitmapData frame(832, 480, false, 0xFF000000);
+    bench::ZoomedCanvas canvas;
     for (auto _ : state) {
-        auto& g = canvas->graphics();
-        g.clear();
-        g.beginFill(0x000000);
-        g.drawRect(0, 0, 416, 240);
-        g.endFill();
-        g.drawTiles(tilesheet, data, false, 56, static_cast<int>(data.size()));
-        kit::Renderer::render(*root, frame);
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
+        canvas.draw(tilesheet, data);
     }
 }
 BENCHMARK(BM_BareDrawTilesSameMap)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);

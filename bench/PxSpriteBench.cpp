@@ -11,6 +11,7 @@
 
 #include "Iterations.hpp"
 #include "MedianReporter.hpp"
+#include "ZoomedCanvas.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
@@ -155,12 +156,7 @@ void BM_KitDrawTilesSameQuads(benchmark::State& state) {
     const auto strip = makeStrip();
     kit::Tilesheet sheet(strip);
     auto placements = makePlacements();
-    auto root = std::make_shared<kit::Sprite>();
-    auto canvas = std::make_shared<kit::Sprite>();
-    canvas->setScaleX(2);
-    canvas->setScaleY(2);
-    root->addChild(canvas);
-    kit::BitmapData frame(832, 480, false, 0xFF000000);
+    bench::ZoomedCanvas canvas;
     std::vector<double> data(placements.size() * 11);
     int steps = 0;
     for (auto _ : state) {
@@ -175,15 +171,7 @@ void BM_KitDrawTilesSameQuads(benchmark::State& state) {
             const double quad[] = {p.x, p.y, double(p.frame * FRAME), 0, FRAME, FRAME, 1, 0, 0, 1, 1};
             for (double v : quad) data[i++] = v;
         }
-        auto& g = canvas->graphics();
-        g.clear();
-        g.beginFill(0x000000);
-        g.drawRect(0, 0, 416, 240);
-        g.endFill();
-        g.drawTiles(sheet, data, false, 56, static_cast<int>(data.size()));
-        kit::Renderer::render(*root, frame);
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
+        canvas.draw(sheet, data);
     }
     state.SetItemsProcessed(state.iterations() * SPRITES);
 }

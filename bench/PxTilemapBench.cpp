@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MedianReporter.hpp"
+#include "ZoomedCanvas.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
@@ -141,12 +142,7 @@ BENCHMARK(BM_DrawTilemapThroughTheCamera)
 void BM_KitDrawTilesSameMap(benchmark::State& state) {
     const auto sheet = makeSheet();
     kit::Tilesheet tilesheet(sheet);
-    auto root = std::make_shared<kit::Sprite>();
-    auto canvas = std::make_shared<kit::Sprite>();
-    canvas->setScaleX(2);
-    canvas->setScaleY(2);
-    root->addChild(canvas);
-    kit::BitmapData frame(832, 480, false, 0xFF000000);
+    bench::ZoomedCanvas canvas;
     std::vector<double> data;
     for (int i = 0; i < COLUMNS * ROWS; ++i) {
         const double quad[] = {double((i % COLUMNS) * TILE),
@@ -163,15 +159,7 @@ void BM_KitDrawTilesSameMap(benchmark::State& state) {
         data.insert(data.end(), std::begin(quad), std::end(quad));
     }
     for (auto _ : state) {
-        auto& g = canvas->graphics();
-        g.clear();
-        g.beginFill(0x000000);
-        g.drawRect(0, 0, 416, 240);
-        g.endFill();
-        g.drawTiles(tilesheet, data, false, 56, static_cast<int>(data.size()));
-        kit::Renderer::render(*root, frame);
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
+        canvas.draw(tilesheet, data);
     }
 }
 BENCHMARK(BM_KitDrawTilesSameMap)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
