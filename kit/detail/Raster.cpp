@@ -296,6 +296,10 @@ std::vector<std::int32_t>& columnTable() {
     thread_local std::vector<std::int32_t> table;
     return table;
 }
+std::vector<std::uint32_t>& sourceRowTable() {
+    thread_local std::vector<std::uint32_t> table;
+    return table;
+}
 std::vector<std::int32_t>& rowTable() {
     thread_local std::vector<std::int32_t> table;
     return table;
@@ -867,6 +871,42 @@ void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0
     }
 }
 
+#if defined(__SSE2__)
+// Nearest sampling of a faded or tinted quad (NORMAL blend) onto an opaque target, such as a translucent
+// full-screen backdrop: the texels of a source row are coloured once into a row of target columns, which is
+// then blended over every target row showing that source row, four pixels at a time with blendPixel's exact
+// rounding.
+void fadedOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0, i64 py1, int n,
+                     const std::vector<Run>& runs, const std::int32_t* rowOf, const ColorOp& color,
+                     std::uint32_t opaqueMask) {
+    auto& table = sourceRowTable();
+    table.resize(static_cast<std::size_t>(n));
+    std::uint32_t* row = table.data();
+    i64 lastTy = -1;
+    for (i64 py = py0; py < py1; ++py) {
+        const i64 ty = rowOf[py - py0];
+        if (ty < 0 || ty >= tex.height) continue;
+        if (ty != lastTy) {
+            const std::uint32_t* srow = tex.pixels + ty * tex.width;
+            std::uint32_t* p = row;
+            for (const auto& r : runs) {
+                const std::uint32_t c = r.texel < 0 ? 0u : color.apply(srow[r.texel] | opaqueMask);
+                for (int q = 0; q < r.length; ++q) p[q] = c;
+                p += r.length;
+            }
+            lastTy = ty;
+        }
+        std::uint32_t* d = target.pixels + py * target.width + px0;
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+            put4(d + k, s, classify(s), false);
+        }
+        for (; k < n; ++k) overOpaque(d + k, row[k], false);
+    }
+}
+#endif
+
 // Axis-aligned quads (b = c = 0): spans and texel columns are computed once for the whole quad.
 void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& st, const Texture& tex,
                      const SourceWindow& win, double w, double h, const ColorOp& color, BlendMode mode) {
@@ -927,6 +967,13 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
         else
             runs.push_back({t, 1});
     }
+    const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
+#if defined(__SSE2__)
+    if (!plain && !target.transparent && mode == BlendMode::NORMAL) {
+        fadedOverOpaque(target, tex, px0, py0, py1, n, runs, rowOf, color, opaqueMask);
+        return;
+    }
+#endif
     bool allPairs = true;  // every run is two columns wide and inside the texture
     for (const auto& r : runs) allPairs &= r.length == 2 && r.texel >= 0;
     // The texels of the pairs, as plain offsets the row loop can keep apart from the pixels it writes.
@@ -942,7 +989,6 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
     for (std::size_t i = 1; doubledRow && i < runs.size(); ++i)
         doubledRow = runs[i].texel == runs[i - 1].texel + 1;
 
-    const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
     i64 lastTy = -1;
     const std::uint32_t* lastRow = nullptr;
     for (i64 py = py0; py < py1; ++py) {
