@@ -872,37 +872,76 @@ void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0
 }
 
 #if defined(__SSE2__)
+// mixOpaque4 of the same four source pixels over two rows of destination pixels (d1 may be null, e.g. the
+// two target rows of a source row at zoom 2): the source half of the sum is worked out once for both.
+inline void mixOpaque4Rows(__m128i s, std::uint32_t* d0, std::uint32_t* d1) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
+    const __m128i max = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+    auto mul255 = [&](__m128i x, __m128i y) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), round);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i sLo = mul255(_mm_unpacklo_epi8(s, zero), aLo),
+                  sHi = mul255(_mm_unpackhi_epi8(s, zero), aHi);
+    const __m128i iaLo = _mm_sub_epi16(max, aLo), iaHi = _mm_sub_epi16(max, aHi);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (std::uint32_t* d : {d0, d1}) {
+        if (!d) break;
+        __m128i* v = reinterpret_cast<__m128i*>(d);
+        const __m128i dv = _mm_loadu_si128(v);
+        const __m128i lo = _mm_add_epi16(sLo, mul255(_mm_unpacklo_epi8(dv, zero), iaLo));
+        const __m128i hi = _mm_add_epi16(sHi, mul255(_mm_unpackhi_epi8(dv, zero), iaHi));
+        _mm_storeu_si128(v, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+    }
+}
+
 // Nearest sampling of a faded or tinted quad (NORMAL blend) onto an opaque target, such as a translucent
 // full-screen backdrop: the texels of a source row are coloured once into a row of target columns, which is
-// then blended over every target row showing that source row, four pixels at a time with blendPixel's exact
-// rounding.
+// then blended over the target rows showing that source row, two rows per pass and four pixels a step,
+// with blendPixel's exact rounding.
 void fadedOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0, i64 py1, int n,
                      const std::vector<Run>& runs, const std::int32_t* rowOf, const ColorOp& color,
                      std::uint32_t opaqueMask) {
     auto& table = sourceRowTable();
     table.resize(static_cast<std::size_t>(n));
     std::uint32_t* row = table.data();
-    i64 lastTy = -1;
-    for (i64 py = py0; py < py1; ++py) {
-        const i64 ty = rowOf[py - py0];
-        if (ty < 0 || ty >= tex.height) continue;
-        if (ty != lastTy) {
-            const std::uint32_t* srow = tex.pixels + ty * tex.width;
+    const int rowsCount = static_cast<int>(py1 - py0);
+    for (int r = 0; r < rowsCount;) {
+        const std::int32_t ty = rowOf[r];
+        int same = 1;
+        while (r + same < rowsCount && rowOf[r + same] == ty) ++same;
+        if (ty >= 0 && ty < tex.height) {
+            const std::uint32_t* srow = tex.pixels + static_cast<std::size_t>(ty) * tex.width;
             std::uint32_t* p = row;
-            for (const auto& r : runs) {
-                const std::uint32_t c = r.texel < 0 ? 0u : color.apply(srow[r.texel] | opaqueMask);
-                for (int q = 0; q < r.length; ++q) p[q] = c;
-                p += r.length;
+            for (const auto& run : runs) {
+                const std::uint32_t c = run.texel < 0 ? 0u : color.apply(srow[run.texel] | opaqueMask);
+                for (int q = 0; q < run.length; ++q) p[q] = c;
+                p += run.length;
             }
-            lastTy = ty;
+            for (int j = 0; j < same; j += 2) {
+                std::uint32_t* d0 = target.pixels + (py0 + r + j) * target.width + px0;
+                std::uint32_t* d1 = j + 1 < same ? d0 + target.width : nullptr;
+                int k = 0;
+                for (; k + 4 <= n; k += 4) {
+                    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+                    const Group g = classify(s);
+                    if (g.kind == Group::MIXED) {
+                        mixOpaque4Rows(s, d0 + k, d1 ? d1 + k : nullptr);
+                    } else {
+                        put4(d0 + k, s, g, false);
+                        if (d1) put4(d1 + k, s, g, false);
+                    }
+                }
+                for (; k < n; ++k) {
+                    overOpaque(d0 + k, row[k], false);
+                    if (d1) overOpaque(d1 + k, row[k], false);
+                }
+            }
         }
-        std::uint32_t* d = target.pixels + py * target.width + px0;
-        int k = 0;
-        for (; k + 4 <= n; k += 4) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
-            put4(d + k, s, classify(s), false);
-        }
-        for (; k < n; ++k) overOpaque(d + k, row[k], false);
+        r += same;
     }
 }
 #endif
