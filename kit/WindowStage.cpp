@@ -2,9 +2,11 @@
 #include "kit/WindowStage.hpp"
 
 #include <SDL.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <set>
@@ -26,6 +28,27 @@ struct Pad {
     SDL_Joystick* joystick = nullptr;  // plain joysticks only
     std::vector<double> axes;
 };
+
+// Writes an exception that nothing caught with the stack it was thrown from (with no handler found, the
+// stack is never unwound) and ends the process with status 1. Frames of the executable show as offsets:
+// `addr2line -f -C -e pikon OFFSET` names them.
+[[noreturn]] void reportUncaught() {
+    void* frames[64];
+    const int depth = backtrace(frames, 64);
+    std::fputs("Uncaught exception", stderr);
+    if (const auto current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, ": %s", ex.what());
+        } catch (...) {
+        }
+    }
+    std::fputs("\nCall stack:\n", stderr);
+    std::fflush(stderr);
+    backtrace_symbols_fd(frames, depth, 2);
+    std::_Exit(1);
+}
 
 }  // namespace
 
@@ -119,25 +142,23 @@ std::int32_t WindowStage::getTimer() const {
 
 int WindowStage::run() {
     SDL_ShowWindow(_impl->window);
-    try {
-        begin(_impl->now());
-        while (!closed()) {
-            SDL_Event e;
-            double wait = nextFrameTime() - _impl->now();
-            if (wait > 0 && SDL_WaitEventTimeout(&e, ceilInt32(wait))) handle(&e);
-            while (!closed() && SDL_PollEvent(&e)) handle(&e);
-            if (closed()) break;
-            double t = _impl->now();
-            if (t < nextFrameTime()) continue;
-            // More than a frame late (a stall, a dragged window): start the schedule afresh, no burst.
-            if (t - nextFrameTime() > 1000.0 / frameRate()) rebaseFrames(t);
-            runFrame(t);
-            if (!closed()) present();
-        }
-    } catch (const std::exception& ex) {
-        std::fprintf(stderr, "Uncaught exception: %s\n", ex.what());
-        return 1;
+    // Not caught here: catching would unwind the stack that the report shows.
+    const std::terminate_handler previous = std::set_terminate(reportUncaught);
+    begin(_impl->now());
+    while (!closed()) {
+        SDL_Event e;
+        double wait = nextFrameTime() - _impl->now();
+        if (wait > 0 && SDL_WaitEventTimeout(&e, ceilInt32(wait))) handle(&e);
+        while (!closed() && SDL_PollEvent(&e)) handle(&e);
+        if (closed()) break;
+        double t = _impl->now();
+        if (t < nextFrameTime()) continue;
+        // More than a frame late (a stall, a dragged window): start the schedule afresh, no burst.
+        if (t - nextFrameTime() > 1000.0 / frameRate()) rebaseFrames(t);
+        runFrame(t);
+        if (!closed()) present();
     }
+    std::set_terminate(previous);
     return exitStatus();
 }
 

@@ -27,7 +27,8 @@ public:
 
     // Shows the window and runs the loop: events as they arrive, a frame whenever one is due (the display
     // list composited and presented). Returns the status given to close, 0 for the window's close button.
-    // An exception escaping a listener is printed to standard error and ends the run with status 1.
+    // An exception escaping a listener is written to standard error with the stack it was thrown from,
+    // and the process exits with status 1.
     int run();
 
     const BitmapData& framebuffer() override;

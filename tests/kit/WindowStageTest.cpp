@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/KeyboardEvent.hpp"
@@ -58,6 +61,27 @@ TEST_F(WindowStageTest, TranslatesSdlEventsAndClosesOnQuit) {
     EXPECT_EQ(seen, (std::vector<std::string>{"focusIn", "keyDown 67/99 ctrl", "keyUp 67/99 ctrl",
                                               "keyDown 38/0", "resize 100x80", "focusOut", "focusIn"}));
     EXPECT_EQ(stage->framebuffer().width(), 64) << "the last frame was composited before the resize";
+}
+
+// An exception that escapes a listener is written with the stack it was thrown from, and the process
+// exits with status 1.
+TEST_F(WindowStageTest, AnUncaughtExceptionIsWrittenWithItsCallStack) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // On a thread of its own, since the test framework catches whatever escapes this block.
+            std::thread([] {
+                kit::testing::useSoftwareRendering();
+                auto stage = kit::WindowStage::open(kit::WindowOptions{});
+                stage->addEventListener(kit::Event::ENTER_FRAME, [](kit::Event&) {
+                    throw std::runtime_error("the level map is gone");
+                });
+                stage->run();
+            }).join();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "Uncaught exception: the level map is gone\nCall stack:\n.*\\[0x[0-9a-f]+\\]");
 }
 
 // Each frame reaches the window, at the window's size after a resize; where the display list does not
