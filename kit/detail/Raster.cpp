@@ -420,24 +420,34 @@ inline __m128i lerpOpaque4(__m128i s, __m128i d) {
     return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-// blendPixel's NORMAL blend over an opaque destination on four pixels: mul255(s, a) + mul255(d, 255 - a)
-// per channel in 16-bit lanes.
-inline __m128i mixOpaque4(__m128i s, __m128i d) {
+// blendPixel's NORMAL blend over an opaque destination on four pixels, mul255(s, a) + mul255(d, 255 - a) per
+// channel in 16-bit lanes, in two halves: the source's, which any number of destinations can share, and the
+// destination's.
+inline __m128i mul255x8(__m128i x, __m128i y) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+struct SourceHalf {
+    __m128i lo, hi;        // mul255(s, a) of pixels 0-1 and 2-3
+    __m128i invLo, invHi;  // 255 - a in the same lanes
+};
+inline SourceHalf sourceHalf(__m128i s) {
     const __m128i zero = _mm_setzero_si128();
     __m128i a = _mm_srli_epi32(s, 24);
     a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
     const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
-    const __m128i max = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
-    auto mul255 = [&](__m128i x, __m128i y) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), round);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    auto half = [&](__m128i sv, __m128i dv, __m128i av) {
-        return _mm_add_epi16(mul255(sv, av), mul255(dv, _mm_sub_epi16(max, av)));
-    };
-    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), aLo);
-    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), aHi);
+    const __m128i max = _mm_set1_epi16(255);
+    return {mul255x8(_mm_unpacklo_epi8(s, zero), aLo), mul255x8(_mm_unpackhi_epi8(s, zero), aHi),
+            _mm_sub_epi16(max, aLo), _mm_sub_epi16(max, aHi)};
+}
+inline __m128i mixWith(const SourceHalf& h, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_add_epi16(h.lo, mul255x8(_mm_unpacklo_epi8(d, zero), h.invLo));
+    const __m128i hi = _mm_add_epi16(h.hi, mul255x8(_mm_unpackhi_epi8(d, zero), h.invHi));
     return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+inline __m128i mixOpaque4(__m128i s, __m128i d) {
+    return mixWith(sourceHalf(s), d);
 }
 
 // Four source pixels onto four destination pixels of an opaque target: a plain store when all four are
@@ -872,30 +882,15 @@ void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0
 }
 
 #if defined(__SSE2__)
-// mixOpaque4 of the same four source pixels over two rows of destination pixels (d1 may be null, e.g. the
-// two target rows of a source row at zoom 2): the source half of the sum is worked out once for both.
+// mixOpaque4 of the same four source pixels over two rows of destination pixels (d1 may be null), such as
+// the two target rows of a source row at zoom 2.
 inline void mixOpaque4Rows(__m128i s, std::uint32_t* d0, std::uint32_t* d1) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i a = _mm_srli_epi32(s, 24);
-    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-    const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
-    const __m128i max = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
-    auto mul255 = [&](__m128i x, __m128i y) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), round);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    const __m128i sLo = mul255(_mm_unpacklo_epi8(s, zero), aLo),
-                  sHi = mul255(_mm_unpackhi_epi8(s, zero), aHi);
-    const __m128i iaLo = _mm_sub_epi16(max, aLo), iaHi = _mm_sub_epi16(max, aHi);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (std::uint32_t* d : {d0, d1}) {
-        if (!d) break;
-        __m128i* v = reinterpret_cast<__m128i*>(d);
-        const __m128i dv = _mm_loadu_si128(v);
-        const __m128i lo = _mm_add_epi16(sLo, mul255(_mm_unpacklo_epi8(dv, zero), iaLo));
-        const __m128i hi = _mm_add_epi16(sHi, mul255(_mm_unpackhi_epi8(dv, zero), iaHi));
-        _mm_storeu_si128(v, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
-    }
+    const SourceHalf h = sourceHalf(s);
+    __m128i* v0 = reinterpret_cast<__m128i*>(d0);
+    _mm_storeu_si128(v0, mixWith(h, _mm_loadu_si128(v0)));
+    if (!d1) return;
+    __m128i* v1 = reinterpret_cast<__m128i*>(d1);
+    _mm_storeu_si128(v1, mixWith(h, _mm_loadu_si128(v1)));
 }
 
 // Nearest sampling of a faded or tinted quad (NORMAL blend) onto an opaque target, such as a translucent
