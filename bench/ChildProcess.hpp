@@ -1,12 +1,14 @@
 // Start-up measurements run this same binary again as a child with "--child=ROLE": the clocks the child
 // reports with, and the parent's spawn that reads back the child's one line of figures.
 #pragma once
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -65,6 +67,18 @@ inline bool runSelf(const char* role, double& spawnedAtMs, std::string& output) 
     waitpid(pid, &status, 0);
     output.assign(line, got);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// main() of a binary measured through runSelf: as a child ("--child=ROLE") it runs child(ROLE), which returns
+// the exit status (2 for a role it does not know); otherwise it runs the benchmarks.
+template <typename Child>
+int benchmarksOrChild(int argc, char** argv, const Child& child) {
+    if (argc == 2 && std::strncmp(argv[1], "--child=", 8) == 0) return child(std::string(argv[1] + 8));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench

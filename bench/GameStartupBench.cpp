@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -110,15 +109,9 @@ BENCHMARK(BM_BareKitWindowStartup)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strncmp(argv[1], "--child=", 8) == 0) {
-        const std::string role = argv[1] + 8;
+    return bench::benchmarksOrChild(argc, argv, [](const std::string& role) {
         if (role == "game") return child(true);
         if (role == "kit") return child(false);
         return 2;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -78,18 +78,8 @@ void BM_BareDrawTilesSameMap(benchmark::State& state) {
             for (int column = 0; column < map.widthInTiles; ++column) {
                 const int index = map.getTile(column, row) - 1;
                 if (index < 0) continue;
-                const double quad[] = {double(column * TILE),
-                                       double(row * TILE),
-                                       double((index % perRow) * TILE),
-                                       double((index / perRow) * TILE),
-                                       TILE,
-                                       TILE,
-                                       1 + 1.0 / 32,
-                                       0,
-                                       0,
-                                       1 + 1.0 / 32,
-                                       1};
-                data.insert(data.end(), std::begin(quad), std::end(quad));
+                bench::appendMapTile(data, column * TILE, row * TILE, (index % perRow) * TILE,
+                                     (index / perRow) * TILE, TILE);
             }
         }
     }

@@ -145,18 +145,7 @@ void BM_KitDrawTilesSameMap(benchmark::State& state) {
     bench::ZoomedCanvas canvas;
     std::vector<double> data;
     for (int i = 0; i < COLUMNS * ROWS; ++i) {
-        const double quad[] = {double((i % COLUMNS) * TILE),
-                               double((i / COLUMNS) * TILE),
-                               0,
-                               0,
-                               TILE,
-                               TILE,
-                               1 + 1.0 / 32,
-                               0,
-                               0,
-                               1 + 1.0 / 32,
-                               1};
-        data.insert(data.end(), std::begin(quad), std::end(quad));
+        bench::appendMapTile(data, (i % COLUMNS) * TILE, (i / COLUMNS) * TILE, 0, 0, TILE);
     }
     for (auto _ : state) {
         canvas.draw(tilesheet, data);

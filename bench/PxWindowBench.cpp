@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -168,17 +167,11 @@ BENCHMARK(BM_BareSdlWindowFrameCpu)->Iterations(3)->UseManualTime()->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strncmp(argv[1], "--child=", 8) == 0) {
-        const std::string role = argv[1] + 8;
+    return bench::benchmarksOrChild(argc, argv, [](const std::string& role) {
         if (role == "game") return gameChild(false);
         if (role == "game-idle") return gameChild(true);
         if (role == "bare") return bareChild(false);
         if (role == "bare-idle") return bareChild(true);
         return 2;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -15,6 +15,15 @@
 
 namespace bench {
 
+// One map tile in drawTiles' layout for flags 56: its place, its size x size rectangle of the sheet, the 2 x
+// 2 transform and alpha 1. Like the tile map's scale hack, each tile is drawn one framebuffer pixel (half a
+// game pixel at zoom 2) larger, so that neighbours leave no seam: 1 + 1/32 on 16-pixel tiles.
+inline void appendMapTile(std::vector<double>& quads, double x, double y, double sheetX, double sheetY,
+                          double size) {
+    const double grow = 1 + 0.5 / size;
+    quads.insert(quads.end(), {x, y, sheetX, sheetY, size, size, grow, 0, 0, grow, 1});
+}
+
 class ZoomedCanvas {
 public:
     explicit ZoomedCanvas(std::uint32_t fill = 0x000000) : _fill(fill) {
