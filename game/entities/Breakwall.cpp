@@ -53,12 +53,7 @@ void Breakwall::markCells(bool solid) {
 
 void Breakwall::hitWith(const std::shared_ptr<Pikon>& weapon) {
     if (!weapon || _pikon.lock() == weapon) return;
-    _pikon = weapon;
-    const auto self = std::static_pointer_cast<Pikonable>(shared_from_this());
-    weapon->sigGone.add({self, &Pikonable::onPikonGone});
-    weapon->sigHitWall.add({self, &Pikonable::onHitWall});
-    sigHit.dispatch();
-    handlePikonHit(weapon);
+    acceptHit(weapon);
 }
 
 void Breakwall::handleHitWall(const std::shared_ptr<Pikon>& weapon) {

@@ -8,6 +8,7 @@
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/detail/Localised.hpp"
 #include "game/states/detail/MenuScreen.hpp"
+#include "game/states/detail/UnlockTexts.hpp"
 
 namespace states {
 
@@ -27,26 +28,15 @@ UnlockState::UnlockState(enums::Unlocks unlockType) : _unlockType(unlockType) {}
 void UnlockState::create() {
     PxState::create();
     const bool timeAttack = _unlockType == enums::Unlocks::timeattack;
-    _title = std::make_shared<pxe::text::PxText>(0, 32, 0, localised("$UNLOCK_TITLE"), 16);
+    auto texts = detail::makeUnlockTexts(_unlockType);
+    _title = texts.title;
     _title->set_color(timeAttack ? Reg::COL_PINK : Reg::COL_GEMGREEN);
-    _title->screenCenter(pxe::util::PxAxes::X);
-    _message = std::make_shared<pxe::text::PxText>(0, _title->y + _title->get_height() + 16, PxG::width * 0.5,
-                                                   std::string(), 8);
+    _message = texts.message;
     _hiya = std::make_shared<pxe::text::PxText>(0, PxG::height - 64, 0,
                                                 localised(timeAttack ? "$UNLOCK_HI1" : "$UNLOCK_HI2"), 8);
-    if (timeAttack) {
-        _message->set_text(localised("$UNLOCK_TA"));
-        Reg::seenUnlockTimeattack = true;
-    } else {
-        _message->set_text(localised("$UNLOCK_BW"));
-        Reg::seenUnlockBonusworld = true;
-    }
-    _message->screenCenter(pxe::util::PxAxes::X);
     _hiya->screenCenter(pxe::util::PxAxes::X);
-    for (const auto& text : {_title, _message, _hiya}) {
-        text->set_alignment("center");
-        add(text);
-    }
+    _hiya->set_alignment("center");
+    for (const auto& text : {_title, _message, _hiya}) add(text);
 
     const double titleX = _title->x;
     _title->set_x(-_title->get_width());

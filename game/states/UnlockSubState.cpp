@@ -4,13 +4,12 @@
 #include "engine/PxG.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/Controller.hpp"
-#include "game/helpers/detail/Localised.hpp"
+#include "game/states/detail/UnlockTexts.hpp"
 
 namespace states {
 
 namespace {
 
-using helpers::detail::localised;
 using pxe::PxG;
 
 }  // namespace
@@ -20,22 +19,11 @@ UnlockSubState::UnlockSubState(enums::Unlocks unlockType)
 
 void UnlockSubState::create() {
     PxSubState::create();
-    _title = std::make_shared<pxe::text::PxText>(0, 32, 0, localised("$UNLOCK_TITLE"), 16);
-    _title->screenCenter(pxe::util::PxAxes::X);
-    _message = std::make_shared<pxe::text::PxText>(0, _title->y + _title->get_height() + 16, PxG::width * 0.5,
-                                                   std::string(), 8);
-    if (_unlockType == enums::Unlocks::timeattack) {
-        _message->set_text(localised("$UNLOCK_TA"));
-        Reg::seenUnlockTimeattack = true;
-    } else {
-        _message->set_text(localised("$UNLOCK_BW"));
-        Reg::seenUnlockBonusworld = true;
-    }
-    _message->screenCenter(pxe::util::PxAxes::X);
-    for (const auto& text : {_title, _message}) {
-        text->set_alignment("center");
-        add(text);
-    }
+    auto texts = detail::makeUnlockTexts(_unlockType);
+    _title = texts.title;
+    _message = texts.message;
+    add(_title);
+    add(_message);
     _prompt = std::make_shared<helpers::Prompt>(enums::Actions::JUMP, "OK");
     _prompt->set_y(PxG::height - 32);
     _prompt->screenCenter(pxe::util::PxAxes::X);

@@ -48,6 +48,10 @@ void Pikonable::destroy() {
 void Pikonable::hitWith(const std::shared_ptr<Pikon>& weapon) {
     if (!weapon || _pikon.lock() == weapon) return;
     if (!weapon->get_canSkewer() && canBeSkewered) return;
+    acceptHit(weapon);
+}
+
+void Pikonable::acceptHit(const std::shared_ptr<Pikon>& weapon) {
     _pikon = weapon;
     const auto self = std::static_pointer_cast<Pikonable>(shared_from_this());
     weapon->sigGone.add({self, &Pikonable::onPikonGone});

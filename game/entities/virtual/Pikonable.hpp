@@ -81,6 +81,10 @@ public:
     // Clears _justThrown 0.3 s after a throw.
     std::shared_ptr<pxe::util::PxTimer> _pickupTimer;
 
+protected:
+    // Takes the hit: attaches the weapon, listens to it, dispatches sigHit and reacts (handlePikonHit).
+    void acceptHit(const std::shared_ptr<Pikon>& weapon);
+
 private:
     void detachFrom(const std::shared_ptr<Pikon>& weapon);
     // Cell pushes of a throw or a drop: the right edge out of a wall, then (or else) the left edge.

@@ -39,13 +39,6 @@ struct GemTest : gametest::ObjectLevelTest {
         for (const auto& sphere : gem->_spheres) state()->add(sphere);
         return gem;
     }
-    std::shared_ptr<Pikon> flyingWeapon(double x, double y) {
-        auto pikon = std::make_shared<Pikon>();
-        state()->add(pikon);
-        pikon->reset(x, y);
-        pikon->launch(1);
-        return pikon;
-    }
 };
 
 TEST_F(GemTest, AGemsColourDecidesItsPowerAndTheColourOfItsBurst) {

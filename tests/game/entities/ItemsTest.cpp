@@ -35,14 +35,6 @@ using gametest::FLOOR_Y;
 using gametest::STEP;
 
 struct ItemsTest : gametest::ObjectLevelTest {
-    // A weapon flying in direction dir from (x, y).
-    std::shared_ptr<Pikon> flyingWeapon(double x, double y, int dir) {
-        auto pikon = std::make_shared<Pikon>();
-        state()->add(pikon);
-        pikon->reset(x, y);
-        pikon->launch(dir);
-        return pikon;
-    }
     static int living(const pxe::group::PxTypedGroup<entities::Explosion>& pool) {
         return pool.countLiving();
     }

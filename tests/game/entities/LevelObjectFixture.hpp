@@ -16,6 +16,7 @@
 #include "engine/animation/PxAnimationController.hpp"
 #include "engine/tile/PxTilemap.hpp"
 #include "game/Reg.hpp"
+#include "game/entities/Pikon.hpp"
 #include "game/entities/Player.hpp"
 #include "game/states/PlayState.hpp"
 
@@ -54,6 +55,15 @@ struct ObjectLevelTest : PlayerLevelTest {
         sprite->set_y(y);
         Reg::playState->player = sprite;
         return sprite;
+    }
+
+    // A weapon flying in direction dir from (x, y).
+    std::shared_ptr<entities::Pikon> flyingWeapon(double x, double y, int dir = 1) {
+        auto pikon = std::make_shared<entities::Pikon>();
+        state()->add(pikon);
+        pikon->reset(x, y);
+        pikon->launch(dir);
+        return pikon;
     }
 
     // A shake of that intensity and duration began within the last step or two.

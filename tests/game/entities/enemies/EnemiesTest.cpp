@@ -44,13 +44,6 @@ struct EnemiesTest : gametest::ObjectLevelTest {
         Reg::gameStyle = enums::GameStyle::action;
         ObjectLevelTest::TearDown();
     }
-    std::shared_ptr<Pikon> flyingWeapon(double x, double y) {
-        auto pikon = std::make_shared<Pikon>();
-        state()->add(pikon);
-        pikon->reset(x, y);
-        pikon->launch(1);
-        return pikon;
-    }
 };
 
 TEST_F(EnemiesTest, ASparkBallRunsItsPathAtTheStylesSpeedTimesItsFactor) {
