@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -67,6 +69,43 @@ inline bool runSelf(const char* role, double& spawnedAtMs, std::string& output) 
     waitpid(pid, &status, 0);
     output.assign(line, got);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What a child reports on its one line: "first_frame_ms peak_mb cpu_ms", some roles with a fourth figure.
+struct ChildFigures {
+    bool ok = false;  // started, exited with 0 and reported at least the first three figures
+    int count = 0;    // figures reported
+    double startupMs = 0, peakMb = 0, cpuMs = 0;
+    double cpuPerFrameMs = 0;  // the fourth figure: CPU per frame while idle (the idle roles)
+};
+
+inline ChildFigures runChild(const char* role) {
+    ChildFigures r;
+    double start = 0, shown = 0;
+    std::string line;
+    if (!runSelf(role, start, line)) return r;
+    r.count = std::sscanf(line.c_str(), "%lf %lf %lf %lf", &shown, &r.peakMb, &r.cpuMs, &r.cpuPerFrameMs);
+    r.ok = r.count >= 3;
+    r.startupMs = shown - start;
+    return r;
+}
+
+// Exec to the first frame on screen as the benchmark's manual time, with the child's largest peak resident
+// memory (peak_MB) and its mean CPU time to that frame (child_cpu_ms).
+inline void measureStartup(benchmark::State& state, const char* role) {
+    double peak = 0, cpu = 0;
+    for (auto _ : state) {
+        const ChildFigures r = runChild(role);
+        if (!r.ok) {
+            state.SkipWithError("the child found no X display (run under xvfb-run) or failed");
+            return;
+        }
+        state.SetIterationTime(r.startupMs / 1e3);
+        peak = std::max(peak, r.peakMb);
+        cpu += r.cpuMs;
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["child_cpu_ms"] = cpu / double(state.iterations());
 }
 
 // main() of a binary measured through runSelf: as a child ("--child=ROLE") it runs child(ROLE), which returns

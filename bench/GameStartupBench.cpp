@@ -54,38 +54,7 @@ int child(bool game) {
 
 // --- the parent ----------------------------------------------------------------------------------------
 
-struct ChildResult {
-    bool ok = false;
-    double startupMs = 0, peakMb = 0, cpuMs = 0;
-};
-
-ChildResult runChild(const char* role) {
-    ChildResult r;
-    double start = 0, shown = 0;
-    std::string line;
-    if (bench::runSelf(role, start, line) &&
-        std::sscanf(line.c_str(), "%lf %lf %lf", &shown, &r.peakMb, &r.cpuMs) == 3) {
-        r.ok = true;
-        r.startupMs = shown - start;
-    }
-    return r;
-}
-
-void measureStartup(benchmark::State& state, const char* role) {
-    double peak = 0, cpu = 0;
-    for (auto _ : state) {
-        const ChildResult r = runChild(role);
-        if (!r.ok) {
-            state.SkipWithError("the child found no X display (run under xvfb-run) or failed");
-            return;
-        }
-        state.SetIterationTime(r.startupMs / 1e3);
-        peak = std::max(peak, r.peakMb);
-        cpu += r.cpuMs;
-    }
-    state.counters["peak_MB"] = peak;
-    state.counters["child_cpu_ms"] = cpu / double(state.iterations());
-}
+using bench::measureStartup;
 
 // Exec to the first frame on screen (manual time), with the child's peak resident memory.
 void BM_GameStartup105Maps(benchmark::State& state) {

@@ -96,43 +96,12 @@ int bareChild(bool idle) {
 
 // --- the parent ----------------------------------------------------------------------------------------
 
-struct ChildResult {
-    bool ok = false;
-    double startupMs = 0, peakMb = 0, startupCpuMs = 0, cpuPerFrameMs = 0;
-};
-
-ChildResult runChild(const char* role) {
-    ChildResult r;
-    double start = 0, shown = 0;
-    std::string line;
-    if (bench::runSelf(role, start, line) && std::sscanf(line.c_str(), "%lf %lf %lf %lf", &shown, &r.peakMb,
-                                                         &r.startupCpuMs, &r.cpuPerFrameMs) == 4) {
-        r.ok = true;
-        r.startupMs = shown - start;
-    }
-    return r;
-}
-
-void measureStartup(benchmark::State& state, const char* role) {
-    double peak = 0, cpu = 0;
-    for (auto _ : state) {
-        ChildResult r = runChild(role);
-        if (!r.ok) {
-            state.SkipWithError("the child found no X display (run under xvfb-run) or failed");
-            return;
-        }
-        state.SetIterationTime(r.startupMs / 1e3);
-        peak = r.peakMb;
-        cpu += r.startupCpuMs;
-    }
-    state.counters["peak_MB"] = peak;
-    state.counters["child_cpu_ms"] = cpu / double(state.iterations());
-}
+using bench::measureStartup;
 
 void measureIdle(benchmark::State& state, const char* role) {
     for (auto _ : state) {
-        ChildResult r = runChild(role);
-        if (!r.ok) {
+        const bench::ChildFigures r = bench::runChild(role);
+        if (!r.ok || r.count < 4) {
             state.SkipWithError("the child found no X display (run under xvfb-run) or failed");
             return;
         }
