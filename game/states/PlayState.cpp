@@ -446,32 +446,29 @@ void PlayState::updateResetHold(double elapsed) {
 }
 
 void PlayState::collisionPasses() {
-    using namespace std::placeholders;
-    const auto bind = [this](void (PlayState::*method)(const ObjectPtr&, const ObjectPtr&)) {
-        const std::weak_ptr<PlayState> weak = self();
-        return [weak, method](const ObjectPtr& a, const ObjectPtr& b) {
-            if (const auto play = weak.lock()) ((*play).*method)(a, b);
-        };
-    };
     if (_stage) {
-        if (player) _stage->collideWithLevel(player, bind(&PlayState::handlePlayerWorldCollision));
-        if (pikon) _stage->collideWithLevel(pikon, bind(&PlayState::handlePikonWorldCollision));
+        if (player) _stage->collideWithLevel(player, pairCallback(&PlayState::handlePlayerWorldCollision));
+        if (pikon) _stage->collideWithLevel(pikon, pairCallback(&PlayState::handlePikonWorldCollision));
         grpWorldColliders->forEach([this](const std::shared_ptr<pxe::PxBasic>& member) {
             if (auto sprite = as<QelSprite>(member)) performWorldCollision(sprite);
         });
     }
-    PxG::overlap(player, pikon, bind(&PlayState::handlePlayerPikonCollision), &QEL::tryCol);
-    PxG::overlap(player, grpPlayerColliders, bind(&PlayState::handlePlayerCollision), &QEL::tryCol);
-    PxG::overlap(pikon, grpPikonColliders, bind(&PlayState::handlePikonCollision), &QEL::tryCol);
-    PxG::overlap(grpPikonColliders, grpSolids, bind(&PlayState::handleSolidCollision), &QEL::tryCol);
+    PxG::overlap(player, pikon, pairCallback(&PlayState::handlePlayerPikonCollision), &QEL::tryCol);
+    PxG::overlap(player, grpPlayerColliders, pairCallback(&PlayState::handlePlayerCollision), &QEL::tryCol);
+    PxG::overlap(pikon, grpPikonColliders, pairCallback(&PlayState::handlePikonCollision), &QEL::tryCol);
+    PxG::overlap(grpPikonColliders, grpSolids, pairCallback(&PlayState::handleSolidCollision), &QEL::tryCol);
 }
 
 void PlayState::performWorldCollision(const std::shared_ptr<QelSprite>& sprite) {
     if (!sprite || !sprite->canCollideWithWorld || !_stage) return;
+    _stage->collideWithLevel(sprite, pairCallback(&PlayState::handleWorldCollision));
+}
+
+pxe::system::PxQuadTree::NotifyCallback PlayState::pairCallback(PairHandler method) {
     const std::weak_ptr<PlayState> weak = self();
-    _stage->collideWithLevel(sprite, [weak](const ObjectPtr& a, const ObjectPtr& b) {
-        if (const auto play = weak.lock()) play->handleWorldCollision(a, b);
-    });
+    return [weak, method](const ObjectPtr& a, const ObjectPtr& b) {
+        if (const auto play = weak.lock()) ((*play).*method)(a, b);
+    };
 }
 
 std::int32_t PlayState::collidableTileAt(std::int32_t column, std::int32_t row) const {

@@ -16,6 +16,7 @@
 #include "engine/effects/PxTypedEmitter.hpp"
 #include "engine/group/PxTypedGroup.hpp"
 #include "engine/math/PxPoint.hpp"
+#include "engine/system/PxQuadTree.hpp"
 #include "engine/text/PxText.hpp"
 #include "engine/tile/PxTilemap.hpp"
 #include "engine/util/PxTimer.hpp"
@@ -201,6 +202,9 @@ public:
 
 private:
     std::shared_ptr<PlayState> self();
+    // A collision callback calling the handler on this state while it lives (held weakly).
+    using PairHandler = void (PlayState::*)(const ObjectPtr&, const ObjectPtr&);
+    pxe::system::PxQuadTree::NotifyCallback pairCallback(PairHandler method);
     // The tile index at (column, row) of the first collidable tile map; 0 outside it.
     std::int32_t collidableTileAt(std::int32_t column, std::int32_t row) const;
     void placeTutorialPrompts();
