@@ -21,15 +21,16 @@ TEST(DifficultyTable, RowsGiveStepsSecondsThrowsAndJumps) {
 }
 
 TEST(DifficultyTable, ReplacesOnlyTheTextBetweenTheMarkers) {
-    const std::string before = "# Levels\n\ntext\n" + TABLE_BEGIN + "\n";
-    const std::string after = TABLE_END + "\nmore text\n";
-    const auto doc = replaceTable(before + "| old |\n| rows |\n" + after, "| new |\n");
-    EXPECT_EQ(doc, before + "| new |\n" + after);
-    EXPECT_EQ(replaceTable(doc, "| new |\n"), doc);
+    const std::string before = "# Levels\n\ntext\n" + tableBegin(2) + "\n";
+    const std::string after = tableEnd(2) + "\nmore text\n";
+    const std::string other = tableBegin(3) + "\n| world 3 |\n" + tableEnd(3) + "\n";
+    const auto doc = replaceTable(before + "| old |\n| rows |\n" + after + other, "| new |\n", 2);
+    EXPECT_EQ(doc, before + "| new |\n" + after + other);
+    EXPECT_EQ(replaceTable(doc, "| new |\n", 2), doc);
 
-    for (const auto& broken : {std::string("# Levels\n"), before, "x\n" + after, after + before}) {
+    for (const auto& broken : {std::string("# Levels\n"), before, "x\n" + after, after + before, other}) {
         SCOPED_TRACE(broken);
-        EXPECT_THROW(replaceTable(broken, "| new |\n"), std::runtime_error);
+        EXPECT_THROW(replaceTable(broken, "| new |\n", 2), std::runtime_error);
     }
 }
 

@@ -23,13 +23,21 @@ std::string difficultyTable(const std::vector<TableRow>& rows) {
     return table;
 }
 
-std::string replaceTable(const std::string& doc, const std::string& table) {
-    const auto begin = doc.find(TABLE_BEGIN + "\n");
-    const auto end = doc.find(TABLE_END);
+std::string tableBegin(int world) {
+    return "<!-- difficulty table of world " + std::to_string(world) + ": written by pikon_solve --table -->";
+}
+
+std::string tableEnd(int world) {
+    return "<!-- end of difficulty table of world " + std::to_string(world) + " -->";
+}
+
+std::string replaceTable(const std::string& doc, const std::string& table, int world) {
+    const auto first = tableBegin(world), last = tableEnd(world);
+    const auto begin = doc.find(first + "\n");
+    const auto end = doc.find(last);
     if (begin == std::string::npos || end == std::string::npos || end < begin)
-        throw std::runtime_error("the document has no '" + TABLE_BEGIN + "' line followed by '" + TABLE_END +
-                                 "'");
-    const auto from = begin + TABLE_BEGIN.size() + 1;
+        throw std::runtime_error("the document has no '" + first + "' line followed by '" + last + "'");
+    const auto from = begin + first.size() + 1;
     return doc.substr(0, from) + table + doc.substr(end);
 }
 

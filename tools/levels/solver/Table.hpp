@@ -10,8 +10,10 @@
 
 namespace levels::solver {
 
-inline const std::string TABLE_BEGIN = "<!-- difficulty table: written by pikon_solve --table -->";
-inline const std::string TABLE_END = "<!-- end of difficulty table -->";
+// The marker lines of world W's table ("<!-- difficulty table of world 2: written by pikon_solve --table -->"
+// and its end line).
+std::string tableBegin(int world);
+std::string tableEnd(int world);
 
 struct TableRow {
     std::string level;  // "1-4"
@@ -23,8 +25,8 @@ struct TableRow {
 // A level without a replay gets a row that says so.
 std::string difficultyTable(const std::vector<TableRow>& rows);
 
-// doc with the text between the markers replaced by table; throws std::runtime_error when the markers are
-// missing or out of order, so that a document is never half rewritten.
-std::string replaceTable(const std::string& doc, const std::string& table);
+// doc with the text between world's markers replaced by table; throws std::runtime_error when the markers
+// are missing or out of order, so that a document is never half rewritten.
+std::string replaceTable(const std::string& doc, const std::string& table, int world);
 
 }  // namespace levels::solver

@@ -40,11 +40,11 @@ int usage() {
            "replays\n"
            "                                           folder, cut at its goal, its needless presses "
            "dropped\n"
-           "       pikon_solve --overview FILE.png     the 25 levels of world 1 as thumbnails drawn by the "
+           "       pikon_solve --overview FILE.png W   the levels of world W as thumbnails drawn by the "
            "game\n"
            "       pikon_solve --table [--check]\n"
-           "         plays the replay of every level source and rewrites the difficulty table in\n"
-           "         docs/levels.md (--check: fails when a replay misses its goal or coin, or the "
+           "         plays the replay of every level source and rewrites each world's difficulty table in\n"
+           "         docs/levels.md (--check: fails when a replay misses its goal or coin, or a "
            "table differs)\n";
     return 2;
 }
@@ -164,18 +164,34 @@ int adopt(const fs::path& file, const Options& options) {
     return 0;
 }
 
-// The world's levels as thumbnails in one image, drawn by the game itself: each level a second after its
+// The level sources of one world ("s2-7.lvl"), by level number.
+std::vector<std::pair<int, fs::path>> worldSources(int world) {
+    const auto prefix = "s" + std::to_string(world) + "-";
+    std::vector<std::pair<int, fs::path>> sources;
+    for (const auto& entry : fs::directory_iterator(LEVEL_SOURCES_DIR)) {
+        const auto stem = entry.path().stem().string();
+        if (entry.path().extension() != ".lvl" || stem.rfind(prefix, 0) != 0) continue;
+        sources.emplace_back(std::stoi(stem.substr(prefix.size())), entry.path());
+    }
+    std::sort(sources.begin(), sources.end());
+    return sources;
+}
+
+// A world's levels as thumbnails in one image, drawn by the game itself: each level a second after its
 // start (the entrance open, the player in it), halved, five to a row.
-int overview(const fs::path& file) {
-    constexpr int COLUMNS = 5, LEVELS = 25, GAP = 4, SETTLE = 60;
+int overview(const fs::path& file, int world) {
+    constexpr int COLUMNS = 5, GAP = 4, SETTLE = 60;
     constexpr int W = 208, H = 120;
-    kit::BitmapData sheet(COLUMNS * (W + GAP) + GAP, (LEVELS / COLUMNS) * (H + GAP) + GAP, false, 0xFF1D2B53);
-    for (int n = 1; n <= LEVELS; ++n) {
+    const auto sources = worldSources(world);
+    if (sources.empty()) throw std::runtime_error("world " + std::to_string(world) + " has no level sources");
+    const int levels = static_cast<int>(sources.size()), rows = (levels + COLUMNS - 1) / COLUMNS;
+    kit::BitmapData sheet(COLUMNS * (W + GAP) + GAP, rows * (H + GAP) + GAP, false, 0xFF1D2B53);
+    for (int i = 0; i < levels; ++i) {
         replay::Session session;
-        session.start("1-" + std::to_string(n));
-        for (int i = 0; i < SETTLE; ++i) session.step(0);
+        session.start(std::to_string(world) + "-" + std::to_string(sources[i].first));
+        for (int s = 0; s < SETTLE; ++s) session.step(0);
         const auto frame = session.frame();
-        const int left = GAP + ((n - 1) % COLUMNS) * (W + GAP), top = GAP + ((n - 1) / COLUMNS) * (H + GAP);
+        const int left = GAP + (i % COLUMNS) * (W + GAP), top = GAP + (i / COLUMNS) * (H + GAP);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) sheet.setPixel32(left + x, top + y, frame->getPixel32(2 * x, 2 * y));
     }
@@ -185,19 +201,12 @@ int overview(const fs::path& file) {
     return 0;
 }
 
-// Plays the replay of every level source of world 1 in order, checking goal and coin; builds the table.
-int table(bool check) {
-    std::vector<std::pair<int, fs::path>> sources;
-    for (const auto& entry : fs::directory_iterator(LEVEL_SOURCES_DIR)) {
-        const auto stem = entry.path().stem().string();
-        if (entry.path().extension() != ".lvl" || stem.rfind("s1-", 0) != 0) continue;
-        sources.emplace_back(std::stoi(stem.substr(3)), entry.path());
-    }
-    std::sort(sources.begin(), sources.end());
+// Plays the replay of every level source of one world in order, checking goal and coin; false when one
+// misses either. Its rows go to rows.
+bool playWorld(int world, std::vector<TableRow>& rows) {
     bool sound = true;
-    std::vector<TableRow> rows;
-    for (const auto& [num, source] : sources) {
-        const auto level = "1-" + std::to_string(num);
+    for (const auto& [num, source] : worldSources(world)) {
+        const auto level = std::to_string(world) + "-" + std::to_string(num);
         const auto name = levels::parseLevel(readFile(source), source.string()).name;
         const auto file = fs::path(REPLAYS_DIR) / (level + ".replay");
         if (!fs::exists(file)) {
@@ -220,19 +229,30 @@ int table(bool check) {
         // The replay as committed: a build whose floating point differs may reach the goal a step sooner.
         rows.push_back({level, name, measure(replayed.steps)});
     }
+    return sound;
+}
+
+// Plays the replay of every level source, world by world, and writes (or checks) each world's table.
+int table(bool check) {
+    constexpr int WORLDS = 5;
     const fs::path docPath = DOCS_DIR "/levels.md";
     const auto doc = readFile(docPath);
-    const auto fresh = replaceTable(doc, difficultyTable(rows));
+    auto fresh = doc;
+    bool sound = true;
+    for (int world = 1; world <= WORLDS; ++world) {
+        std::vector<TableRow> rows;
+        sound = playWorld(world, rows) && sound;
+        if (!rows.empty()) fresh = replaceTable(fresh, difficultyTable(rows), world);
+    }
     if (check) {
         if (fresh != doc) {
-            std::cout << docPath.string() << ": the difficulty table differs from the replays\n";
+            std::cout << docPath.string() << ": a difficulty table differs from the replays\n";
             sound = false;
         }
-        if (sound)
-            std::cout << "every world 1 replay reaches its goal with the big coin; the table matches\n";
+        if (sound) std::cout << "every replay reaches its goal with the big coin; the tables match\n";
     } else if (fresh != doc) {
         writeFile(docPath, fresh);
-        std::cout << "rewrote the difficulty table in " << docPath.string() << '\n';
+        std::cout << "rewrote the difficulty tables in " << docPath.string() << '\n';
     }
     return sound ? 0 : 1;
 }
@@ -257,8 +277,11 @@ int main(int argc, char** argv) {
             return trace(argv[++i]);
         } else if (arg == "--adopt" && i + 1 < argc) {
             return adopt(argv[++i], options);
-        } else if (arg == "--overview" && i + 1 < argc) {
-            return overview(argv[++i]);
+        } else if (arg == "--overview" && i + 2 < argc) {
+            const fs::path file = argv[++i];
+            const int world = std::atoi(argv[++i]);
+            if (world < 1 || world > 5) return usage();
+            return overview(file, world);
         } else if (arg == "--table") {
             makeTable = true;
         } else if (arg == "--check") {
