@@ -1,4 +1,4 @@
-// replay: plays one level replay, or every replay of a folder, headless and prints one line per level.
+// replay: plays level replays, or every replay of a folder, headless and prints one line per level.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int usage() {
-    std::cerr << "usage: replay [--frames N DIR] FILE.replay\n"
+    std::cerr << "usage: replay [--frames N DIR] FILE.replay...\n"
                  "       replay --all [DIR]     every *.replay of DIR (default: the replays folder)\n"
                  "Prints one line per replay; exits 1 when a replay does not reach its goal.\n";
     return 2;
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         }
         std::sort(files.begin(), files.end());
         if (files.empty()) std::cout << "no replays in " << folder.string() << '\n';
-    } else if (files.size() != 1) {
+    } else if (files.empty()) {
         return usage();
     }
     bool allReached = true;

@@ -42,10 +42,11 @@ int usage() {
            "dropped\n"
            "       pikon_solve --overview FILE.png W   the levels of world W as thumbnails drawn by the "
            "game\n"
-           "       pikon_solve --table [--check]\n"
+           "       pikon_solve --table [--check] [--world W]\n"
            "         plays the replay of every level source and rewrites each world's difficulty table in\n"
            "         docs/levels.md (--check: fails when a replay misses its goal or coin, or a "
-           "table differs)\n";
+           "table differs;\n"
+           "         --world: world W alone)\n";
     return 2;
 }
 
@@ -232,14 +233,16 @@ bool playWorld(int world, std::vector<TableRow>& rows) {
     return sound;
 }
 
-// Plays the replay of every level source, world by world, and writes (or checks) each world's table.
-int table(bool check) {
+// Plays the replay of every level source, world by world (or of world only), and writes (or checks) each
+// world's table.
+int table(bool check, int only) {
     constexpr int WORLDS = 5;
     const fs::path docPath = DOCS_DIR "/levels.md";
     const auto doc = readFile(docPath);
     auto fresh = doc;
     bool sound = true;
     for (int world = 1; world <= WORLDS; ++world) {
+        if (only != 0 && world != only) continue;
         std::vector<TableRow> rows;
         sound = playWorld(world, rows) && sound;
         if (!rows.empty()) fresh = replaceTable(fresh, difficultyTable(rows), world);
@@ -266,6 +269,7 @@ int main(int argc, char** argv) {
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     Options options;
     bool makeTable = false, check = false;
+    int onlyWorld = 0;
     std::vector<std::string> levelNames;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -286,6 +290,9 @@ int main(int argc, char** argv) {
             makeTable = true;
         } else if (arg == "--check") {
             check = true;
+        } else if (arg == "--world" && i + 1 < argc) {
+            onlyWorld = std::atoi(argv[++i]);
+            if (onlyWorld < 1 || onlyWorld > 5) return usage();
         } else if (arg == "--budget" && i + 1 < argc) {
             options.budget = std::atoll(argv[++i]);
             if (options.budget <= 0) return usage();
@@ -300,8 +307,8 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        if (makeTable) return levelNames.empty() ? table(check) : usage();
-        if (levelNames.empty() || check) return usage();
+        if (makeTable) return levelNames.empty() ? table(check, onlyWorld) : usage();
+        if (levelNames.empty() || check || onlyWorld != 0) return usage();
         bool all = true;
         for (const auto& level : levelNames) all = solveLevel(level, options) && all;
         return all ? 0 : 1;
