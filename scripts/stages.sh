@@ -1,12 +1,13 @@
 # Sourced by scripts/test and scripts/fuzz: `stage NAME COMMAND...` runs COMMAND and appends NAME and its
 # seconds to $PIKON_STAGE_LOG (when set); stage_summary prints them with the total and CI's budget.
 stage() {
-  local name=$1 start status=0
+  local name=$1 start seconds status=0
   shift
   start=$(date +%s)
   "$@" || status=$?
-  echo "stage $name: $(($(date +%s) - start)) s" >&2
-  [ -n "${PIKON_STAGE_LOG:-}" ] && echo "$name $(($(date +%s) - start)) $status" >> "$PIKON_STAGE_LOG"
+  seconds=$(($(date +%s) - start))
+  echo "stage $name: $seconds s" >&2
+  [ -n "${PIKON_STAGE_LOG:-}" ] && echo "$name $seconds $status" >> "$PIKON_STAGE_LOG"
   return $status
 }
 
