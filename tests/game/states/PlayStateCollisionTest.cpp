@@ -1,7 +1,8 @@
 // The play state's collision rules: what a tile does to the weapon, and what the player meets: the big coin,
-// the goal's middle, its own flying weapon, a spring weapon and charge blocks.
+// the goal's middle, its own flying weapon, a spring weapon, charge blocks and spike blocks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "game/entities/BigCoin.hpp"
@@ -9,6 +10,7 @@
 #include "game/entities/Goal.hpp"
 #include "game/entities/Pikon.hpp"
 #include "game/entities/PikonPlat.hpp"
+#include "game/entities/SpikeBlock.hpp"
 #include "tests/game/states/PlayFixture.hpp"
 
 namespace {
@@ -182,6 +184,28 @@ TEST_F(PlayCollisionTest, AnEmptyChargeBlockIsPassableAndAChargedOneSolid) {
     block->_charged = true;
     state->handlePlayerCollision(player, block);
     EXPECT_LT(player->x, x) << "charged: pushed back out to the left";
+}
+
+TEST_F(PlayCollisionTest, APlayerLandingOnASpikeBlockLivesUntilItsSpikesComeOut) {
+    const auto& player = state->player;
+    // A block in the air under the player, its spikes in for the first second.
+    const auto block = std::make_shared<entities::SpikeBlock>(std::floor(player->x / 16) * 16, 5 * 16, 1);
+    state->add(block);
+    state->add(block->_spikes);
+    state->grpPlayerColliders->add(block);
+    state->grpPlayerColliders->add(block->_spikes);
+    state->grpSolids->add(block);
+    for (const double speed : {60.0, 240.0}) {
+        SCOPED_TRACE(testing::Message() << "falling at " << speed << " px/s");
+        player->set_y(block->y - player->height - 1);
+        player->last->set(player->x, player->y);
+        player->velocity->y = speed;
+        runSteps(6);
+        EXPECT_TRUE(player->alive);
+        EXPECT_EQ(player->y + player->height, block->y) << "standing on it";
+    }
+    runSteps(60);
+    EXPECT_FALSE(player->alive) << "the spikes came out under the player";
 }
 
 }  // namespace
