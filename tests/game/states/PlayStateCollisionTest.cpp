@@ -1,16 +1,23 @@
 // The play state's collision rules: what a tile does to the weapon, and what the player meets: the big coin,
-// the goal's middle, its own flying weapon, a spring weapon, charge blocks and spike blocks.
+// the goal's middle, its own flying weapon, a spring weapon, charge blocks, spike blocks and what it carries
+// and throws.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
+#include "engine/input/keyboard/PxKey.hpp"
 #include "game/entities/BigCoin.hpp"
+#include "game/entities/CarryTeleporter.hpp"
 #include "game/entities/ChargeBlock.hpp"
+#include "game/entities/Gem.hpp"
 #include "game/entities/Goal.hpp"
 #include "game/entities/Pikon.hpp"
 #include "game/entities/PikonPlat.hpp"
 #include "game/entities/SpikeBlock.hpp"
+#include "game/entities/Sponge.hpp"
 #include "tests/game/states/PlayFixture.hpp"
 
 namespace {
@@ -206,6 +213,40 @@ TEST_F(PlayCollisionTest, APlayerLandingOnASpikeBlockLivesUntilItsSpikesComeOut)
     }
     runSteps(60);
     EXPECT_FALSE(player->alive) << "the spikes came out under the player";
+}
+
+// Picked up from the floor and thrown from standing, each carried object leaves the player's head at the
+// throw's speed and lands ahead; it does not settle on the head of the player who threw it.
+TEST_F(PlayTest, AnObjectThrownFromStandingFliesOffTheHeadAndLandsAhead) {
+    const auto state = play("carry");
+    waitForControl();
+    const auto& player = state->player;
+    std::vector<std::shared_ptr<entities::virtuals::Pikonable>> items;
+    for (const auto& member : state->grpPlayerColliders->members()) {
+        const auto item = std::dynamic_pointer_cast<entities::virtuals::Pikonable>(member);
+        const bool carried = std::dynamic_pointer_cast<entities::Sponge>(member) ||
+                             std::dynamic_pointer_cast<entities::Gem>(member) ||
+                             std::dynamic_pointer_cast<entities::CarryTeleporter>(member);
+        if (item && carried && item->y > 200) items.push_back(item);  // those lying on the floor
+    }
+    ASSERT_EQ(items.size(), 3u);
+    for (const auto& item : items) {
+        SCOPED_TRACE(typeid(*item).name());
+        // Off the sponge's middle, which would bounce the player, and still within grabbing range.
+        player->set_x(item->x + item->width / 2 + 1);
+        runSteps(30);  // standing on the floor
+        const double standing = player->y;
+        hold(pxe::input::keyboard::PxKey::X, 3);
+        ASSERT_TRUE(player->get__carryingItem());
+        runSteps(10);
+        const double from = item->x;
+        hold(pxe::input::keyboard::PxKey::X, 3);
+        runSteps(40);
+        EXPECT_FALSE(player->get__carryingItem());
+        EXPECT_GT(item->x - from, 40) << "thrown at 160 px/s, it flies about 60 px before it lands";
+        EXPECT_EQ(item->y + item->height, 224) << "on the floor";
+        EXPECT_EQ(player->y, standing) << "the player is not lifted";
+    }
 }
 
 }  // namespace
