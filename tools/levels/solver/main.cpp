@@ -77,10 +77,10 @@ struct Options {
 
 // "1-4  goal+coin  412 steps  2 throws  3 jumps  (1830 situations, 912345 steps simulated)"
 bool solveLevel(const std::string& level, const Options& options) {
-    PlaySimulation sim(level, options.map);
-    ReplayExpander replays(sim);
+    PlaySimulation sim(level, options.map, !options.fork);
+    SnapshotExpander snapshots(sim);
     ForkExpander forks(sim);
-    Expander& expander = options.fork ? static_cast<Expander&>(forks) : replays;
+    Expander& expander = options.fork ? static_cast<Expander&>(forks) : snapshots;
     SearchOptions search;
     search.withCoin = options.withCoin;
     search.maxExpanded = options.budget;
