@@ -3,6 +3,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +47,34 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == HEADER);
 
 std::byte* g_region = nullptr;
+
+// The system blocks freed inside a Scope, kept for the images that may name them and freed at exit. The list
+// lives in the system heap, made before any image, so that no restore takes an entry back.
+struct Kept {
+    void** items = nullptr;
+    std::size_t count = 0, capacity = 0;
+};
+Kept* g_kept = nullptr;
+
+void keep(void* p) {
+    if (g_kept->count == g_kept->capacity) {
+        const auto capacity = g_kept->capacity ? 2 * g_kept->capacity : 64;
+        auto* items = static_cast<void**>(std::realloc(g_kept->items, capacity * sizeof(void*)));
+        if (!items) return;  // no room to note it: it stays, unnoted
+        g_kept->items = items;
+        g_kept->capacity = capacity;
+    }
+    g_kept->items[g_kept->count++] = p;
+}
+
+void atExit() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker does not look into the region: the system blocks its objects hold are not leaks.
+    __lsan_register_root_region(g_region, used());
+#endif
+    for (std::size_t i = 0; i < g_kept->count; ++i) std::free(g_kept->items[i]);
+    g_kept->count = 0;
+}
 thread_local int g_depth = 0;
 
 int classOf(std::size_t n) {
@@ -67,6 +99,9 @@ void reserve() {
         ::mmap(nullptr, RESERVED, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     g_region = static_cast<std::byte*>(p);
+    g_kept = static_cast<Kept*>(std::calloc(1, sizeof(Kept)));
+    if (!g_kept) throw std::bad_alloc();
+    std::atexit(atExit);
     new (g_region) Control();
     control().top = (sizeof(Control) + HEADER - 1) / HEADER * HEADER;
 }
@@ -119,8 +154,12 @@ void release(void* p) noexcept {
         regionFree(p);
         return;
     }
-    // A system block freed inside a Scope may still be named by an image: it stays.
-    if (g_depth > 0) return;
+    // A system block freed inside a Scope may still be named by an image: it stays until the exit.
+    // (Before the region exists there is no image.)
+    if (g_depth > 0 && g_kept) {
+        keep(p);
+        return;
+    }
     std::free(p);
 }
 
@@ -138,6 +177,26 @@ namespace {
 
 std::size_t staticsSize() {
     return static_cast<std::size_t>(_end - __data_start);
+}
+
+// The statics are copied byte by byte past the address sanitizer, which guards the gaps between globals; the
+// volatile keeps the loop from becoming a (checked) memcpy. Elsewhere a plain memcpy.
+#if defined(__SANITIZE_ADDRESS__)
+__attribute__((no_sanitize("address"))) void copyStatics(void* to, const void* from, std::size_t n) {
+    auto* t = static_cast<volatile unsigned char*>(to);
+    const auto* f = static_cast<const volatile unsigned char*>(from);
+    for (std::size_t i = 0; i < n; ++i) t[i] = f[i];
+}
+#else
+void copyStatics(void* to, const void* from, std::size_t n) {
+    std::memcpy(to, from, n);
+}
+#endif
+
+std::vector<std::byte> staticsNow() {
+    std::vector<std::byte> bytes(staticsSize());
+    copyStatics(bytes.data(), __data_start, bytes.size());
+    return bytes;
 }
 
 // Appends the runs where now differs from was (n bytes each), at offset on; equal stretches shorter than
@@ -171,11 +230,11 @@ Image save(const std::shared_ptr<const Image>& base) {
     if (g_depth != 0) throw std::logic_error("heap::save inside a Scope");
     if (base && base->base) throw std::logic_error("heap::save against an image that is not whole");
     Image image;
-    const auto* statics = reinterpret_cast<const std::byte*>(__data_start);
+    const auto statics = staticsNow();
     const std::size_t top = g_region ? control().top : 0;
     if (!base) {
         if (g_region) image.region.assign(g_region, g_region + top);
-        image.statics.assign(statics, statics + staticsSize());
+        image.statics = statics;
         return image;
     }
     if (base->statics.size() != staticsSize()) throw std::logic_error("heap::save against another program");
@@ -187,7 +246,7 @@ Image save(const std::shared_ptr<const Image>& base) {
         image.runs.emplace_back(static_cast<std::uint32_t>(shared), static_cast<std::uint32_t>(top - shared));
         image.region.insert(image.region.end(), g_region + shared, g_region + top);
     }
-    diff(statics, base->statics.data(), staticsSize(), top, image);
+    diff(statics.data(), base->statics.data(), staticsSize(), top, image);
     return image;
 }
 
@@ -203,7 +262,7 @@ void restore(const Image& image) {
     }
     // g_region and g_depth are statics too: the image holds the same values (the region never moves, and
     // no Scope is open at a save).
-    std::memcpy(__data_start, whole.statics.data(), whole.statics.size());
+    copyStatics(__data_start, whole.statics.data(), whole.statics.size());
     std::size_t at = 0;
     for (const auto& [offset, length] : image.runs) {
         const auto* from = image.region.data() + at;
@@ -212,7 +271,7 @@ void restore(const Image& image) {
         if (offset < regionSize)
             std::memcpy(g_region + offset, from, length);
         else
-            std::memcpy(__data_start + (offset - regionSize), from, length);
+            copyStatics(__data_start + (offset - regionSize), from, length);
     }
 }
 
