@@ -30,8 +30,14 @@ bool playOne(const fs::path& file, const replay::RunOptions& options) {
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    replay::Replay replay;
     try {
-        const auto replay = replay::parse(text, file.string());
+        replay = replay::parse(text, file.string());
+    } catch (const std::exception& error) {
+        std::cout << file.string() << "  error: " << error.what() << '\n';
+        return false;
+    }
+    try {
         const auto result = replay::run(replay, options);
         char hash[24];
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(result.hash));
@@ -40,7 +46,9 @@ bool playOne(const fs::path& file, const replay::RunOptions& options) {
                   << result.step << "  hash " << hash << "  (" << file.filename().string() << ")\n";
         return result.outcome == replay::Outcome::GOAL;
     } catch (const std::exception& error) {
-        std::cout << file.string() << "  error: " << error.what() << '\n';
+        // Playing failed at the level the replay names: its line.
+        std::cout << file.string() << "  error: " << file.string() << ":" << replay.levelLine << ": "
+                  << error.what() << '\n';
         return false;
     }
 }

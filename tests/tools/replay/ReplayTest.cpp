@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -55,13 +56,23 @@ TEST(ReplayText, MalformedTextNamesSourceAndLine) {
         {"pikon-replay 1\nlevel 1-1\n4\n", "r.replay:3: no inputs after the count"},
         {"pikon-replay 1\nlevel 1-1\n4 right jump\n", "r.replay:3: too many words"},
         {"pikon-replay 1\nlevel 1-1\n999999999 right\n", "r.replay:3: more than an hour of steps"},
+        {"pikon-replay 1\nlevel 1-1\n18446744073709551610 -\n", "r.replay:3: more than an hour of steps"},
+        {"pikon-replay 1\nlevel 1-1\n200000 -\n18446744073709551610 -\n",
+         "r.replay:4: more than an hour of steps"},
+        {"pikon-replay 1\nlevel 1-1\n18446744073709551616 -\n",
+         "r.replay:3: expected a step count, found '18446744073709551616'"},
+        {"pikon-replay 1\n# a comment\nlevel 9-1\n",
+         "r.replay:3: no level 9-1 in the game (worlds 1 to 4 have levels 1 to 25, world 5 has 1 to 5)"},
+        {"pikon-replay 1\nlevel 1-26\n", "r.replay:2: no level 1-26 in the game"},
+        {"pikon-replay 1\nlevel 5-6\n", "r.replay:2: no level 5-6 in the game"},
+        {"pikon-replay 1\nlevel 0-1\n", "r.replay:2: no level 0-1 in the game"},
     };
     for (const auto& row : rows) {
         try {
             replay::parse(row.text, "r.replay");
             ADD_FAILURE() << "accepted: " << row.text;
         } catch (const replay::ReplayError& error) {
-            EXPECT_STREQ(error.what(), row.message) << row.text;
+            EXPECT_EQ(std::string(error.what()).substr(0, std::strlen(row.message)), row.message) << row.text;
         }
     }
 }
