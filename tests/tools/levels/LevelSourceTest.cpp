@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,8 +115,10 @@ TEST(LevelSource, OnlyABubbleSpawnerMayGoUnnamed) {
             const auto level = levels::parseLevel(source({}, ENDS + row.object), "room.lvl");
             EXPECT_TRUE(row.accepted);
             const std::string map = levels::compileLevel(level);
-            EXPECT_TRUE(std::regex_search(map, std::regex("<object id=\"[0-9]+\" type=\"bubblespawner\"")))
-                << "a spawner without a name: " << map;
+            const auto at = map.find("type=\"bubblespawner\"");
+            ASSERT_NE(at, std::string::npos) << map;
+            const std::string tag = map.substr(map.rfind("<object", at), at - map.rfind("<object", at));
+            EXPECT_EQ(tag.find("name="), std::string::npos) << "a spawner without a name: " << tag;
         } catch (const levels::SourceError& error) {
             EXPECT_FALSE(row.accepted) << error.what();
             EXPECT_NE(std::string(error.what()).find("is linked by its name"), std::string::npos)
