@@ -12,6 +12,7 @@
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
 #include "engine/util/PxFileStore.hpp"
+#include "engine/util/PxSave.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/StatBox.hpp"
@@ -52,6 +53,18 @@ public:
 
 private:
     fs::path _previous;
+};
+
+// The engine's default store, put back when the chain's game is done with its own.
+class KeepDefaultStore {
+public:
+    KeepDefaultStore() : _previous(pxe::util::PxSave::defaultStore()) {}
+    ~KeepDefaultStore() { pxe::util::PxSave::setDefaultStore(_previous); }
+    KeepDefaultStore(const KeepDefaultStore&) = delete;
+    KeepDefaultStore& operator=(const KeepDefaultStore&) = delete;
+
+private:
+    std::shared_ptr<pxe::util::IPxStoreBackend> _previous;
 };
 
 std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& label) {
@@ -103,11 +116,12 @@ std::shared_ptr<pxe::PxState> runUntilRequest(Session& session, int steps) {
     return pending(session);
 }
 
-// The first regular level not among the played ones: the latest level the game offers.
+// The first regular level not among the played ones, else the first bonus level: the latest level the game
+// offers (its search runs on into the bonus world, locked or not).
 std::string firstUnplayed(const std::vector<std::string>& played) {
     for (const auto& label : ChainCheck::regularLabels())
         if (std::find(played.begin(), played.end(), label) == played.end()) return label;
-    return "1-1";
+    return "5-1";
 }
 
 RunOptions chainOptions(const fs::path& dir) {
@@ -122,21 +136,21 @@ RunOptions chainOptions(const fs::path& dir) {
 // the title screen again. The screens met, in order.
 std::vector<std::string> walkEnding(Session& session) {
     std::vector<std::string> screens;
-    std::shared_ptr<pxe::PxState> seen;
+    std::shared_ptr<pxe::PxState> seen = pxe::PxG::get_state();
     int quiet = 0;
     for (int i = 0; i < ENDING_STEPS && quiet < TITLE_STEPS; ++i) {
         const auto state = pxe::PxG::get_state();
-        if (state != seen) {
-            screens.push_back(screenName(state));
-            seen = state;
-            quiet = 0;
-        }
         Held held = 0;
         // Pressed every other step, so that each press is a new one.
         if (i % 2 == 0 && is<states::CreditState>(state)) held = WEAPON;
         if (i % 2 == 0 && is<states::UnlockState>(state)) held = JUMP;
-        quiet = is<states::MenuState>(state) && !pending(session) ? quiet + 1 : 0;
         session.advance(held);
+        const auto now = pxe::PxG::get_state();
+        if (now != seen) {
+            screens.push_back(screenName(now));
+            seen = now;
+        }
+        quiet = is<states::MenuState>(now) && !pending(session) ? quiet + 1 : 0;
     }
     return screens;
 }
@@ -168,6 +182,7 @@ std::vector<ChainLevel> Chain::committedLevels(const fs::path& folder, std::vect
 ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
     ChainResult result;
     InDirectory inDir(_dir);
+    KeepDefaultStore keepStore;
     Session session(chainOptions(_dir));
     session.open();
     auto& catalogue = *Reg::levelManager;
@@ -275,6 +290,7 @@ ChainResult Chain::reload(const std::vector<std::string>& played) {
     result.played = played;
     result.wholeGame = ChainCheck::coversRegularGame(played);
     InDirectory inDir(_dir);
+    KeepDefaultStore keepStore;
     Session session(chainOptions(_dir));
     session.open();
     auto& catalogue = *Reg::levelManager;
