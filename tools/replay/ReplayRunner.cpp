@@ -19,6 +19,7 @@
 #include "engine/util/LabelValuePair.hpp"
 #include "engine/util/PxBitmapDataPool.hpp"
 #include "engine/util/PxSave.hpp"
+#include "game/InitState.hpp"
 #include "game/Reg.hpp"
 #include "game/entities/Pikon.hpp"
 #include "game/entities/Player.hpp"
@@ -26,6 +27,7 @@
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/LevelMapSource.hpp"
 #include "game/helpers/SoundBank.hpp"
+#include "game/helpers/StatBox.hpp"
 #include "game/states/EmptyState.hpp"
 #include "game/states/PlayState.hpp"
 #include "kit/Assets.hpp"
@@ -173,6 +175,7 @@ void Session::finish() {
     if (_live->game && _live->stage) _live->stage->removeChild(_live->game);
     _live->game = nullptr;
     _live->state = nullptr;
+    _live->screen = nullptr;
     Reg::resetStatics();
     helpers::Controller::resetStatics();
     pxe::PxG::resetStatics();
@@ -181,8 +184,22 @@ void Session::finish() {
 }
 
 void Session::start(const std::string& level) {
-    finish();
     const auto [world, num] = indicesOf(level);
+    open();
+    heap::Scope inHeap(_options.snapshots);
+    try {
+        Reg::levelManager->loadWorldLevel(world, num);
+    } catch (const std::out_of_range&) {
+        throw std::runtime_error("no level " + level + " in the catalogue");
+    }
+    if (!_options.map.empty()) Reg::levelManager->currentLevel->path = _options.map;
+    _live->record = std::make_shared<helpers::LevelRecord>(*Reg::levelManager->currentLevel);
+    _live->held = 0;
+    enterLevel();
+}
+
+void Session::open() {
+    finish();
     heap::Scope inHeap(_options.snapshots);
     if (_options.snapshots) {
         // The session's own view of the game lives in the snapshot heap as well; so do the engine's
@@ -191,7 +208,7 @@ void Session::start(const std::string& level) {
         freshPools();
     }
     if (!kit::Assets::exists("assets/images/player.png")) kit::Assets::registerLibrary(pikon_assets_files());
-    pxe::util::PxSave::setDefaultStore(std::make_shared<MemoryStore>());
+    pxe::util::PxSave::setDefaultStore(_options.store ? _options.store : std::make_shared<MemoryStore>());
     Reg::resetStatics();
     helpers::Controller::resetStatics();
     pxe::PxG::resetStatics();
@@ -203,19 +220,33 @@ void Session::start(const std::string& level) {
 
     Reg::soundBank = std::make_shared<helpers::SoundBank>();
     Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());
-    Reg::levelManager->nextStates.levelState = [] { return std::make_shared<states::EmptyState>(); };
-    Reg::levelManager->nextStates.menuState = [] { return std::make_shared<states::EmptyState>(); };
+    if (_options.gameScreens) {
+        InitState::provideScreens(*Reg::levelManager);
+        Reg::statBox = std::make_shared<helpers::StatBox>();
+    } else {
+        Reg::levelManager->nextStates.levelState = [] { return std::make_shared<states::EmptyState>(); };
+        Reg::levelManager->nextStates.menuState = [] { return std::make_shared<states::EmptyState>(); };
+    }
     Reg::ft = std::make_shared<lingo::Lingo>();
     Reg::ft->init(Reg::locale);
-    try {
-        Reg::levelManager->loadWorldLevel(world, num);
-    } catch (const std::out_of_range&) {
-        throw std::runtime_error("no level " + level + " in the catalogue");
-    }
-    if (!_options.map.empty()) Reg::levelManager->currentLevel->path = _options.map;
-    _live->record = std::make_shared<helpers::LevelRecord>(*Reg::levelManager->currentLevel);
-    _live->held = 0;
+}
+
+void Session::enterCurrentLevel() {
+    if (!_live->game) throw std::logic_error("Session::enterCurrentLevel before open");
+    heap::Scope inHeap(_options.snapshots);
+    setKeys(0);
     enterLevel();
+}
+
+void Session::advance(Held held) {
+    if (!_live->game) throw std::logic_error("Session::advance before open");
+    heap::Scope inHeap(_options.snapshots);
+    setKeys(held);
+    _live->game->step();
+    // A state switch releases every key: the held ones go down again in the next step.
+    if (pxe::PxG::get_state() != _live->screen) _live->held = 0;
+    _live->screen = pxe::PxG::get_state();
+    _live->state = play();
 }
 
 void Session::restartLevel() {
