@@ -158,6 +158,7 @@ int WindowStage::run() {
         runFrame(t);
         if (!closed()) present();
     }
+    endRun();
     std::set_terminate(previous);
     return exitStatus();
 }

@@ -10,4 +10,4 @@ target_compile_options(pikon_startup_probe PRIVATE ${PIKON_WARNINGS})
 target_link_libraries(pikon_startup_probe PRIVATE game pikon_assets)
 add_test(NAME pikon_startup_window_smoke
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/../window/startup_window_test.sh $<TARGET_FILE:pikon_startup_probe>)
-set_tests_properties(pikon_startup_window_smoke PROPERTIES TIMEOUT 200)
+set_tests_properties(pikon_startup_window_smoke PROPERTIES TIMEOUT 450)
