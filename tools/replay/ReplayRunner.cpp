@@ -10,6 +10,7 @@
 #include "engine/PxGame.hpp"
 #include "engine/addons/editors/tiled/TiledMap.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
+#include "engine/input/mouse/PxMouse.hpp"
 #include "engine/math/PxPoint.hpp"
 #include "engine/math/PxRandom.hpp"
 #include "engine/util/PxSave.hpp"
@@ -168,6 +169,8 @@ void Session::start(const std::string& level) {
         416, 240, [] { return std::make_shared<states::EmptyState>(); }, 2.0, 60, 60, true);
     _stage->addChild(_game);
     _game->step();
+    // The game hides the engine's mouse cursor from its splash screen on; a replay starts past it.
+    pxe::PxG::mouse->set_visible(false);
 
     Reg::soundBank = std::make_shared<helpers::SoundBank>();
     Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());
