@@ -11,6 +11,7 @@
 #include "engine/addons/editors/tiled/TiledMap.hpp"
 #include "engine/effects/PxFlicker.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
+#include "engine/input/mouse/PxMouse.hpp"
 #include "engine/math/PxPoint.hpp"
 #include "engine/math/PxRandom.hpp"
 #include "engine/math/PxRect.hpp"
@@ -217,6 +218,8 @@ void Session::open() {
         416, 240, [] { return std::make_shared<states::EmptyState>(); }, 2.0, 60, 60, true);
     _live->stage->addChild(_live->game);
     _live->game->step();
+    // The game hides the engine's mouse cursor from its splash screen on; a replay starts past it.
+    pxe::PxG::mouse->set_visible(false);
 
     Reg::soundBank = std::make_shared<helpers::SoundBank>();
     Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());

@@ -1,5 +1,5 @@
 // Level replays: the text form, and the headless runner playing a small fixture level to its goal, the
-// same every time.
+// same every time, and its frames as the game shows them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PxGame.hpp"
 #include "kit/Assets.hpp"
 #include "kit/BitmapData.hpp"
 #include "kit/Png.hpp"
@@ -169,6 +170,21 @@ TEST_F(ReplayRun, EveryNthFrameIsWrittenAsAPngAtZoomOne) {
         for (int x = 0; x < 416; x += 4) colours.insert(image->getPixel32(x, y));
     EXPECT_GT(colours.size(), 4u) << "the level is drawn, not a blank frame";
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ReplayRun, AFrameShowsWhatTheGameShowsWithoutTheEnginesMousePointer) {
+    replay::Session session(options);
+    session.start("1-2");
+    for (int i = 0; i < 10; ++i) session.step(0);
+    const auto frame = session.frame();
+    // The game object's input container is where the engine draws its cursor.
+    session.game()->_inputContainer->setVisible(false);
+    const auto bare = session.frame();
+    int differing = 0;
+    for (int y = 0; y < frame->height(); ++y)
+        for (int x = 0; x < frame->width(); ++x)
+            differing += frame->getPixel32(x, y) != bare->getPixel32(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ReplayRun, AnUnknownLevelIsAnError) {
