@@ -300,7 +300,10 @@ private:
             fail(line, "a " + type + " stands on a wall: the cell below it is empty");
         if (type == "bubblespawner" && (object.row == 0 || wall(object.col, object.row - 1)))
             fail(line, "the cell above a bubblespawner must be empty");
-        if ((isSwitch(type) || isSwitchable(type) || isTeleporter(type)) && object.name.empty())
+        // A bubble spawner without a name has no switch: it runs from the level's start.
+        const bool runsUnlinked = type == "bubblespawner";
+        if ((isSwitch(type) || (isSwitchable(type) && !runsUnlinked) || isTeleporter(type)) &&
+            object.name.empty())
             fail(line, "a " + type + " is linked by its name, and this one has none");
         if (type == "gem" && object.name != "red" && object.name != "yellow" && object.name != "green" &&
             object.name != "blue")

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,32 @@ TEST(LevelSource, CompilesToAMapTheReaderAndTheCheckerAccept) {
     EXPECT_EQ(levels::compileLevel(levels::parseLevel(text, "room.lvl")), map)
         << "the compile is deterministic";
     kit::Assets::clear();
+}
+
+// Switchables are linked to their switch by name; only a bubble spawner may go without one, and then it
+// has no switch and runs from the start.
+TEST(LevelSource, OnlyABubbleSpawnerMayGoUnnamed) {
+    const struct {
+        std::string object;
+        bool accepted;
+    } rows[] = {{"bubblespawner - 5,13\n", true},
+                {"door - 5,13\nflickswitch - 7,13\n", false},
+                {"conwall - 5,13\n", false},
+                {"barrierplayer - 5,13\n", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.object);
+        try {
+            const auto level = levels::parseLevel(source({}, ENDS + row.object), "room.lvl");
+            EXPECT_TRUE(row.accepted);
+            const std::string map = levels::compileLevel(level);
+            EXPECT_TRUE(std::regex_search(map, std::regex("<object id=\"[0-9]+\" type=\"bubblespawner\"")))
+                << "a spawner without a name: " << map;
+        } catch (const levels::SourceError& error) {
+            EXPECT_FALSE(row.accepted) << error.what();
+            EXPECT_NE(std::string(error.what()).find("is linked by its name"), std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 TEST(LevelSource, EachBrokenSourceIsRefusedWithItsLine) {
