@@ -11,6 +11,7 @@
 #include "engine/addons/editors/tiled/TiledMap.hpp"
 #include "engine/effects/PxFlicker.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
+#include "engine/input/mouse/PxMouse.hpp"
 #include "engine/math/PxPoint.hpp"
 #include "engine/math/PxRandom.hpp"
 #include "engine/math/PxRect.hpp"
@@ -19,6 +20,7 @@
 #include "engine/util/LabelValuePair.hpp"
 #include "engine/util/PxBitmapDataPool.hpp"
 #include "engine/util/PxSave.hpp"
+#include "game/InitState.hpp"
 #include "game/Reg.hpp"
 #include "game/entities/Pikon.hpp"
 #include "game/entities/Player.hpp"
@@ -26,6 +28,7 @@
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/LevelMapSource.hpp"
 #include "game/helpers/SoundBank.hpp"
+#include "game/helpers/StatBox.hpp"
 #include "game/states/EmptyState.hpp"
 #include "game/states/PlayState.hpp"
 #include "kit/Assets.hpp"
@@ -173,6 +176,7 @@ void Session::finish() {
     if (_live->game && _live->stage) _live->stage->removeChild(_live->game);
     _live->game = nullptr;
     _live->state = nullptr;
+    _live->screen = nullptr;
     Reg::resetStatics();
     helpers::Controller::resetStatics();
     pxe::PxG::resetStatics();
@@ -181,32 +185,9 @@ void Session::finish() {
 }
 
 void Session::start(const std::string& level) {
-    finish();
     const auto [world, num] = indicesOf(level);
+    open();
     heap::Scope inHeap(_options.snapshots);
-    if (_options.snapshots) {
-        // The session's own view of the game lives in the snapshot heap as well; so do the engine's
-        // process-wide pools, which an earlier game in this process may have filled from the system heap.
-        _live = std::make_unique<Live>();
-        freshPools();
-    }
-    if (!kit::Assets::exists("assets/images/player.png")) kit::Assets::registerLibrary(pikon_assets_files());
-    pxe::util::PxSave::setDefaultStore(std::make_shared<MemoryStore>());
-    Reg::resetStatics();
-    helpers::Controller::resetStatics();
-    pxe::PxG::resetStatics();
-    _live->stage = kit::HeadlessStage::create(832, 480);
-    _live->game = std::make_shared<pxe::PxGame>(
-        416, 240, [] { return std::make_shared<states::EmptyState>(); }, 2.0, 60, 60, true);
-    _live->stage->addChild(_live->game);
-    _live->game->step();
-
-    Reg::soundBank = std::make_shared<helpers::SoundBank>();
-    Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());
-    Reg::levelManager->nextStates.levelState = [] { return std::make_shared<states::EmptyState>(); };
-    Reg::levelManager->nextStates.menuState = [] { return std::make_shared<states::EmptyState>(); };
-    Reg::ft = std::make_shared<lingo::Lingo>();
-    Reg::ft->init(Reg::locale);
     try {
         Reg::levelManager->loadWorldLevel(world, num);
     } catch (const std::out_of_range&) {
@@ -216,6 +197,59 @@ void Session::start(const std::string& level) {
     _live->record = std::make_shared<helpers::LevelRecord>(*Reg::levelManager->currentLevel);
     _live->held = 0;
     enterLevel();
+}
+
+void Session::open() {
+    finish();
+    heap::Scope inHeap(_options.snapshots);
+    if (_options.snapshots) {
+        // The session's own view of the game lives in the snapshot heap as well; so do the engine's
+        // process-wide pools, which an earlier game in this process may have filled from the system heap.
+        _live = std::make_unique<Live>();
+        freshPools();
+    }
+    if (!kit::Assets::exists("assets/images/player.png")) kit::Assets::registerLibrary(pikon_assets_files());
+    pxe::util::PxSave::setDefaultStore(_options.store ? _options.store : std::make_shared<MemoryStore>());
+    Reg::resetStatics();
+    helpers::Controller::resetStatics();
+    pxe::PxG::resetStatics();
+    _live->stage = kit::HeadlessStage::create(832, 480);
+    _live->game = std::make_shared<pxe::PxGame>(
+        416, 240, [] { return std::make_shared<states::EmptyState>(); }, 2.0, 60, 60, true);
+    _live->stage->addChild(_live->game);
+    _live->game->step();
+    // The game hides the engine's mouse cursor from its splash screen on; a replay starts past it.
+    pxe::PxG::mouse->set_visible(false);
+
+    Reg::soundBank = std::make_shared<helpers::SoundBank>();
+    Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());
+    if (_options.gameScreens) {
+        InitState::provideScreens(*Reg::levelManager);
+        Reg::statBox = std::make_shared<helpers::StatBox>();
+    } else {
+        Reg::levelManager->nextStates.levelState = [] { return std::make_shared<states::EmptyState>(); };
+        Reg::levelManager->nextStates.menuState = [] { return std::make_shared<states::EmptyState>(); };
+    }
+    Reg::ft = std::make_shared<lingo::Lingo>();
+    Reg::ft->init(Reg::locale);
+}
+
+void Session::enterCurrentLevel() {
+    if (!_live->game) throw std::logic_error("Session::enterCurrentLevel before open");
+    heap::Scope inHeap(_options.snapshots);
+    setKeys(0);
+    enterLevel();
+}
+
+void Session::advance(Held held) {
+    if (!_live->game) throw std::logic_error("Session::advance before open");
+    heap::Scope inHeap(_options.snapshots);
+    setKeys(held);
+    _live->game->step();
+    // A state switch releases every key: the held ones go down again in the next step.
+    if (pxe::PxG::get_state() != _live->screen) _live->held = 0;
+    _live->screen = pxe::PxG::get_state();
+    _live->state = play();
 }
 
 void Session::restartLevel() {

@@ -16,12 +16,16 @@ class HeadlessStage;
 }  // namespace kit
 namespace pxe {
 class PxGame;
-}
+class PxState;
+}  // namespace pxe
 namespace states {
 class PlayState;
 }
 namespace helpers {
 struct LevelRecord;
+}
+namespace pxe::util {
+class IPxStoreBackend;
 }
 
 namespace replay {
@@ -52,6 +56,11 @@ struct RunOptions {
     std::string frameDir;
     // The game runs in the snapshot heap, so that snapshot and restore can copy it (see SnapshotHeap).
     bool snapshots = false;
+    // The game's stores; empty keeps them in memory, new for each start.
+    std::shared_ptr<pxe::util::IPxStoreBackend> store;
+    // The game's own screens after a level (stage select, credits, title and unlock screens) and its play
+    // statistics; without, the screens are empty states and no statistics are kept.
+    bool gameScreens = false;
 };
 
 // One headless game. Every start begins a new run of the engine and the game (their static state is
@@ -67,6 +76,14 @@ public:
     // A fresh play state of the level ("1-1"), play starting at once (as after a restart: no level-start
     // overlay). Throws std::runtime_error for an unknown level or a map that cannot be built.
     void start(const std::string& level);
+    // A new run of the game with its catalogue and no level yet: start's first half.
+    void open();
+    // The catalogue's current level in a fresh play state, entered as start enters it (replacing a switch
+    // the game requested); the step count and outcome begin anew.
+    void enterCurrentLevel();
+    // One update step of whatever state runs, with these inputs held, outside the level's bookkeeping: for
+    // the overlays and screens between levels.
+    void advance(Held held);
     // The same level from its start again in this game: a fresh play state, the generator reseeded and the
     // level's record as start left it. Far cheaper than start, for a search that restarts a level thousands
     // of times; a replay is still proved by run.
@@ -102,6 +119,8 @@ private:
         std::shared_ptr<kit::HeadlessStage> stage;
         std::shared_ptr<pxe::PxGame> game;
         std::shared_ptr<states::PlayState> state;
+        // The state advance last stepped, whatever its kind.
+        std::shared_ptr<pxe::PxState> screen;
         Held held = 0;
         std::int32_t steps = 0;
         std::shared_ptr<helpers::LevelRecord> record;
