@@ -72,6 +72,7 @@ void PxGame::create() {
     if (!stage || !onStage()) return;
     removeEventListener(kit::Event::ADDED_TO_STAGE, _addedListener);
     PxG::game = std::static_pointer_cast<PxGame>(shared_from_this());
+    addEventListener(kit::Event::REMOVED_FROM_STAGE, [this](kit::Event&) { shutDown(); });
 
     _startTime = getTimer();
     _total = getTimer() - _startTime;
@@ -212,6 +213,24 @@ void PxGame::switchState() {
     PxG::signals->preStateCreate.dispatch(state);
     state->create();
     if (_gameJustStarted) gameStart();
+}
+
+void PxGame::shutDown() {
+    if (PxG::game.get() != this) return;
+    for (const auto& unlisten : _unlisten) unlisten();
+    _unlisten.clear();
+    PxG::cameras->reset();
+    PxG::inputs->onStateSwitch();
+    PxG::sound->destroy(true);
+    PxG::signals->stateSwitched.dispatch();
+    const auto old = _state;
+    const auto requested = _requestedState;
+    _state = nullptr;
+    _requestedState = nullptr;
+    if (old) old->destroy();
+    if (requested && requested != old) requested->destroy();
+    PxG::bitmap->clearCache();
+    PxG::game.reset();
 }
 
 void PxGame::gameStart() {

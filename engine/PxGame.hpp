@@ -58,6 +58,10 @@ public:
     void onResize();
     // A new window size for the scale mode, the state, the cameras and the overlays.
     void resizeGame(std::int32_t width, std::int32_t height);
+    // "removedFromStage": the run is over. The state goes as in a switch with nothing to follow, the
+    // listeners come off and PxG lets go of this object, so that everything the game made is released
+    // while the engine's services are still there (not among the static objects at exit).
+    void shutDown();
     // Milliseconds since create.
     std::int32_t getTicks() const { return getTimer() - _startTime; }
     void setFilters(std::optional<std::vector<std::shared_ptr<kit::BitmapFilter>>> filters) {

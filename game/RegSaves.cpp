@@ -1,6 +1,8 @@
 // Reg's progress and options saves: the stores "pikon" and "options", bound on first use and written
 // through the engine's store (temporary file, rename, previous good file kept as the backup).
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -26,6 +28,7 @@ using pxe::util::PxSaveRecord;
 using pxe::util::PxSaveValue;
 
 constexpr const char* OPTIONS_STORE = "options";
+constexpr std::size_t MAX_PROGRESS_BYTES = std::size_t{1} << 20;
 constexpr const char* FALLBACK_LOCALE = "en-EN";
 
 // The name the progress store was first bound under, for binding again after a failure.
@@ -41,10 +44,11 @@ std::optional<bool> flagOf(const PxSaveValue& value) {
     return std::nullopt;
 }
 
-// A stored integer; a float is truncated toward zero.
+// A stored integer; a float is truncated toward zero. A number outside the int range is no key code.
 std::optional<std::int32_t> intOf(const PxSaveValue& value) {
-    if (const auto n = value.asNumber()) return kit::toInt32(*n);
-    return std::nullopt;
+    const auto n = value.asNumber();
+    if (!n || *n <= INT32_MIN - 1.0 || *n >= INT32_MAX + 1.0) return std::nullopt;
+    return kit::toInt32(*n);
 }
 
 // The locales the locale index lists; only "en-EN" when the index cannot be read.
@@ -69,6 +73,43 @@ std::string acceptedLocale(const PxSaveValue& value) {
     return FALLBACK_LOCALE;
 }
 
+// The items of a stored list (the store has two list kinds), or none for any other value.
+const std::vector<PxSaveValue>* itemsOf(const PxSaveValue& value) {
+    if (const auto array = value.asArray()) return &array->items;
+    if (const auto list = value.asList()) return &list->items;
+    return nullptr;
+}
+
+// Whether every item of the list, up to the first count, is a record.
+bool recordsUpTo(const std::vector<PxSaveValue>& items, std::size_t count) {
+    const std::size_t end = std::min(items.size(), count);
+    for (std::size_t i = 0; i < end; ++i)
+        if (!items[i].asRecord()) return false;
+    return true;
+}
+
+// A progress record the game can use: each key absent or of the kind saveGame writes ("worldArray" a list of
+// world lists of level records, "skipArray" a list of level records, the unlock flags flags or numbers).
+// Items past what the catalogue can hold are not looked at; the merge ignores them too.
+bool usableProgress(const PxSaveRecord& data) {
+    constexpr std::size_t MAX_WORLDS = 5, MAX_LEVELS = 25, MAX_SKIPPED = 105;
+    if (const auto& worlds = data.get("worldArray"); !worlds.isNull()) {
+        const auto* items = itemsOf(worlds);
+        if (!items) return false;
+        for (std::size_t i = 0; i < std::min(items->size(), MAX_WORLDS); ++i) {
+            const auto* levels = itemsOf((*items)[i]);
+            if (!levels || !recordsUpTo(*levels, MAX_LEVELS)) return false;
+        }
+    }
+    if (const auto& skipped = data.get("skipArray"); !skipped.isNull()) {
+        const auto* items = itemsOf(skipped);
+        if (!items || !recordsUpTo(*items, MAX_SKIPPED)) return false;
+    }
+    for (const char* flag : {"uta", "seenUta", "ubw", "seenUbw"})
+        if (const auto& value = data.get(flag); !value.isNull() && !flagOf(value)) return false;
+    return true;
+}
+
 void ensureOptionsSave() {
     if (Reg::optionsSave) return;
     Reg::optionsSave = std::make_shared<PxSave>();
@@ -81,6 +122,10 @@ void Reg::initSave(const std::string& name) {
     const std::string storeName = name.empty() ? defaultSaveName : name;
     if (saveInitialized && save) return;
     save = std::make_shared<PxSave>();
+    save->usable = usableProgress;
+    // The game's progress is some 30 KB (105 levels and as many skipped); a file larger than this holds
+    // records no game writes and is not parsed.
+    save->maxFileBytes = MAX_PROGRESS_BYTES;
     progressStoreName() = storeName;
     helpers::detail::bindOrKeepInMemory(*save, storeName);
     saveInitialized = true;

@@ -14,6 +14,11 @@ namespace kit {
 // the process); the previous file is then untouched and the temporary file removed.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
 
+// Removes the temporary files that interrupted writeFileAtomically calls for target left beside it (a bare
+// file name: in the working directory): regular files named "." + its name + "." + six letters or digits,
+// nothing else.
+void removeStaleTemporaries(const std::filesystem::path& target);
+
 // The whole content of a regular file, or nothing when it is missing, not a regular file (a folder, a
 // pipe: never waited on), unreadable or larger than maxBytes.
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);

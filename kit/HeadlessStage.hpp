@@ -44,6 +44,8 @@ public:
     void windowResized(int width, int height) { Stage::windowResized(width, height); }
     // The size the stage takes in full screen.
     void setScreenSize(int width, int height);
+    // The end of a window's run, as after its close request: the display list comes down.
+    using Stage::endRun;
 
     // Composites the display list now and returns the result.
     const BitmapData& framebuffer() override;

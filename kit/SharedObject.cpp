@@ -128,9 +128,14 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std:
 }
 
 void SharedObject::removeStaleTemporaries(const std::filesystem::path& file) {
-    const std::string fileName = file.filename().string();
+    kit::removeStaleTemporaries(file);
+}
+
+void removeStaleTemporaries(const fs::path& target) {
+    const std::string fileName = target.filename().string();
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
-    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
         std::error_code typeError;
         if (isTemporaryOf(entry, fileName) && it->symlink_status(typeError).type() == fs::file_type::regular)

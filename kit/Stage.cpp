@@ -94,6 +94,10 @@ void Stage::close(int status) {
     _exitStatus = status;
 }
 
+void Stage::endRun() {
+    removeChildren();
+}
+
 void Stage::begin(double now) {
     if (_begun) return;
     _begun = true;

@@ -83,6 +83,10 @@ protected:
     void runFrame(double now);
     // Draws the display list into the framebuffer.
     void composite();
+    // The run is over: the display list comes down while the whole program is still there, so what hangs
+    // on it gets its "removedFromStage" and lets go of what it holds now, not among the static objects at
+    // exit.
+    void endRun();
 
     void windowResized(int width, int height);
     void focusChanged(bool in);

@@ -240,13 +240,20 @@ void TextField::layout() {
     auto emit = [&](int begin, int end) {
         Line line{begin, end, 0, 0, 0, 0, 0};
         double pen = 0;
+        bool ink = false;
         for (int k = begin; k < end; ++k) {
             auto i = static_cast<std::size_t>(k);
             if (k > begin) pen += kern[i];
             _x[i] = pen;
             pen += _advance[i];
-            if (!isSpace(_chars[i])) line.width = pen;
+            if (!isSpace(_chars[i])) {
+                line.width = pen;
+                ink = true;
+            }
         }
+        // Blanks after the last ink take no room, but a line of blanks only is as wide as they are (a
+        // space set on its own still stands for a gap).
+        if (!ink) line.width = pen;
         metrics(line, static_cast<std::size_t>(begin));
         _lines.push_back(line);
     };

@@ -2,6 +2,7 @@
 #include "kit/WindowStage.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <execinfo.h>
 
 #include <algorithm>
@@ -60,6 +61,10 @@ struct WindowStage::Impl {
     int textureWidth = 0;
     int textureHeight = 0;
     Uint64 start = 0;
+    // Under X11 the window's size is taken from the X server's own reports: SDL reports the size it asked
+    // for (the whole screen after a fullscreen request) even when nothing granted it.
+    bool x11 = false;
+    unsigned long x11Window = 0;
     std::map<SDL_JoystickID, Pad> pads;
     std::set<int> devices;
 
@@ -118,6 +123,15 @@ std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
             return nullptr;
         }
     }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(impl->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        impl->x11 = true;
+        impl->x11Window = info.info.x11.window;
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+#endif
     impl->start = SDL_GetPerformanceCounter();
     return std::make_shared<MadeWindowStage>(std::move(impl), options);
 }
@@ -158,6 +172,7 @@ int WindowStage::run() {
         runFrame(t);
         if (!closed()) present();
     }
+    endRun();
     std::set_terminate(previous);
     return exitStatus();
 }
@@ -272,7 +287,7 @@ void WindowStage::handle(const void* sdlEvent) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    windowResized(e.window.data1, e.window.data2);
+                    if (!_impl->x11) windowResized(e.window.data1, e.window.data2);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focusChanged(true);
@@ -287,6 +302,16 @@ void WindowStage::handle(const void* sdlEvent) {
                     break;
             }
             break;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        case SDL_SYSWMEVENT:
+            // The size the X server really gave the window, granted or not, after any request.
+            if (_impl->x11 && e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+                const XEvent& x = e.syswm.msg->msg.x11.event;
+                if (x.type == ConfigureNotify && x.xconfigure.window == _impl->x11Window)
+                    windowResized(x.xconfigure.width, x.xconfigure.height);
+            }
+            break;
+#endif
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             sendKey(e.type == SDL_KEYDOWN, detail::translateKey(e.key.keysym));

@@ -26,7 +26,9 @@ public:
     std::int32_t getTimer() const override;
 
     // Shows the window and runs the loop: events as they arrive, a frame whenever one is due (the display
-    // list composited and presented). Returns the status given to close, 0 for the window's close button.
+    // list composited and presented). Returns the status given to close, 0 for the window's close button
+    // (and for SIGTERM or SIGINT, which SDL turns into a quit request); before it returns, the stage's
+    // children are removed, so they receive "removedFromStage".
     // An exception escaping a listener is written to standard error with the stack it was thrown from,
     // and the process exits with status 1.
     int run();

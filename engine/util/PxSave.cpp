@@ -1,6 +1,7 @@
 // Binding, flushing and erasing stores, with the backup that keeps the previous good file.
 #include "engine/util/PxSave.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -74,18 +75,38 @@ std::shared_ptr<PxSaveRecord> PxSave::open(const std::string& storeName, bool& o
     }
     auto text = store.read(file);
     if (!text) return openUnreadable(storeName, ok);
-    if (auto record = parse(*text)) {
+    if (auto record = parseUsable(*text)) {
         ok = true;
+        _knownUsable = std::move(*text);
         return record;
     }
-    // The file is damaged (an empty file included: the writer never makes one).
-    if (auto record = readBackup(storeName)) {
-        ok = true;
-        return record;
+    // The file is damaged (an empty file included: the writer never makes one) or holds what its owner
+    // cannot use.
+    return openDamaged(storeName, ok);
+}
+
+std::shared_ptr<PxSaveRecord> PxSave::openDamaged(const std::string& storeName, bool& ok) {
+    const std::string file = fileName(storeName);
+    const std::string backup = backupName(storeName);
+    auto record = readBackup(storeName);
+    const auto aside = moveAside(file);
+    if (!aside && !record) {
+        std::fprintf(stderr, "Store %s: %s is damaged or unusable and cannot be moved aside; not opened.\n",
+                     storeName.c_str(), file.c_str());
+        return nullptr;
     }
-    if (!moveAside(file)) return nullptr;
+    // Left in place, an unusable file never becomes the backup and the next flush replaces it.
+    const std::string kept = aside ? "kept as " + *aside : "left in place";
+    if (record) {
+        std::fprintf(stderr, "Store %s: %s is damaged or unusable (%s); restored from %s.\n",
+                     storeName.c_str(), file.c_str(), kept.c_str(), backup.c_str());
+    } else {
+        const std::string why = _store->exists(backup) ? "so is " + backup : "there is no backup " + backup;
+        std::fprintf(stderr, "Store %s: %s is damaged or unusable and %s; %s, starting afresh.\n",
+                     storeName.c_str(), file.c_str(), why.c_str(), kept.c_str());
+    }
     ok = true;
-    return makeSaveRecord();
+    return record ? record : makeSaveRecord();
 }
 
 std::shared_ptr<PxSaveRecord> PxSave::openUnreadable(const std::string& storeName, bool& ok) {
@@ -115,7 +136,13 @@ std::shared_ptr<PxSaveRecord> PxSave::readBackup(const std::string& storeName) {
     if (!_store->exists(backup)) return nullptr;
     // A backup that cannot be read is no better than a damaged one.
     auto text = _store->read(backup);
-    return text ? parse(*text) : nullptr;
+    return text ? parseUsable(*text) : nullptr;
+}
+
+std::shared_ptr<PxSaveRecord> PxSave::parseUsable(const std::string& text) const {
+    if (text.size() > maxFileBytes) return nullptr;
+    auto record = parse(text);
+    return record && (!usable || usable(*record)) ? record : nullptr;
 }
 
 std::optional<std::string> PxSave::moveAside(const std::string& file) {
@@ -140,8 +167,8 @@ PxSaveStatus PxSave::writeStore() {
     try {
         text = PxStoreText::write(PxSaveValue(data));
         // Never replace a file with one that would not open again.
-        if (text.size() > MAX_FILE_BYTES) return PxSaveStatus::ERROR;
-        PxStoreText::readRecord(text);
+        if (text.size() > std::min(maxFileBytes, MAX_FILE_BYTES)) return PxSaveStatus::ERROR;
+        if (!parseUsable(text)) return PxSaveStatus::ERROR;
     } catch (const PxStoreError&) {
         return PxSaveStatus::ERROR;
     }
@@ -151,8 +178,9 @@ PxSaveStatus PxSave::writeStore() {
         auto old = store.read(file);
         if (!old) return PxSaveStatus::ERROR;
         if (*old == text) return PxSaveStatus::SUCCESS;
-        // Only a good file becomes the backup, so a damaged one never replaces the last good copy.
-        if (parse(*old)) {
+        // Only a usable file becomes the backup, so a damaged one never replaces the last good copy. The text
+        // this save read or wrote last is known to be usable without reading it again.
+        if ((!_knownUsable.empty() && *old == _knownUsable) || parseUsable(*old)) {
             const std::string backup = backupName(name);
             bool hasBackup = store.exists(backup);
             auto previous = hasBackup ? store.read(backup) : std::nullopt;
@@ -161,7 +189,9 @@ PxSaveStatus PxSave::writeStore() {
             if ((!previous || *previous != *old) && !store.write(backup, *old)) return PxSaveStatus::ERROR;
         }
     }
-    return store.write(file, text) ? PxSaveStatus::SUCCESS : PxSaveStatus::ERROR;
+    if (!store.write(file, text)) return PxSaveStatus::ERROR;
+    _knownUsable = std::move(text);
+    return PxSaveStatus::SUCCESS;
 }
 
 bool PxSave::onDone(PxSaveStatus status) {
@@ -194,6 +224,7 @@ void PxSave::destroy() {
     _onComplete = nullptr;
     _closeRequested = false;
     _inMemory = false;
+    _knownUsable.clear();
 }
 
 }  // namespace pxe::util

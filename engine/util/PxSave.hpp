@@ -57,19 +57,28 @@ public:
     std::shared_ptr<PxSaveRecord> data;
     // The store's name; empty while unbound.
     std::string name;
+    // Whether a record read from the store file, or from its backup, can be used by its owner; one that
+    // cannot is treated like a damaged file. Set before bind; kept by destroy. Null accepts every record.
+    std::function<bool(const PxSaveRecord&)> usable;
+    // A store file longer than this holds more than its owner ever writes: it is not parsed but treated
+    // like a damaged file, and no longer text is written. At most MAX_FILE_BYTES; kept by destroy.
+    std::size_t maxFileBytes = MAX_FILE_BYTES;
 
     // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A file
-    // that does not read as a record is replaced by its backup "<name>.bak.sol" when that one reads;
-    // otherwise it is moved aside to "<name>.sol.corrupt-<n>" and the store starts empty. A file that cannot
+    // that does not read as a usable record (see usable) is moved aside to "<name>.sol.corrupt-<n>" and
+    // replaced by its backup "<name>.bak.sol" when that one is usable, else the store starts empty; one line
+    // on stderr names the files and says which. When the file cannot be moved aside it stays in place (the
+    // next flush replaces it) if the backup was usable; otherwise the store is not opened. A file that cannot
     // be read at all (larger than MAX_FILE_BYTES, a folder or a pipe in its place) falls back to the backup
     // the same way, with one line on stderr: a regular file is moved aside; anything else is left in place
     // and the store is kept in memory only (flush reports failure and touches nothing). False (and unbound)
     // when the store cannot be opened or a bad file cannot be moved aside. The first bind over a store says
     // once on stderr when its directory cannot be written; the store still opens.
     bool bind(const std::string& storeName);
-    // Writes data to the store: the previous good file becomes the backup, then the new text replaces the
-    // file atomically. True exactly when written; the callback, when given, gets the same answer. minFileSize
-    // is accepted for compatibility and not used.
+    // Writes data to the store: the previous file becomes the backup when it is usable (an unusable one never
+    // replaces the last good copy), then the new text replaces the file atomically. True exactly when
+    // written; the callback, when given, gets the same answer. minFileSize is accepted for compatibility and
+    // not used.
     bool flush(int minFileSize = 0, Callback onComplete = nullptr);
     // flush, then unbind (whatever the flush gave).
     bool close(int minFileSize = 0, Callback onComplete = nullptr);
@@ -90,7 +99,10 @@ public:
 private:
     std::shared_ptr<PxSaveRecord> open(const std::string& storeName, bool& ok);
     std::shared_ptr<PxSaveRecord> openUnreadable(const std::string& storeName, bool& ok);
+    std::shared_ptr<PxSaveRecord> openDamaged(const std::string& storeName, bool& ok);
     std::shared_ptr<PxSaveRecord> readBackup(const std::string& storeName);
+    // The text as a record its owner can use, or null.
+    std::shared_ptr<PxSaveRecord> parseUsable(const std::string& text) const;
     std::optional<std::string> moveAside(const std::string& file);
     PxSaveStatus writeStore();
     bool onDone(PxSaveStatus status);
@@ -102,6 +114,8 @@ private:
     bool _closeRequested = false;
     // The store's file is not a regular file: it is left alone and nothing is written.
     bool _inMemory = false;
+    // The store file's text as this save last read it usable or wrote it; empty when unknown.
+    std::string _knownUsable;
 };
 
 }  // namespace pxe::util

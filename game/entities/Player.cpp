@@ -289,6 +289,9 @@ void Player::grabItem(const std::shared_ptr<virtuals::Pikonable>& item) {
     item->canCollideWithPikon = false;
     item->carried = true;
     item->acceleration->y = 0;
+    // It rides on the head from now on: a fall speed left from resting on the floor would sink it into the
+    // player, and a throw would then land it there instead of sending it off.
+    item->velocity->set(0, 0);
     _itemOffset = kit::toInt32(width * 0.5 - item->width * 0.5);
 }
 

@@ -15,6 +15,9 @@ SpikeBlock::SpikeBlock(double x_, double y_, double interval) : TimedBlock(x_, y
     loadGraphic(IMAGE);
     _spikes = std::make_shared<Spikes>(x, y, Reg::TILE_WIDTH, Spikes::DEPTH);
     _spikes->set_y(y + INSIDE);
+    // Sunk into the block they hurt nobody: a player landing on the block sinks a pixel or two into it
+    // before being pushed out, and would otherwise meet the hidden spikes.
+    _spikes->canCollide = false;
     setFixedValues();
     startTimer();
 }
@@ -24,6 +27,7 @@ void SpikeBlock::tick(std::int32_t) {
     pxe::tweens::PxTween::tween(_spikes, {{"y", target}}, SLIDE_SECONDS,
                                 {.type = pxe::tweens::PxTween::ONESHOT});
     _out = !_out;
+    _spikes->canCollide = _out;
 }
 
 }  // namespace entities

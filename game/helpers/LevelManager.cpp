@@ -301,16 +301,16 @@ void LevelManager::loadSkippedLevels(const PxSaveValue& stored) {
     if (!entries) return;
     LevelList skipped;
     for (const PxSaveValue& entry : *entries) {
+        // Every level of the catalogue is skipped at most once: more entries can only repeat one.
+        if (skipped.size() >= _defaultArrayFlat.size()) break;
         const auto record = entry.asRecord();
         if (!record) continue;
         const std::int32_t world = record->getInt("world").value_or(0);
         const std::int32_t num = record->getInt("num").value_or(0);
-        const auto builtIn = std::find_if(_defaultArrayFlat.begin(), _defaultArrayFlat.end(),
-                                          [&](const auto& l) { return l->world == world && l->num == num; });
-        auto level = builtIn != _defaultArrayFlat.end() ? std::make_shared<LevelRecord>(**builtIn)
-                                                        : std::make_shared<LevelRecord>();
-        level->world = world;
-        level->num = num;
+        const auto same = [&](const auto& l) { return l->world == world && l->num == num; };
+        const auto builtIn = std::find_if(_defaultArrayFlat.begin(), _defaultArrayFlat.end(), same);
+        if (builtIn == _defaultArrayFlat.end() || std::any_of(skipped.begin(), skipped.end(), same)) continue;
+        auto level = std::make_shared<LevelRecord>(**builtIn);
         level->beat = level->gotCoin = false;
         level->time = 0;
         level->takeProgress(*record);

@@ -111,8 +111,9 @@ public:
     // surplus worlds and positions past a world's end count as absent. The current level then refers to the
     // record now at its position.
     void loadExistingWorldArray(const pxe::util::PxSaveValue& stored);
-    // Replaces the skipped list by the stored one when it is a list; entries that are no record are left out.
-    // Each entry names a level by "world" and "num" and takes only its progress from the store.
+    // Replaces the skipped list by the stored one when it is a list. Each entry names a level by "world" and
+    // "num" and takes only its progress from the store; entries that are no record, name no level of the
+    // catalogue or repeat one are left out, so the list never outgrows the catalogue.
     void loadSkippedLevels(const pxe::util::PxSaveValue& stored);
     // What the progress store keeps under "worldArray" and "skipArray".
     pxe::util::PxSaveValue worldArrayForStore() const;

@@ -22,7 +22,8 @@ std::shared_ptr<pxe::util::PxSaveRecord> LevelRecord::toStore() const {
 void LevelRecord::takeProgress(const pxe::util::PxSaveRecord& stored) {
     if (const auto value = stored.getBool("beat")) beat = *value;
     if (const auto value = stored.getBool("gotCoin")) gotCoin = *value;
-    if (const auto value = stored.getNumber("time"); value && *value >= 0) time = *value;
+    if (const auto value = stored.getNumber("time"); value && *value >= 0 && *value <= MAX_TIME)
+        time = *value;
 }
 
 }  // namespace helpers

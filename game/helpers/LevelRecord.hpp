@@ -25,8 +25,12 @@ struct LevelRecord {
 
     // The nine fields under their names.
     std::shared_ptr<pxe::util::PxSaveRecord> toStore() const;
+    // Seconds: a stored best time beyond this (100 hours) is no time of one level.
+    static constexpr double MAX_TIME = 100 * 3600;
+
     // Takes from a stored record only the progress it may hold: "beat" and "gotCoin" when they are
-    // booleans, "time" when it is a finite number of at least 0; anything else keeps this record's value.
+    // booleans, "time" when it is a finite number from 0 to MAX_TIME; anything else keeps this record's
+    // value.
     void takeProgress(const pxe::util::PxSaveRecord& stored);
 };
 

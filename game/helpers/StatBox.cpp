@@ -1,11 +1,11 @@
 // StatBox: setting up, repairing, recording and storing the statistics, and writing the text report.
 #include "game/helpers/StatBox.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -23,9 +23,6 @@ using pxe::util::PxSaveArray;
 using pxe::util::PxSaveRecord;
 using pxe::util::PxSaveValue;
 using pxe::util::PxStringUtil;
-
-// Bad store files moved aside are numbered from 1, as the engine's store numbers its own.
-constexpr int MAX_CORRUPT_COPIES = 1000;
 
 // The leading decimal digits of a part as a number; 0 when it starts with anything else.
 double leadingDigits(std::string_view part) {
@@ -52,9 +49,28 @@ double timeTextToSeconds(std::string_view text) {
     return part(0) * 60 + part(1);
 }
 
-// Seconds that count: non-finite or negative times count 0.
+// Seconds: a try longer than 100 hours is no try of one level.
+constexpr double MAX_TRY_TIME = 100 * 3600;
+
+bool plausible(double seconds) {
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= MAX_TRY_TIME;
+}
+
+// Seconds that count: non-finite, negative or implausibly long times count 0.
 double countable(double seconds) {
-    return std::isfinite(seconds) && seconds >= 0 ? seconds : 0;
+    return plausible(seconds) ? seconds : 0;
+}
+
+// A statistics record the game can use: a first start's (no "hasData") or one whose "stats" is a list.
+bool usableStats(const PxSaveRecord& data) {
+    return data.get("hasData").isNull() || data.getArray("stats") != nullptr;
+}
+
+// The oldest tries past the limit are let go.
+void keepNewest(PxSaveArray& tries) {
+    if (tries.items.size() <= StatBox::MAX_TRIES) return;
+    tries.items.erase(tries.items.begin(),
+                      tries.items.end() - static_cast<std::ptrdiff_t>(StatBox::MAX_TRIES));
 }
 
 // A stored field as the report prints it: text as it is, numbers as %.15g, flags as true or false.
@@ -88,16 +104,15 @@ std::shared_ptr<PxSaveRecord> makeEntry(const std::string& level) {
 }  // namespace
 
 StatBox::StatBox() : _stats(pxe::util::makeSaveArray()), _saveFile(std::make_shared<pxe::util::PxSave>()) {
+    kit::removeStaleTemporaries(REPORT_FILE);
+    // A store whose statistics cannot be used is kept aside by the store itself and its backup tried.
+    _saveFile->usable = usableStats;
     detail::bindOrKeepInMemory(*_saveFile, STORE_NAME);
-    if (_saveFile->data->get("hasData").isNull()) {
+    if (_saveFile->data->get("hasData").isNull() || !loadStats()) {
         buildFresh();
-    } else if (!loadStats()) {
-        std::fprintf(stderr, "Statistics store %s holds no list of statistics; started afresh.\n",
-                     STORE_NAME);
-        keepBadFileAside();
-        buildFresh();
+    } else {
+        repair();
     }
-    repair();
 }
 
 void StatBox::buildFresh() {
@@ -120,36 +135,32 @@ bool StatBox::loadStats() {
 }
 
 void StatBox::repair() {
+    std::vector<std::string> levels;
+    if (Reg::levelManager) levels = Reg::levelManager->getAllWorldLevelStrings();
+    std::vector<std::string> seen;
+    std::erase_if(_stats->items, [&](const PxSaveValue& item) {
+        const auto entry = item.asRecord();
+        if (!entry || levels.empty()) return false;
+        const auto level = entry->getString("level");
+        const bool known = level && std::find(levels.begin(), levels.end(), *level) != levels.end();
+        if (!known || std::find(seen.begin(), seen.end(), *level) != seen.end()) return true;
+        seen.push_back(*level);
+        return false;
+    });
     for (const auto& item : _stats->items) {
         const auto entry = item.asRecord();
         if (!entry) continue;
         if (!entry->getArray("tries")) entry->set("tries", pxe::util::makeSaveArray());
-        for (const auto& tryItem : entry->getArray("tries")->items) {
+        const auto tries = entry->getArray("tries");
+        keepNewest(*tries);
+        for (const auto& tryItem : tries->items) {
             const auto attempt = tryItem.asRecord();
             if (!attempt) continue;
-            // A stored NaN is a non-zero number and stays; it counts 0 in the report.
             const auto raw = attempt->getFloat("rawTime");
-            if (!raw || *raw == 0) attempt->set("rawTime", timeTextToSeconds(textOf(attempt->get("time"))));
+            if (raw && *raw != 0 && plausible(*raw)) continue;
+            attempt->set("rawTime", countable(timeTextToSeconds(textOf(attempt->get("time")))));
         }
     }
-}
-
-void StatBox::keepBadFileAside() {
-    if (!_saveFile->checkBinding()) return;
-    const auto store = pxe::util::PxSave::defaultStore();
-    const std::string file = pxe::util::PxSave::fileName(STORE_NAME);
-    if (!store || !store->exists(file)) return;
-    for (int n = 1; n <= MAX_CORRUPT_COPIES; ++n) {
-        const std::string aside = file + ".corrupt-" + std::to_string(n);
-        if (store->exists(aside)) continue;
-        if (store->rename(file, aside)) return;
-        break;
-    }
-    // The unusable file cannot be kept aside: it is not replaced either.
-    std::fprintf(stderr, "Statistics store %s cannot be moved aside; statistics are kept in memory only.\n",
-                 file.c_str());
-    _saveFile->destroy();
-    _saveFile->data = pxe::util::makeSaveRecord();
 }
 
 void StatBox::countDeath(const std::shared_ptr<pxe::PxBasic>& /*killed*/) {
@@ -174,6 +185,7 @@ void StatBox::registerStats(double time, bool beat) {
             attempt->set("time", timeText);
             attempt->set("deaths", deathsText);
             tries->items.emplace_back(attempt);
+            keepNewest(*tries);
         }
         saveStats();
     } catch (const std::exception& error) {
@@ -187,7 +199,7 @@ void StatBox::saveStats() {
     detail::rebindIfUnbound(*_saveFile, STORE_NAME);
     if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
     _saveFile->data->set("stats", _stats);
-    _saveFile->flush();
+    if (!_saveFile->flush()) std::fprintf(stderr, "Statistics not saved; they are kept for the next save.\n");
     exportStats();
 }
 

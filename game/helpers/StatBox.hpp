@@ -2,6 +2,7 @@
 // store "pikonstats" and written out as the text report "stats.log" after every change.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,17 +24,22 @@ class StatBox {
 public:
     static constexpr const char* STORE_NAME = "pikonstats";
     static constexpr const char* REPORT_FILE = "stats.log";
+    // Tries kept per level, the newest; older ones are let go. 105 full levels stay a few megabytes, well
+    // inside what a store file may hold, and a save costs what the game's real statistics cost.
+    static constexpr std::size_t MAX_TRIES = 1000;
 
-    // Binds the store and loads the statistics, or sets them up (one entry per level of the catalogue, and
-    // the report) on a first start or when the stored ones are unusable.
+    // Removes the report's leftover temporary files, binds the store and loads the statistics, or sets them
+    // up (one entry per level of the catalogue, and the report) on a first start. A store whose "stats" is
+    // not a list is unusable: the store keeps it aside and tries its backup, as it does for a damaged file.
     StatBox();
 
     // killed: the player sprite, not read.
     void countDeath(const std::shared_ptr<pxe::PxBasic>& killed = nullptr);
-    // Records one try of the current level with time (seconds; a non-finite or negative time counts 0), then
-    // saves and rewrites the report. Never throws: a failed write loses nothing in memory.
+    // Records one try of the current level with time (seconds; a non-finite, negative or over 100 hours time
+    // counts 0), then saves and rewrites the report. Never throws: a failed write loses nothing in memory.
     void registerStats(double time, bool beat = true);
-    // Stores the statistics (rebinding a store that could not be opened before) and rewrites the report.
+    // Stores the statistics (rebinding a store that could not be opened before), says on stderr when that
+    // fails, and rewrites the report.
     void saveStats();
     // Replaces the statistics with the stored list; false when the store's "stats" is missing or not a list.
     bool loadStats();
@@ -57,10 +63,9 @@ public:
 private:
     // One entry with no tries per level of the catalogue, saved at once.
     void buildFresh();
-    // Gives every entry a list of tries and every try a usable rawTime.
+    // Keeps one entry per level of the catalogue (the first; entries of other labels go), gives every entry
+    // a list of at most MAX_TRIES tries and every try a plausible rawTime (from its time text, else 0).
     void repair();
-    // Moves the store's file aside as "pikonstats.sol.corrupt-<n>" so a rebuilt one does not replace it.
-    void keepBadFileAside();
 };
 
 }  // namespace helpers

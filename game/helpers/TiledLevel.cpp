@@ -109,6 +109,7 @@ TiledLevel::TiledLevel(const std::string& tiledLevel, states::PlayState& state_)
       state(&state_) {
     enemyLayer = getEnemyLayer();
     entityLayer = getEntityLayer();
+    checkObjects();
     if (pxe::PxG::camera) pxe::PxG::camera->setScrollBoundsRect(0, 0, fullWidth, fullHeight, true);
     loadImages();
     loadTileLayers();
@@ -117,6 +118,40 @@ TiledLevel::TiledLevel(const std::string& tiledLevel, states::PlayState& state_)
 
 void TiledLevel::fail(const std::string& message) const {
     throw std::runtime_error(sourceId() + ": " + message);
+}
+
+void TiledLevel::checkObjects() const {
+    const std::size_t count = entityLayer->objects.size() + enemyLayer->objects.size();
+    if (count > MAX_OBJECTS)
+        fail(std::to_string(count) + " objects in 'entities' and 'enemies'; a level holds at most " +
+             std::to_string(MAX_OBJECTS));
+    for (const auto& layer : {entityLayer, enemyLayer})
+        for (const auto& object : layer->objects) checkPlacement(*object);
+}
+
+// The position and size as the map writes them: an int of the reader could hide "NaN" (read 0) or "1e9"
+// (read 1), and an object far outside, or larger than, the map only costs memory and time.
+void TiledLevel::checkPlacement(const TiledObject& object) const {
+    const std::string what = "object '" + object.name + "' of type '" + object.type + "'";
+    const double x = object.writtenNumber("x"), y = object.writtenNumber("y");
+    const auto size = [&object](const char* attribute) {
+        const double value = object.writtenNumber(attribute);
+        return std::isnan(value) ? 0.0 : value;
+    };
+    const double wide = size("width"), high = size("height");
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(wide) || !std::isfinite(high))
+        fail(what + ": its position or size is not a number");
+    if (object.objectType == TiledObject::POLYLINE) return;
+    const double top = y - (object.y - placementOf(object).y);
+    const std::string at =
+        " at (" + pxe::util::PxStringUtil::toText(x) + ", " + pxe::util::PxStringUtil::toText(top) + "), " +
+        pxe::util::PxStringUtil::toText(wide) + " x " + pxe::util::PxStringUtil::toText(high) + " px";
+    const std::string map =
+        " the map (" + std::to_string(fullWidth) + " x " + std::to_string(fullHeight) + " px)";
+    if (wide < 0 || high < 0) fail(what + at + ": a size is negative");
+    if (wide > fullWidth || high > fullHeight) fail(what + at + " is larger than" + map);
+    if (x < 0 || top < 0 || x + wide > fullWidth || top + high > fullHeight)
+        fail(what + at + " lies outside" + map);
 }
 
 void TiledLevel::loadTileLayers() {

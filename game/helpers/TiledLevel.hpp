@@ -3,6 +3,7 @@
 // placed in the play state's draw layers and collision groups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,9 +31,13 @@ public:
     using TiledObjectLayer = pxe::addons::editors::tiled::TiledObjectLayer;
 
     static inline const std::string c_PATH_LEVEL_TILESHEETS = "assets/images/tilesets/";
+    // Objects of "entities" and "enemies" together: more than one per cell of a 26 x 15 screen and a bit is
+    // no level, and each one costs every step.
+    static constexpr std::size_t MAX_OBJECTS = 500;
 
     // Reads the map of that asset id and builds its tile maps; the play state owns the level and outlives
-    // it. Every error names the map.
+    // it. Every error names the map. A map with more than MAX_OBJECTS objects, or an object whose position
+    // or size is not a number or that does not lie within the map, is refused naming the object.
     TiledLevel(const std::string& tiledLevel, states::PlayState& state_);
 
     // The play state calls these three in this order right after construction.
@@ -104,6 +109,8 @@ private:
     };
 
     [[noreturn]] void fail(const std::string& message) const;
+    void checkObjects() const;
+    void checkPlacement(const TiledObject& object) const;
     std::shared_ptr<TiledObjectLayer> lastObjectLayer(const std::string& name, const char* missing) const;
     void loadTileLayers();
     void markSpecialWalls();

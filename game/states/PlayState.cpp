@@ -347,12 +347,12 @@ void PlayState::placeTutorialPrompts() {
         std::make_shared<helpers::Prompt>(enums::Actions::PIKON, localised("$CMD_PIKON")),
         std::make_shared<helpers::Prompt>(enums::Actions::RESET, localised("$CMD_RESET"), "long")};
     const auto& first = *_tutorialPrompts.front();
-    const double x = PxG::width - first.width - first._text->width;
+    const double x = PxG::width - first.get_width() - first._text->get_width();
     double y = 4;
     for (const auto& prompt : _tutorialPrompts) {
         prompt->set_x(x);
         prompt->set_y(y);
-        y += prompt->height + 2;
+        y += prompt->get_height() + 2;
         add(prompt);
     }
 }
@@ -871,10 +871,10 @@ void PlayState::showSpongeTutorial() {
     using helpers::detail::localised;
     auto throwPrompt = std::make_shared<helpers::Prompt>(enums::Actions::PIKON, localised("$CMD_THROW"));
     auto dropPrompt = std::make_shared<helpers::Prompt>(enums::Actions::DROP, localised("$CMD_DROP"));
-    throwPrompt->set_x(PxG::width - throwPrompt->width - throwPrompt->_text->width);
+    throwPrompt->set_x(PxG::width - throwPrompt->get_width() - throwPrompt->_text->get_width());
     throwPrompt->set_y(4);
     dropPrompt->set_x(throwPrompt->x);
-    dropPrompt->set_y(throwPrompt->y + throwPrompt->height + 2);
+    dropPrompt->set_y(throwPrompt->y + throwPrompt->get_height() + 2);
     if (!helpers::Controller::get_buttonsRemapped()) add(throwPrompt);
     add(dropPrompt);
     _spongePrompts = {throwPrompt, dropPrompt};

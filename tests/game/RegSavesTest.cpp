@@ -132,6 +132,14 @@ TEST_F(OptionsTest, StoredOptionsAreTakenOnlyWhenUsable) {
              d.set("btnJump", 90.9);
          },
          "sound en-EN 90,88,82 0,2,3"},
+        {"absurd numbers",
+         [](PxSaveRecord& d) {
+             d.set("music", true);
+             d.set("btnJump", 1e308);
+             d.set("btnPikon", 4294967296.0 + 90);
+             d.set("btnPadJump", -1e308);
+         },
+         defaults},
         {"codes the devices do not know, and -1",
          [](PxSaveRecord& d) {
              d.set("music", true);

@@ -136,6 +136,8 @@ TEST_F(TextFieldTest, MeasuresLinesInsideTheGutter) {
     EXPECT_EQ(field("AA")->textWidth(), 2 * field("A")->textWidth());
     EXPECT_EQ(field("A", 16)->textWidth(), 2 * field("A")->textWidth());
     EXPECT_EQ(field("A ")->textWidth(), field("A")->textWidth()) << "trailing spaces take no room";
+    EXPECT_GT(field(" ")->textWidth(), 0) << "a space on its own keeps its room";
+    EXPECT_EQ(field("  ")->textWidth(), 2 * field(" ")->textWidth()) << "as do blanks only";
 }
 
 TEST_F(TextFieldTest, WrapsAfterSpacesAndBreaksLongWords) {

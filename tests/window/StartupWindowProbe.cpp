@@ -15,6 +15,7 @@
 #include "game/helpers/LevelMapSource.hpp"
 #include "game/states/MenuState.hpp"
 #include "game/states/MiState.hpp"
+#include "game/states/PlayState.hpp"
 #include "kit/Assets.hpp"
 #include "kit/WindowStage.hpp"
 #include "pikon_assets.hpp"
@@ -34,6 +35,7 @@ struct WorldOneInPlace : helpers::LevelMapSource {
 const char* nameOf(const pxe::PxState& state) {
     if (typeid(state) == typeid(states::MiState)) return "splash";
     if (typeid(state) == typeid(states::MenuState)) return "title";
+    if (typeid(state) == typeid(states::PlayState)) return "play";
     return typeid(state).name();
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "engine/addons/editors/tiled/TiledError.hpp"
 #include "engine/addons/editors/tiled/TiledMap.hpp"
@@ -14,7 +15,9 @@
 #include "engine/addons/editors/tiled/TiledObjectLayer.hpp"
 #include "engine/addons/editors/tiled/TiledTileLayer.hpp"
 #include "engine/addons/editors/tiled/TiledTileSet.hpp"
+#include "engine/util/PxStringUtil.hpp"
 #include "game/enums/Gems.hpp"
+#include "game/helpers/TiledLevel.hpp"
 
 namespace levelcheck {
 namespace {
@@ -38,6 +41,14 @@ std::string lowerCase(std::string text) {
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
+}
+
+std::string number(double value) {
+    return pxe::util::PxStringUtil::toText(value);
+}
+
+bool isSwitchable(const std::string& type) {
+    return type == "door" || type == "barrierplayer" || type == "conwall" || type == "bubblespawner";
 }
 
 void checkTileLayer(const TiledMap& map, TiledTileLayer& layer, std::vector<std::string>& problems) {
@@ -81,11 +92,17 @@ public:
     LevelRules(const TiledMap& map, std::vector<std::string>& problems) : _map(map), _problems(problems) {}
 
     void check(TiledTileLayer* main, TiledTileLayer* blocks,
-               const std::vector<const TiledObjectLayer*>& entities) {
+               const std::vector<const TiledObjectLayer*>& entities, const TiledObjectLayer* enemies) {
         _main = cellsOf(_map, main);
         if (_main) checkBottomEdge();
         if (_main) checkMarkers(cellsOf(_map, blocks));
+        if (enemies)
+            for (const auto& object : enemies->objects) checkPlacement(*object);
         if (entities.empty()) return;
+        const std::size_t count = entities.back()->objects.size() + (enemies ? enemies->objects.size() : 0);
+        if (count > helpers::TiledLevel::MAX_OBJECTS)
+            _problems.push_back(std::to_string(count) + " objects in \"entities\" and \"enemies\", at most " +
+                                std::to_string(helpers::TiledLevel::MAX_OBJECTS));
         std::size_t starts = 0;
         for (const TiledObjectLayer* layer : entities)
             for (const auto& object : layer->objects) starts += lowerCase(object->type) == "player_start";
@@ -115,11 +132,16 @@ private:
         if (!blocks) return;
         for (std::size_t i = 0; i < blocks->size(); ++i) {
             const std::int32_t marker = (*blocks)[i];
-            if ((marker == REBOUND_MARKER || marker == ICE_MARKER) && (*_main)[i] == 0)
+            const std::string cell = "(" + std::to_string(i % static_cast<std::size_t>(_map.width)) + ", " +
+                                     std::to_string(i / static_cast<std::size_t>(_map.width)) + ")";
+            if (marker != 0 && marker != REBOUND_MARKER && marker != ICE_MARKER)
+                _problems.push_back("Blocks cell " + cell + " holds " + std::to_string(marker) +
+                                    "; only 0, " + std::to_string(REBOUND_MARKER) +
+                                    " (rebounding wall) and " + std::to_string(ICE_MARKER) +
+                                    " (ice wall) mean something");
+            else if (marker != 0 && (*_main)[i] == 0)
                 _problems.push_back("Blocks marker " + std::to_string(marker) +
-                                    " over an empty Main cell at (" +
-                                    std::to_string(i % static_cast<std::size_t>(_map.width)) + ", " +
-                                    std::to_string(i / static_cast<std::size_t>(_map.width)) + ")");
+                                    " over an empty Main cell at " + cell);
         }
     }
 
@@ -137,11 +159,62 @@ private:
         return placed;
     }
 
+    // Where the object stands and how large it is, as the map writes them: not a number, larger than the map
+    // or reaching outside it is refused by the level builder.
+    void checkPlacement(const TiledObject& object) {
+        const std::string what = lowerCase(object.type) + " " + quoted(object.name);
+        const auto size = [&object](const char* attribute) {
+            const double value = object.writtenNumber(attribute);
+            return std::isnan(value) ? 0.0 : value;
+        };
+        const double x = object.writtenNumber("x"), y = object.writtenNumber("y");
+        const double width = size("width"), height = size("height");
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) {
+            _problems.push_back(what + ": its position or size is not a number");
+            return;
+        }
+        if (object.objectType == TiledObject::POLYLINE) return;
+        double top = y;
+        if (object.gid != -1) {
+            const auto owner = _map.getGidOwner(object.gid);
+            if (!owner) return;  // reported with the object's placement
+            top -= owner->tileHeight;
+        }
+        const std::string at = what + " at (" + number(x) + ", " + number(top) + "), " + number(width) +
+                               " x " + number(height) + " px";
+        const std::string map =
+            " the map (" + std::to_string(_map.fullWidth) + " x " + std::to_string(_map.fullHeight) + " px)";
+        if (width < 0 || height < 0)
+            _problems.push_back(at + ": a size is negative");
+        else if (width > _map.fullWidth || height > _map.fullHeight)
+            _problems.push_back(at + ": larger than" + map);
+        else if (x < 0 || top < 0 || x + width > _map.fullWidth || top + height > _map.fullHeight)
+            _problems.push_back(at + ": outside" + map);
+    }
+
+    void checkPolyline(const TiledObject& polyline) {
+        const auto& points = polyline.points;
+        const std::size_t count = points ? points->size() : 0;
+        if (count < 2)
+            _problems.push_back("polyline " + quoted(polyline.name) + " has " + std::to_string(count) +
+                                " point" + (count == 1 ? "" : "s") + "; a path needs two or more");
+        for (std::size_t i = 0; i < count; ++i)
+            if (!std::isfinite((*points)[i]->x) || !std::isfinite((*points)[i]->y)) {
+                _problems.push_back("polyline " + quoted(polyline.name) + ": point " + std::to_string(i + 1) +
+                                    " is not a number");
+                break;
+            }
+    }
+
     void checkObjects(const TiledObjectLayer& layer) {
         std::vector<Placed> objects;
         std::map<std::string, std::int32_t> polylines;
         for (const auto& object : layer.objects) {
-            if (object->objectType == TiledObject::POLYLINE) ++polylines[object->name];
+            checkPlacement(*object);
+            if (object->objectType == TiledObject::POLYLINE) {
+                ++polylines[object->name];
+                checkPolyline(*object);
+            }
             if (auto placed = place(*object)) objects.push_back(*placed);
         }
         std::vector<std::string> switchIds;
@@ -156,6 +229,7 @@ private:
                 if (std::find(switchIds.begin(), switchIds.end(), name) == switchIds.end())
                     switchIds.push_back(name);
             }
+            if (isSwitchable(type)) _switchables.insert(name);
             if (type == "teleporter" || type == "carryteleporter") ++teleporters[name];
             if ((type == "sparkball" || (type == "balloon" && !name.empty())) && !polylines.count(name))
                 _problems.push_back(at(placed) + ": no polyline named " + quoted(name) + " for its path");
@@ -164,8 +238,19 @@ private:
                 checkLength(placed, std::max(placed.object->width, placed.object->height));
             if (type == "conwall" || type == "breakwall") checkLength(placed, placed.object->height);
             if (type == "bubblespawner") checkAboveSpawner(placed);
-            if (type == "turret" && std::isnan(placed.object->properties->getFloat("interval", NAN)))
-                _problems.push_back(at(placed) + ": no numeric property \"interval\"");
+            if (type == "turret") checkInterval(placed);
+        }
+        for (const Placed& placed : objects) {
+            const std::string& name = placed.object->name;
+            const bool isSwitch = placed.type == "flickswitch" || placed.type == "stickswitch";
+            if (isSwitch && !name.empty() && !_switchables.count(name))
+                _problems.push_back(at(placed) +
+                                    ": no door, barrierplayer, conwall or bubblespawner is named " +
+                                    quoted(name) + ", so the switch changes nothing");
+            if ((placed.type == "door" || placed.type == "barrierplayer") &&
+                std::find(switchIds.begin(), switchIds.end(), name) == switchIds.end())
+                _problems.push_back(at(placed) + ": no switch is named " + quoted(name) +
+                                    ", so it never changes");
         }
         if (!goal) _problems.push_back("no object of type \"goal\"");
         if (switchIds.size() > MAX_SWITCH_IDS)
@@ -175,6 +260,16 @@ private:
             if (count != 2)
                 _problems.push_back(std::to_string(count) + " teleporters named " + quoted(name) +
                                     ", not a pair");
+    }
+
+    // Seconds between two shots; a turret at 0 or less would fire every step.
+    void checkInterval(const Placed& placed) {
+        const double interval = placed.object->properties->getFloat("interval", NAN);
+        if (std::isnan(interval))
+            _problems.push_back(at(placed) + ": no numeric property \"interval\"");
+        else if (!(interval > 0) || !std::isfinite(interval))
+            _problems.push_back(at(placed) + ": interval " + number(interval) +
+                                " is not a positive number of seconds");
     }
 
     void checkGem(const Placed& placed) {
@@ -201,6 +296,8 @@ private:
     const TiledMap& _map;
     std::vector<std::string>& _problems;
     std::optional<std::vector<std::int32_t>> _main;
+    // Names of the objects a switch drives.
+    std::set<std::string> _switchables;
 };
 
 }  // namespace
@@ -212,6 +309,7 @@ std::vector<std::string> checkLevel(const std::string& assetId) {
         bool tileLayers = false, enemies = false;
         TiledTileLayer *main = nullptr, *blocks = nullptr;
         std::vector<const TiledObjectLayer*> entities;
+        const TiledObjectLayer* enemyLayer = nullptr;
         for (const auto& layer : map.layers) {
             if (layer->type == TiledLayerType::TILE) {
                 tileLayers = true;
@@ -222,6 +320,7 @@ std::vector<std::string> checkLevel(const std::string& assetId) {
             } else if (layer->type == TiledLayerType::OBJECT) {
                 if (layer->name == "entities")
                     entities.push_back(static_cast<const TiledObjectLayer*>(layer.get()));
+                if (layer->name == "enemies") enemyLayer = static_cast<const TiledObjectLayer*>(layer.get());
                 enemies = enemies || layer->name == "enemies";
             }
         }
@@ -230,7 +329,7 @@ std::vector<std::string> checkLevel(const std::string& assetId) {
         if (!blocks) problems.push_back("the map has no tile layer \"Blocks\"");
         if (entities.empty()) problems.push_back("the map has no object layer \"entities\"");
         if (!enemies) problems.push_back("the map has no object layer \"enemies\"");
-        LevelRules(map, problems).check(main, blocks, entities);
+        LevelRules(map, problems).check(main, blocks, entities, enemyLayer);
     } catch (const TiledError& error) {
         problems.push_back(describe(error));
     }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -16,11 +17,29 @@ SourceError::SourceError(const std::string& file, int line, const std::string& w
 
 namespace {
 
-enum class Kind { Integer, Number, Positive, Boolean, Any };
+constexpr int WORLDS = 5;  // four worlds and the bonus world
+
+enum class Kind { Integer, Number, Boolean, Any };
+
+// What a property holds: its kind and, for numbers, the range the object can use; an interval is above its
+// lowest value, the others include both ends.
+struct Property {
+    Kind kind = Kind::Any;
+    double lowest = 0, highest = 0;
+    bool aboveLowest = false;
+};
+
+const Property HITS{Kind::Integer, 1, 100};                 // hits a breakwall takes
+const Property DIR{Kind::Integer, -1, 1};                   // a turret fires left (-1) or right (1)
+const Property SPEED_FACTOR{Kind::Integer, -100, 100};      // a platformer's multiple of its base speed
+const Property SPARK_FACTOR{Kind::Number, -100, 100};       // a spark ball's multiple of its path speed
+const Property CONWALL_SPEED{Kind::Number, -10000, 10000};  // px/s
+const Property INTERVAL{Kind::Number, 0, 3600, true};       // seconds
+const Property FLAG{Kind::Boolean};
 
 // The properties each type reads; "actionOnly" is read of every object.
-const std::map<std::string, std::map<std::string, Kind>>& objectTypes() {
-    static const std::map<std::string, std::map<std::string, Kind>> types = {
+const std::map<std::string, std::map<std::string, Property>>& objectTypes() {
+    static const std::map<std::string, std::map<std::string, Property>> types = {
         {"balloon", {}},
         {"barrel", {}},
         {"barrierplayer", {}},
@@ -28,26 +47,26 @@ const std::map<std::string, std::map<std::string, Kind>>& objectTypes() {
         {"block", {}},
         {"bouncepad", {}},
         {"bouncer", {}},
-        {"breakwall", {{"hits", Kind::Integer}}},
+        {"breakwall", {{"hits", HITS}}},
         {"bubblespawner", {}},
         {"carryteleporter", {}},
         {"chargeblock", {}},
-        {"conwall", {{"speed", Kind::Number}}},
-        {"door", {{"open", Kind::Boolean}}},
+        {"conwall", {{"speed", CONWALL_SPEED}}},
+        {"door", {{"open", FLAG}}},
         {"doublespikes", {}},
         {"flickswitch", {}},
         {"gem", {}},
         {"goal", {}},
         {"levelteleporter", {}},
-        {"platformer", {{"speedFactor", Kind::Integer}}},
+        {"platformer", {{"speedFactor", SPEED_FACTOR}}},
         {"player_start", {}},
-        {"sparkball", {{"speedFactor", Kind::Number}}},
-        {"spikeblock", {{"interval", Kind::Positive}}},
+        {"sparkball", {{"speedFactor", SPARK_FACTOR}}},
+        {"spikeblock", {{"interval", INTERVAL}}},
         {"spikes", {}},
         {"sponge", {}},
         {"stickswitch", {}},
         {"teleporter", {}},
-        {"turret", {{"interval", Kind::Positive}, {"dir", Kind::Integer}}},
+        {"turret", {{"interval", INTERVAL}, {"dir", DIR}}},
     };
     return types;
 }
@@ -89,6 +108,12 @@ bool parseNumber(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
     const auto [ptr, error] = std::from_chars(begin, end, value);
     return !text.empty() && error == std::errc() && ptr == end && std::isfinite(value);
+}
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
 }
 
 bool parsePair(const std::string& text, char separator, std::string& a, std::string& b) {
@@ -189,11 +214,18 @@ private:
         std::string a, b;
         if (!parsePair(parts[2], ',', a, b) || !parseInt(a, object.col) || !parseInt(b, object.row))
             fail(number, "the cell is \"COL,ROW\" in whole cells, not \"" + parts[2] + "\"");
+        if (object.col < 0 || object.col >= GRID_WIDTH || object.row < 0 || object.row >= GRID_HEIGHT)
+            fail(number, "the cell " + parts[2] + " is outside the grid (columns 0 to " +
+                             std::to_string(GRID_WIDTH - 1) + ", rows 0 to " +
+                             std::to_string(GRID_HEIGHT - 1) + ")");
         std::size_t i = 3;
         if (i < parts.size() && parts[i].find('=') == std::string::npos) {
             if (!parsePair(parts[i], 'x', a, b) || !parseInt(a, object.width) ||
                 !parseInt(b, object.height) || object.width < 1 || object.height < 1)
                 fail(number, "the size is \"WxH\" in whole cells, not \"" + parts[i] + "\"");
+            if (object.width > GRID_WIDTH || object.height > GRID_HEIGHT)
+                fail(number, "the size " + parts[i] + " is larger than the " + std::to_string(GRID_WIDTH) +
+                                 "x" + std::to_string(GRID_HEIGHT) + " grid");
             ++i;
         }
         for (; i < parts.size(); ++i) {
@@ -211,16 +243,24 @@ private:
         const auto& known = objectTypes().at(object.type);
         const auto found = known.find(key);
         if (found == known.end()) fail(object.line, "a " + object.type + " reads no property " + key);
+        const Property& property = found->second;
         int whole = 0;
         double number = 0;
-        const bool ok = found->second == Kind::Integer    ? parseInt(value, whole)
-                        : found->second == Kind::Number   ? parseNumber(value, number)
-                        : found->second == Kind::Positive ? parseNumber(value, number) && number > 0
-                        : found->second == Kind::Boolean  ? value == "true" || value == "false"
-                                                          : true;
+        const bool ok = property.kind == Kind::Integer   ? parseInt(value, whole)
+                        : property.kind == Kind::Number  ? parseNumber(value, number)
+                        : property.kind == Kind::Boolean ? value == "true" || value == "false"
+                                                         : true;
         if (!ok)
             fail(object.line,
                  "the value \"" + value + "\" of " + key + " is not what a " + object.type + " reads");
+        if (property.kind == Kind::Integer) number = whole;
+        if (property.kind != Kind::Integer && property.kind != Kind::Number) return;
+        if (number < property.lowest || number > property.highest ||
+            (property.aboveLowest && number == property.lowest))
+            fail(object.line, key + "=" + value + " is out of range: a " + object.type + " takes " +
+                                  (property.aboveLowest ? "more than " : "from ") +
+                                  numberText(property.lowest) + (property.aboveLowest ? " up to " : " to ") +
+                                  numberText(property.highest));
     }
 
     bool wall(int col, int row) const {
@@ -300,14 +340,18 @@ private:
             fail(line, "a " + type + " stands on a wall: the cell below it is empty");
         if (type == "bubblespawner" && (object.row == 0 || wall(object.col, object.row - 1)))
             fail(line, "the cell above a bubblespawner must be empty");
-        if ((isSwitch(type) || isSwitchable(type) || isTeleporter(type)) && object.name.empty())
+        // A bubble spawner without a name has no switch: it runs from the level's start.
+        const bool runsUnlinked = type == "bubblespawner";
+        if ((isSwitch(type) || (isSwitchable(type) && !runsUnlinked) || isTeleporter(type)) &&
+            object.name.empty())
             fail(line, "a " + type + " is linked by its name, and this one has none");
         if (type == "gem" && object.name != "red" && object.name != "yellow" && object.name != "green" &&
             object.name != "blue")
             fail(line, "a gem is named by its colour: red, yellow, green or blue");
         int world = 0;
-        if (type == "levelteleporter" && !parseInt(object.name, world))
-            fail(line, "a levelteleporter is named by the number of the world it leads to");
+        if (type == "levelteleporter" && (!parseInt(object.name, world) || world < 1 || world > WORLDS))
+            fail(line, "a levelteleporter is named by the number of the world it leads to, 1 to " +
+                           std::to_string(WORLDS));
         if (type == "turret" && !object.properties.count("interval"))
             fail(line, "a turret needs its interval in seconds");
     }

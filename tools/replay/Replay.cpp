@@ -44,6 +44,13 @@ bool isLevelLabel(const std::string& label) {
     return label.size() <= 5;
 }
 
+// The catalogue's worlds: 1 to 4 of 25 levels each, then the bonus world 5 of 5.
+bool isGameLevel(const std::string& label) {
+    const auto dash = label.find('-');
+    const int world = std::stoi(label.substr(0, dash)), level = std::stoi(label.substr(dash + 1));
+    return world >= 1 && world <= 5 && level >= 1 && level <= (world == 5 ? 5 : 25);
+}
+
 }  // namespace
 
 std::string heldName(Held held) {
@@ -79,7 +86,12 @@ Replay parse(const std::string& text, const std::string& source) {
         if (first == "level") {
             if (!replay.level.empty()) fail(source, line, "a second level line");
             if (!isLevelLabel(second)) fail(source, line, "level '" + second + "' is not WORLD-LEVEL");
+            if (!isGameLevel(second))
+                fail(source, line,
+                     "no level " + second +
+                         " in the game (worlds 1 to 4 have levels 1 to 25, world 5 has 1 to 5)");
             replay.level = second;
+            replay.levelLine = line;
             continue;
         }
         std::uint64_t count = 0;
@@ -87,7 +99,7 @@ Replay parse(const std::string& text, const std::string& source) {
         if (error != std::errc() || end != first.data() + first.size() || count == 0)
             fail(source, line, "expected a step count, found '" + first + "'");
         if (second.empty()) fail(source, line, "no inputs after the count");
-        if (replay.steps.size() + count > MAX_STEPS) fail(source, line, "more than an hour of steps");
+        if (count > MAX_STEPS - replay.steps.size()) fail(source, line, "more than an hour of steps");
         replay.steps.insert(replay.steps.end(), count, heldOf(second, source, line));
     }
     if (!sawMagic) fail(source, line, std::string("empty; expected '") + MAGIC + "'");

@@ -28,6 +28,9 @@ struct Replay {
     std::string level;
     // What is held in each update step, from the first step of the level on.
     std::vector<Held> steps;
+    // The line of the level label in the text it was read from (errors in playing the level name it); 0
+    // when not read from a text.
+    int levelLine = 0;
 };
 
 // A malformed replay text: the message names the source and the line.
@@ -40,7 +43,8 @@ struct ReplayError : std::runtime_error {
 //   level 1-1
 //   30 right            COUNT then the held inputs joined by '+', or '-' for none
 //   1 right+jump
-// Blank lines and lines starting with '#' are ignored. source names the text in errors.
+// Blank lines and lines starting with '#' are ignored. The level is one of the game's: worlds 1 to 4 of 25
+// levels, the bonus world 5 of 5. source names the text in errors.
 Replay parse(const std::string& text, const std::string& source = "replay");
 // The text form, each run of equal steps on one line.
 std::string format(const Replay& replay);

@@ -9,10 +9,18 @@
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
 #include "engine/addons/editors/tiled/TiledMap.hpp"
+#include "engine/effects/PxFlicker.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
+#include "engine/input/mouse/PxMouse.hpp"
 #include "engine/math/PxPoint.hpp"
 #include "engine/math/PxRandom.hpp"
+#include "engine/math/PxRect.hpp"
+#include "engine/math/PxVector.hpp"
+#include "engine/system/PxQuadTree.hpp"
+#include "engine/util/LabelValuePair.hpp"
+#include "engine/util/PxBitmapDataPool.hpp"
 #include "engine/util/PxSave.hpp"
+#include "game/InitState.hpp"
 #include "game/Reg.hpp"
 #include "game/entities/Pikon.hpp"
 #include "game/entities/Player.hpp"
@@ -20,6 +28,7 @@
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/LevelMapSource.hpp"
 #include "game/helpers/SoundBank.hpp"
+#include "game/helpers/StatBox.hpp"
 #include "game/states/EmptyState.hpp"
 #include "game/states/PlayState.hpp"
 #include "kit/Assets.hpp"
@@ -122,6 +131,21 @@ std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& level) {
     }
 }
 
+// Every pool and cache the engine keeps across its runs, replaced by new empty ones (made in the heap in
+// use).
+void freshPools() {
+    pxe::math::PxPoint::pool() = pxe::util::PxPool<pxe::math::PxPoint>();
+    pxe::math::PxRect::pool() = pxe::util::PxPool<pxe::math::PxRect>();
+    pxe::math::PxVector::pool() = pxe::util::PxPool<pxe::math::PxVector>();
+    pxe::util::LabelValuePair::pool() = pxe::util::PxPool<pxe::util::LabelValuePair>();
+    pxe::effects::PxFlicker::_pool = pxe::util::PxPool<pxe::effects::PxFlicker>();
+    pxe::effects::PxFlicker::_boundObjects = {};
+    pxe::system::PxQuadTree::clearCache();
+    pxe::system::PxLinkedList::clearCache();
+    pxe::util::PxBitmapDataPool::clear();
+    pxe::math::PxRandom::_arrayFloatHelper = std::vector<double>();
+}
+
 }  // namespace
 
 const char* outcomeName(Outcome outcome) {
@@ -138,59 +162,102 @@ const char* outcomeName(Outcome outcome) {
     return "?";
 }
 
-Session::Session(RunOptions options) : _options(std::move(options)) {}
+Session::Session(RunOptions options) : _options(std::move(options)) {
+    if (_options.snapshots && _options.frameEvery > 0)
+        throw std::invalid_argument("a session with snapshots draws no frames");
+}
 
 Session::~Session() {
     finish();
 }
 
 void Session::finish() {
-    if (_game && _stage) _stage->removeChild(_game);
-    _game = nullptr;
-    _state = nullptr;
+    heap::Scope inHeap(_options.snapshots);
+    if (_live->game && _live->stage) _live->stage->removeChild(_live->game);
+    _live->game = nullptr;
+    _live->state = nullptr;
+    _live->screen = nullptr;
     Reg::resetStatics();
     helpers::Controller::resetStatics();
     pxe::PxG::resetStatics();
     states::PlayState::hasBeenReset = false;
-    _stage = nullptr;
+    _live->stage = nullptr;
 }
 
 void Session::start(const std::string& level) {
-    finish();
     const auto [world, num] = indicesOf(level);
-    if (!kit::Assets::exists("assets/images/player.png")) kit::Assets::registerLibrary(pikon_assets_files());
-    pxe::util::PxSave::setDefaultStore(std::make_shared<MemoryStore>());
-    Reg::resetStatics();
-    helpers::Controller::resetStatics();
-    pxe::PxG::resetStatics();
-    _stage = kit::HeadlessStage::create(832, 480);
-    _game = std::make_shared<pxe::PxGame>(
-        416, 240, [] { return std::make_shared<states::EmptyState>(); }, 2.0, 60, 60, true);
-    _stage->addChild(_game);
-    _game->step();
-
-    Reg::soundBank = std::make_shared<helpers::SoundBank>();
-    Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());
-    Reg::levelManager->nextStates.levelState = [] { return std::make_shared<states::EmptyState>(); };
-    Reg::levelManager->nextStates.menuState = [] { return std::make_shared<states::EmptyState>(); };
-    Reg::ft = std::make_shared<lingo::Lingo>();
-    Reg::ft->init(Reg::locale);
+    open();
+    heap::Scope inHeap(_options.snapshots);
     try {
         Reg::levelManager->loadWorldLevel(world, num);
     } catch (const std::out_of_range&) {
         throw std::runtime_error("no level " + level + " in the catalogue");
     }
     if (!_options.map.empty()) Reg::levelManager->currentLevel->path = _options.map;
-    _record = std::make_shared<helpers::LevelRecord>(*Reg::levelManager->currentLevel);
-    _held = 0;
+    _live->record = std::make_shared<helpers::LevelRecord>(*Reg::levelManager->currentLevel);
+    _live->held = 0;
     enterLevel();
 }
 
+void Session::open() {
+    finish();
+    heap::Scope inHeap(_options.snapshots);
+    if (_options.snapshots) {
+        // The session's own view of the game lives in the snapshot heap as well; so do the engine's
+        // process-wide pools, which an earlier game in this process may have filled from the system heap.
+        _live = std::make_unique<Live>();
+        freshPools();
+    }
+    if (!kit::Assets::exists("assets/images/player.png")) kit::Assets::registerLibrary(pikon_assets_files());
+    pxe::util::PxSave::setDefaultStore(_options.store ? _options.store : std::make_shared<MemoryStore>());
+    Reg::resetStatics();
+    helpers::Controller::resetStatics();
+    pxe::PxG::resetStatics();
+    _live->stage = kit::HeadlessStage::create(832, 480);
+    _live->game = std::make_shared<pxe::PxGame>(
+        416, 240, [] { return std::make_shared<states::EmptyState>(); }, 2.0, 60, 60, true);
+    _live->stage->addChild(_live->game);
+    _live->game->step();
+    // The game hides the engine's mouse cursor from its splash screen on; a replay starts past it.
+    pxe::PxG::mouse->set_visible(false);
+
+    Reg::soundBank = std::make_shared<helpers::SoundBank>();
+    Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());
+    if (_options.gameScreens) {
+        InitState::provideScreens(*Reg::levelManager);
+        Reg::statBox = std::make_shared<helpers::StatBox>();
+    } else {
+        Reg::levelManager->nextStates.levelState = [] { return std::make_shared<states::EmptyState>(); };
+        Reg::levelManager->nextStates.menuState = [] { return std::make_shared<states::EmptyState>(); };
+    }
+    Reg::ft = std::make_shared<lingo::Lingo>();
+    Reg::ft->init(Reg::locale);
+}
+
+void Session::enterCurrentLevel() {
+    if (!_live->game) throw std::logic_error("Session::enterCurrentLevel before open");
+    heap::Scope inHeap(_options.snapshots);
+    setKeys(0);
+    enterLevel();
+}
+
+void Session::advance(Held held) {
+    if (!_live->game) throw std::logic_error("Session::advance before open");
+    heap::Scope inHeap(_options.snapshots);
+    setKeys(held);
+    _live->game->step();
+    // A state switch releases every key: the held ones go down again in the next step.
+    if (pxe::PxG::get_state() != _live->screen) _live->held = 0;
+    _live->screen = pxe::PxG::get_state();
+    _live->state = play();
+}
+
 void Session::restartLevel() {
-    if (!_game) throw std::logic_error("Session::restartLevel before start");
+    if (!_live->game) throw std::logic_error("Session::restartLevel before start");
+    heap::Scope inHeap(_options.snapshots);
     setKeys(0);
     // Reaching the goal marked the level beaten and maybe its coin taken: a coin taken is not built again.
-    *Reg::levelManager->currentLevel = *_record;
+    *Reg::levelManager->currentLevel = *_live->record;
     enterLevel();
 }
 
@@ -199,11 +266,11 @@ void Session::enterLevel() {
     pxe::PxG::random->set_initialSeed(_options.seed);
     pxe::PxG::switchState(std::make_shared<states::PlayState>());
     // The set-up step: the switch to the play state (which releases every key) and its first update.
-    _game->step();
-    _state = play();
-    _held = 0;
-    _steps = 0;
-    _outcome = Outcome::PLAYING;
+    _live->game->step();
+    _live->state = play();
+    _live->held = 0;
+    _live->steps = 0;
+    _live->outcome = Outcome::PLAYING;
 }
 
 void Session::setKeys(Held held) {
@@ -212,43 +279,44 @@ void Session::setKeys(Held held) {
         // bits as bools into "skip unless it was held", sending each press one step late and again every
         // step.
         const unsigned mask = 1u << bit;
-        if (((held ^ _held) & mask) == 0) continue;
+        if (((held ^ _live->held) & mask) == 0) continue;
         const bool now = (held & mask) != 0;
         const int key = KEYS[bit];
         // Letters carry their character, as a keyboard sends them.
         const int character = key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : 0;
         if (now)
-            _stage->keyDown(key, character);
+            _live->stage->keyDown(key, character);
         else
-            _stage->keyUp(key, character);
+            _live->stage->keyUp(key, character);
     }
-    _held = held;
+    _live->held = held;
 }
 
 Outcome Session::step(Held held) {
-    if (!_game) throw std::logic_error("Session::step before start");
-    if (_outcome == Outcome::GOAL || _outcome == Outcome::DIED) return _outcome;
+    if (!_live->game) throw std::logic_error("Session::step before start");
+    heap::Scope inHeap(_options.snapshots);
+    if (_live->outcome == Outcome::GOAL || _live->outcome == Outcome::DIED) return _live->outcome;
     setKeys(held);
-    _game->step();
-    ++_steps;
+    _live->game->step();
+    ++_live->steps;
     const auto state = play();
     // A restart switched states, which released every key: the held ones go down again in the next step.
-    if (state != _state) _held = 0;
-    _state = state;
+    if (state != _live->state) _live->held = 0;
+    _live->state = state;
     if (state && state->player) {
         if (state->player->inGoal)
-            _outcome = Outcome::GOAL;
+            _live->outcome = Outcome::GOAL;
         else if (!state->player->alive)
-            _outcome = Outcome::DIED;
+            _live->outcome = Outcome::DIED;
     }
-    if (_options.frameEvery > 0 && _steps % _options.frameEvery == 0) {
+    if (_options.frameEvery > 0 && _live->steps % _options.frameEvery == 0) {
         char name[32];
-        std::snprintf(name, sizeof name, "/%05d.png", _steps);
+        std::snprintf(name, sizeof name, "/%05d.png", _live->steps);
         std::string error;
         if (!kit::Png::save(*frame(), _options.frameDir + name, &error))
             throw std::runtime_error("frame not written: " + error);
     }
-    return _outcome;
+    return _live->outcome;
 }
 
 std::shared_ptr<states::PlayState> Session::play() const {
@@ -257,7 +325,7 @@ std::shared_ptr<states::PlayState> Session::play() const {
 
 std::uint64_t Session::stateHash() const {
     Hasher hash;
-    hash.bytes(static_cast<std::uint64_t>(_steps));
+    hash.bytes(static_cast<std::uint64_t>(_live->steps));
     if (pxe::PxG::random) hash.bytes(static_cast<std::uint64_t>(pxe::PxG::random->get_currentSeed()));
     const auto state = play();
     if (!state) return hash.value;
@@ -271,9 +339,22 @@ std::uint64_t Session::stateHash() const {
     return hash.value;
 }
 
+heap::Image Session::snapshot(const std::shared_ptr<const heap::Image>& base) const {
+    if (!_options.snapshots) throw std::logic_error("Session::snapshot without snapshots");
+    if (!_live->game) throw std::logic_error("Session::snapshot before start");
+    return heap::save(base);
+}
+
+void Session::restore(const heap::Image& image) {
+    if (!_options.snapshots) throw std::logic_error("Session::restore without snapshots");
+    heap::restore(image);
+}
+
 std::shared_ptr<kit::BitmapData> Session::frame() {
-    _game->draw();
-    const kit::BitmapData& screen = _stage->framebuffer();
+    // Drawing fills the raster's per-thread tables, which no snapshot carries.
+    if (_options.snapshots) throw std::logic_error("Session::frame of a session with snapshots");
+    _live->game->draw();
+    const kit::BitmapData& screen = _live->stage->framebuffer();
     auto small =
         std::make_shared<kit::BitmapData>(screen.width() / 2, screen.height() / 2, false, 0xFF000000);
     for (int y = 0; y < small->height(); ++y)

@@ -9,6 +9,9 @@
 #include <iterator>
 #include <vector>
 
+#include "kit/Assets.hpp"
+#include "pikon_assets.hpp"
+#include "tools/replay/Chain.hpp"
 #include "tools/replay/ReplayRunner.hpp"
 
 namespace {
@@ -16,9 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 
 int usage() {
-    std::cerr << "usage: replay [--frames N DIR] FILE.replay...\n"
-                 "       replay --all [DIR]     every *.replay of DIR (default: the replays folder)\n"
-                 "Prints one line per replay; exits 1 when a replay does not reach its goal.\n";
+    std::cerr
+        << "usage: replay [--frames N DIR] FILE.replay...\n"
+           "       replay --all [DIR]     every *.replay of DIR (default: the replays folder)\n"
+           "       replay --chain STORES [DIR]\n"
+           "           every regular level's replay of DIR in catalogue order in one game, its stores\n"
+           "           and stats.log kept in STORES (made empty first); writes STORES/chain.txt\n"
+           "       replay --reload STORES  the progress of STORES/chain.txt, loaded in this process\n"
+           "Prints one line per replay; exits 1 when a replay does not reach its goal or a check fails.\n";
     return 2;
 }
 
@@ -30,8 +38,14 @@ bool playOne(const fs::path& file, const replay::RunOptions& options) {
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    replay::Replay replay;
     try {
-        const auto replay = replay::parse(text, file.string());
+        replay = replay::parse(text, file.string());
+    } catch (const std::exception& error) {
+        std::cout << file.string() << "  error: " << error.what() << '\n';
+        return false;
+    }
+    try {
         const auto result = replay::run(replay, options);
         char hash[24];
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(result.hash));
@@ -40,9 +54,64 @@ bool playOne(const fs::path& file, const replay::RunOptions& options) {
                   << result.step << "  hash " << hash << "  (" << file.filename().string() << ")\n";
         return result.outcome == replay::Outcome::GOAL;
     } catch (const std::exception& error) {
-        std::cout << file.string() << "  error: " << error.what() << '\n';
+        // Playing failed at the level the replay names: its line.
+        std::cout << file.string() << "  error: " << file.string() << ":" << replay.levelLine << ": "
+                  << error.what() << '\n';
         return false;
     }
+}
+
+constexpr const char* CHAIN_FILE = "chain.txt";
+
+// Faults one per line; true when there is none.
+bool report(const std::vector<std::string>& faults) {
+    for (const auto& fault : faults) std::cout << "FAULT " << fault << '\n';
+    return faults.empty();
+}
+
+// chain.txt: the played levels on the first line, then the progress text.
+int chain(const fs::path& stores, const fs::path& folder) {
+    std::error_code error;
+    fs::remove_all(stores, error);
+    fs::create_directories(stores, error);
+    if (error) {
+        std::cerr << stores.string() << ": " << error.message() << '\n';
+        return 1;
+    }
+    std::vector<std::string> faults;
+    kit::Assets::registerLibrary(pikon_assets_files());
+    const auto levels = replay::Chain::committedLevels(folder, faults);
+    const auto result = replay::Chain(fs::absolute(stores)).run(levels);
+    faults.insert(faults.end(), result.faults.begin(), result.faults.end());
+    std::string played;
+    for (const auto& label : result.played) played += (played.empty() ? "" : " ") + label;
+    std::ofstream(stores / CHAIN_FILE, std::ios::binary) << played << '\n' << result.progress;
+    std::cout << result.played.size() << " levels played in one game: " << played << '\n'
+              << (result.wholeGame
+                      ? "the whole regular game: credits, unlocks and their announcements checked\n"
+                      : "not yet the whole regular game: the end-state checks wait for it\n");
+    return report(faults) ? 0 : 1;
+}
+
+int reload(const fs::path& stores) {
+    std::ifstream in(stores / CHAIN_FILE, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line)) {
+        std::cerr << (stores / CHAIN_FILE).string() << " cannot be read: run --chain first\n";
+        return 1;
+    }
+    std::vector<std::string> played;
+    for (std::size_t start = 0; start < line.size();) {
+        const std::size_t space = std::min(line.find(' ', start), line.size());
+        played.push_back(line.substr(start, space - start));
+        start = space + 1;
+    }
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto result = replay::Chain(fs::absolute(stores)).reload(played);
+    if (result.progress != expected)
+        result.faults.push_back("the progress loaded differs from the progress the chain ended with");
+    std::cout << "progress of " << played.size() << " levels loaded back from " << stores.string() << '\n';
+    return report(result.faults) ? 0 : 1;
 }
 
 }  // namespace
@@ -55,7 +124,11 @@ int main(int argc, char** argv) {
     bool all = false;
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--all") == 0) {
+        if (std::strcmp(argv[i], "--chain") == 0 && (argc == i + 2 || argc == i + 3)) {
+            return chain(argv[i + 1], argc == i + 3 ? fs::path(argv[i + 2]) : fs::path(REPLAYS_DIR));
+        } else if (std::strcmp(argv[i], "--reload") == 0 && argc == i + 2) {
+            return reload(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--all") == 0) {
             all = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 2 < argc) {
             options.frameEvery = std::atoi(argv[++i]);

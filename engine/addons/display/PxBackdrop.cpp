@@ -27,13 +27,18 @@ PxBackdrop::PxBackdrop(const std::optional<graphics::PxGraphicSource>& graphic_,
     if (graphic_) loadGraphic(*graphic_);
     if (PxG::signals) {
         PxG::signals->gameResized.add({this, &PxBackdrop::onGameResize});
-        _listening = true;
+        _signals = PxG::signals;
     }
 }
 
 PxBackdrop::~PxBackdrop() {
-    if (_listening && PxG::signals) PxG::signals->gameResized.remove({this, &PxBackdrop::onGameResize});
+    stopListening();
     if (scale) scale->destroy();
+}
+
+void PxBackdrop::stopListening() {
+    if (const auto signals = _signals.lock()) signals->gameResized.remove({this, &PxBackdrop::onGameResize});
+    _signals.reset();
 }
 
 PxSprite& PxBackdrop::loadGraphic(const graphics::PxGraphicSource& source, bool, std::int32_t, std::int32_t,
@@ -152,8 +157,7 @@ void PxBackdrop::destroy() {
     if (scale) scale->destroy();
     scale = nullptr;
     setTileFrame(nullptr);
-    if (_listening && PxG::signals) PxG::signals->gameResized.remove({this, &PxBackdrop::onGameResize});
-    _listening = false;
+    stopListening();
     PxSprite::destroy();
 }
 

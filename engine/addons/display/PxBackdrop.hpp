@@ -11,6 +11,10 @@
 #include "engine/PxSprite.hpp"
 #include "kit/geom/Point.hpp"
 
+namespace pxe::system::frontEnds {
+class SignalFrontEnd;
+}
+
 namespace pxe::addons::display {
 
 class PxBackdrop : public PxSprite {
@@ -47,6 +51,7 @@ public:
 
 private:
     void scaleCallback();
+    void stopListening();
     void takeTile(const std::shared_ptr<graphics::frames::PxFrame>& frame);
     static double firstOffset(double base, double step);
 
@@ -60,7 +65,8 @@ private:
     std::shared_ptr<graphics::frames::PxFrame> _tileFrame;
     std::vector<double> _tileInfo;
     std::int32_t _numTiles = 0;
-    bool _listening = false;
+    // The signals whose gameResized this backdrop listens to; held weakly, they may go first.
+    std::weak_ptr<system::frontEnds::SignalFrontEnd> _signals;
 };
 
 }  // namespace pxe::addons::display

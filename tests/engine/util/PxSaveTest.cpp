@@ -156,8 +156,13 @@ TEST_P(PxSaveTest, DamagedFileFallsBackToItsBackup) {
     put("pikon.sol", fixture("truncated.sol"));
     put("pikon.bak.sol", fixture("options.sol"));
     PxSave save(store);
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(save.bind("pikon"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Store pikon: pikon.sol is damaged or unusable (kept as pikon.sol.corrupt-1); restored from "
+              "pikon.bak.sol.\n");
     EXPECT_EQ(save.data->getString("locale"), "de-DE");
+    EXPECT_EQ(contents("pikon.sol.corrupt-1"), fixture("truncated.sol"));
 
     // The next flush replaces the damaged file and leaves the good backup alone.
     save.data->set("music", false);
@@ -196,6 +201,60 @@ TEST_P(PxSaveTest, UnreadableFileWithoutGoodBackupIsMovedAsideNotDeleted) {
     ASSERT_TRUE(save.bind("options"));
     EXPECT_EQ(contents("options.sol.corrupt-1"), fixture("class-tag.sol"));
     EXPECT_EQ(contents("options.sol.corrupt-2"), "oy1:a");
+}
+
+// A record that reads but that its owner cannot use (here: "uta" must be a flag) is handled like a damaged
+// file: kept aside, the backup tried and used only when it is usable itself, and one line on stderr says
+// what happened and names the files.
+TEST_P(PxSaveTest, UnusableRecordIsKeptAsideAndTheBackupTried) {
+    const auto flagged = [](const PxSaveRecord& record) { return record.getBool("uta").has_value(); };
+    struct Case {
+        const char* file;
+        const char* backup;  // none when null
+        std::optional<bool> uta;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"oy3:utay1:xg", "oy3:utatg", true,
+         "Store pikon: pikon.sol is damaged or unusable (kept as pikon.sol.corrupt-1); restored from "
+         "pikon.bak.sol.\n"},
+        {"oy3:utay1:xg", "oy3:utai1g", std::nullopt,
+         "Store pikon: pikon.sol is damaged or unusable and so is pikon.bak.sol; kept as "
+         "pikon.sol.corrupt-1, starting afresh.\n"},
+        {"", nullptr, std::nullopt,
+         "Store pikon: pikon.sol is damaged or unusable and there is no backup pikon.bak.sol; kept as "
+         "pikon.sol.corrupt-1, starting afresh.\n"},
+        {"oy3:utatg", "oy3:utay1:xg", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " / backup " + (c.backup ? c.backup : "none"));
+        fs::remove_all(dir);
+        put("pikon.sol", c.file);
+        if (c.backup) put("pikon.bak.sol", c.backup);
+        PxSave save(store);
+        save.usable = flagged;
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(save.bind("pikon"));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_EQ(save.data->getBool("uta"), c.uta);
+        if (*c.said) {
+            EXPECT_EQ(contents("pikon.sol.corrupt-1"), c.file);
+        }
+        if (c.backup) {
+            EXPECT_EQ(contents("pikon.bak.sol"), c.backup) << "opening never rewrites the backup";
+        }
+
+        // The next save keeps a usable backup; an unusable one gives way to the usable file.
+        save.data->set("uta", false);
+        ASSERT_TRUE(save.flush());
+        EXPECT_EQ(contents("pikon.sol"), "oy3:utafg");
+        if (c.uta && *c.said) {
+            EXPECT_EQ(contents("pikon.bak.sol"), c.backup);
+        }
+        if (!*c.said) {
+            EXPECT_EQ(contents("pikon.bak.sol"), c.file);
+        }
+    }
 }
 
 // A file too large to read, or a folder or a pipe in the file's place, once kept the store from opening at
@@ -468,6 +527,26 @@ TEST(PxSaveFailures, BackupThatCannotBeWrittenFailsTheFlushBeforeTheFileIsTouche
     mem->failWrites = true;
     EXPECT_FALSE(save.flush());
     EXPECT_EQ(mem->files, (std::map<std::string, std::string>{{"pikon.sol", "oy3:utatg"}}));
+}
+
+// An unusable file that cannot be moved aside stays in place behind its restored backup; the next flush
+// replaces it and never lets it replace the backup, the last good copy.
+TEST(PxSaveFailures, UnusableFileLeftInPlaceNeverBecomesTheBackup) {
+    auto mem = std::make_shared<FailingStore>();
+    mem->files = {{"pikon.sol", "oy3:utay1:xg"}, {"pikon.bak.sol", "oy3:utatg"}};
+    mem->failRenames = true;
+    PxSave save(mem);
+    save.usable = [](const PxSaveRecord& record) { return record.getBool("uta").has_value(); };
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(save.bind("pikon"));
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "Store pikon: pikon.sol is damaged or unusable (left in place); restored from pikon.bak.sol.\n");
+    EXPECT_EQ(save.data->getBool("uta"), true);
+    save.data->set("seen", true);
+    ASSERT_TRUE(save.flush());
+    EXPECT_EQ(mem->files, (std::map<std::string, std::string>{{"pikon.sol", "oy3:utaty4:seentg"},
+                                                              {"pikon.bak.sol", "oy3:utatg"}}));
 }
 
 TEST(PxSaveFailures, DamagedFileThatCannotBeMovedAsideIsNotOpened) {

@@ -146,6 +146,9 @@ TEST_F(CatalogueTest, WrongTypedStoreContentCountsAsAbsent) {
         {"time NaN", firstWorld(record({{"time", nan}})), true, true, 30},
         {"time infinite", firstWorld(record({{"time", inf}})), true, true, 30},
         {"time a string", firstWorld(record({{"time", "12"}})), true, true, 30},
+        {"time 1e308", firstWorld(record({{"time", 1e308}})), true, true, 30},
+        {"time past 100 hours", firstWorld(record({{"time", 360000.5}})), true, true, 30},
+        {"time 100 hours", firstWorld(record({{"time", 360000.0}})), true, true, 360000},
         {"fields absent", firstWorld(record({})), true, true, 30},
         {"progress taken", firstWorld(record({{"beat", false}, {"gotCoin", false}, {"time", 12.5}})), false,
          false, 12.5},
@@ -237,6 +240,25 @@ TEST_F(CatalogueTest, StoredSkipListReplacesTheListWithTheRecordsItHolds) {
 
     levels->loadSkippedLevels(list({}));
     EXPECT_TRUE(levels->skippedLevels.empty());
+}
+
+// A level is skipped once at most, so a stored list can never hold more than the catalogue: entries of levels
+// the catalogue lacks (which would keep the all-beaten unlocks away for good) and repeats are left out, and a
+// list of 100,000 repeats gives one entry.
+TEST_F(CatalogueTest, StoredSkipListKeepsOneEntryPerLevelOfTheCatalogue) {
+    levels->loadSkippedLevels(
+        list({record({{"world", 9}, {"num", 1}}), record({{"world", 1}, {"num", 26}}),
+              record({{"world", 1}, {"num", 2}}), record({{"world", 0}, {"num", 0}}),
+              record({{"world", 1}, {"num", 2}, {"beat", true}}), record({{"world", 5}, {"num", 5}})}));
+    ASSERT_EQ(levels->skippedLevels.size(), 2u);
+    EXPECT_EQ(LevelManager::getWorldLevelStringOf(*levels->skippedLevels[0]), "1-2");
+    EXPECT_FALSE(levels->skippedLevels[0]->beat) << "the first entry of a level is the one taken";
+    EXPECT_EQ(LevelManager::getWorldLevelStringOf(*levels->skippedLevels[1]), "5-5");
+
+    std::vector<PxSaveValue> repeats(100000, record({{"world", 2}, {"num", 7}}));
+    levels->loadSkippedLevels(pxe::util::makeSaveArray(std::move(repeats)));
+    ASSERT_EQ(levels->skippedLevels.size(), 1u);
+    EXPECT_EQ(LevelManager::getWorldLevelStringOf(*levels->skippedLevels[0]), "2-7");
 }
 
 }  // namespace

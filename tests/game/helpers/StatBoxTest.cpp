@@ -172,6 +172,14 @@ TEST_F(StatBoxTest, StoredTriesAreRepairedAtTheNextStart) {
                                     t.set("rawTime", 7.25);
                                     t.set("time", "9:99");
                                 }),
+                                attempt([](auto& t) {
+                                    t.set("rawTime", std::numeric_limits<double>::quiet_NaN());
+                                    t.set("time", "0:04.00");
+                                }),
+                                attempt([](auto& t) {
+                                    t.set("rawTime", 1e308);
+                                    t.set("time", "-2147483648:0-8.0-2147483648");
+                                }),
                             }));
         auto noTries = makeSaveRecord();
         noTries->set("level", "1-2");
@@ -182,7 +190,7 @@ TEST_F(StatBoxTest, StoredTriesAreRepairedAtTheNextStart) {
     StatBox box;
     ASSERT_EQ(box._stats->items.size(), 2u) << "a stored false hasData still counts as data";
     const auto tries = box._stats->items[0].asRecord()->getArray("tries");
-    const double expected[] = {83, 0, 127, 3723, 7.25};
+    const double expected[] = {83, 0, 127, 3723, 7.25, 4, 0};
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(tries->items[i].asRecord()->getFloat("rawTime"), expected[i]) << i;
     const auto repaired = box._stats->items[1].asRecord()->getArray("tries");
@@ -212,6 +220,57 @@ TEST_F(StatBoxTest, UnusableStoredStatisticsAreKeptAsideAndRebuilt) {
         EXPECT_EQ(readFile(dir / "stores" / "pikonstats.sol.corrupt-1"), bad) << r.name;
         EXPECT_EQ(readStore(StatBox::STORE_NAME)->getArray("stats")->items.size(), 105u) << r.name;
     }
+}
+
+// What no game can have is let go when the statistics load: entries of labels the catalogue lacks, a second
+// entry of one level, and tries past the newest MAX_TRIES of a level; a new try then pushes the oldest out.
+TEST_F(StatBoxTest, StatisticsKeepOneEntryPerLevelAndTheNewestTries) {
+    const std::size_t stored = StatBox::MAX_TRIES + 5;
+    seedStore(StatBox::STORE_NAME, [&](PxSaveRecord& data) {
+        const auto entry = [](const char* level, std::size_t tries) {
+            auto made = makeSaveRecord();
+            made->set("level", level);
+            auto list = makeSaveArray();
+            for (std::size_t i = 0; i < tries; ++i) {
+                auto attempt = makeSaveRecord();
+                attempt->set("rawTime", static_cast<double>(i + 1));
+                attempt->set("time", "0:01.00");
+                list->items.emplace_back(attempt);
+            }
+            made->set("tries", list);
+            return made;
+        };
+        data.set("hasData", true);
+        data.set("stats", makeSaveArray({entry("9-9", 3), entry("1-1", stored), entry("1-2", 1),
+                                         entry("1-1", 2), entry("", 1)}));
+    });
+
+    StatBox box;
+    ASSERT_EQ(box._stats->items.size(), 2u);
+    const auto tries = [&box](std::size_t i) { return box._stats->items[i].asRecord()->getArray("tries"); };
+    EXPECT_EQ(box._stats->items[0].asRecord()->getString("level"), "1-1");
+    ASSERT_EQ(tries(0)->items.size(), StatBox::MAX_TRIES);
+    EXPECT_EQ(tries(0)->items.front().asRecord()->getFloat("rawTime"), 6.0) << "the five oldest go";
+    EXPECT_EQ(box._stats->items[1].asRecord()->getString("level"), "1-2");
+
+    playLevel("1-1");
+    box.registerStats(99);
+    ASSERT_EQ(storedTries(0)->items.size(), StatBox::MAX_TRIES);
+    EXPECT_EQ(storedTries(0)->items.front().asRecord()->getFloat("rawTime"), 7.0);
+    EXPECT_EQ(storedTries(0)->items.back().asRecord()->getFloat("rawTime"), 99.0);
+}
+
+// A write of the report cut short leaves ".stats.log.XXXXXX" behind; the next start removes such files and
+// nothing else.
+TEST_F(StatBoxTest, TheReportsLeftoverTemporaryFilesAreRemovedAtTheNextStart) {
+    const char* left[] = {".stats.log.a1B2c3", ".stats.log.zzzzzz"};
+    const char* kept[] = {".stats.log.a1B2c", ".stats.log.a1B2c3d", "stats.log.a1B2c3", ".pikon.sol.a1B2c3"};
+    for (const char* name : left) writeFile(dir / name, "half a report");
+    for (const char* name : kept) writeFile(dir / name, "not ours");
+
+    StatBox box;
+    for (const char* name : left) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
 
 TEST_F(StatBoxTest, AReportThatCannotBeWrittenCostsNeitherTheTryNorTheProgress) {

@@ -1,6 +1,6 @@
 // The level builder: tile layers and the special walls of the Blocks layer, the errors of a map it cannot
-// build (each naming the map), paths, object placement, the puzzle style, the player's start and the
-// collision with the level's tiles.
+// build (each naming the map, and the object when one is at fault), paths, object placement, the puzzle
+// style, the player's start and the collision with the level's tiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +132,9 @@ TEST_F(TiledLevelTest, AMapItCannotBuildStopsWithAMessageNamingTheMap) {
     const std::string objectLayers = "<objectgroup name=\"entities\"/><objectgroup name=\"enemies\"/>";
     const std::string blocks = tileLayer("Blocks", NO_MARKS, tileset + property("nocollide", ""));
     const std::string main = tileLayer("Main", BOX, tileset);
+    std::string manyBarrels;
+    for (std::size_t i = 1; i <= helpers::TiledLevel::MAX_OBJECTS + 1; ++i)
+        manyBarrels += "<object id=\"" + std::to_string(i) + "\" type=\"barrel\" x=\"16\" y=\"16\"/>";
     const struct {
         std::string map;
         std::string message;
@@ -155,6 +158,25 @@ TEST_F(TiledLevelTest, AMapItCannotBuildStopsWithAMessageNamingTheMap) {
                  "<object id=\"1\" name=\"p\" x=\"0\" y=\"0\"><polyline points=\"0,0 8,x\"/></object>"
                  "<object id=\"2\" name=\"p\" type=\"balloon\" x=\"16\" y=\"16\"/>"),
          "path 'p' has a point that is not a number"},
+        {levelOf(BOX, NO_MARKS,
+                 "<object id=\"1\" type=\"spikes\" x=\"16\" y=\"16\" width=\"1000000000\" "
+                 "height=\"1000000000\"/>"),
+         "object '' of type 'spikes' at (16, 16), 1000000000 x 1000000000 px is larger than the map (96 x 64 "
+         "px)"},
+        {levelOf(BOX, NO_MARKS,
+                 "<object id=\"1\" type=\"spikes\" x=\"16\" y=\"16\" width=\"1e9\" height=\"16\"/>"),
+         "object '' of type 'spikes' at (16, 16), 1000000000 x 16 px is larger than the map (96 x 64 px)"},
+        {levelOf(BOX, NO_MARKS, "<object id=\"1\" name=\"b\" type=\"barrel\" x=\"NaN\" y=\"16\"/>"),
+         "object 'b' of type 'barrel': its position or size is not a number"},
+        {levelOf(BOX, NO_MARKS,
+                 "<object id=\"1\" type=\"spikes\" x=\"88\" y=\"16\" width=\"16\" height=\"16\"/>"),
+         "object '' of type 'spikes' at (88, 16), 16 x 16 px lies outside the map (96 x 64 px)"},
+        {levelOf(BOX, NO_MARKS, "<object id=\"1\" type=\"goal\" gid=\"1\" x=\"16\" y=\"8\"/>"),
+         "object '' of type 'goal' at (16, -8), 0 x 0 px lies outside the map (96 x 64 px)"},
+        {levelOf(BOX, NO_MARKS, "<object id=\"1\" type=\"barrel\" x=\"-2147483648\" y=\"16\"/>"),
+         "object '' of type 'barrel' at (-2147483648, 16), 0 x 0 px lies outside the map (96 x 64 px)"},
+        {levelOf(BOX, NO_MARKS, manyBarrels),
+         "501 objects in 'entities' and 'enemies'; a level holds at most 500"},
     };
     for (const auto& row : rows) {
         const std::string id = "levels/built/" + std::to_string(ids.size()) + ".tmx";

@@ -41,6 +41,7 @@ TEST_F(LevelStartTest, LettersFormACentredRowThatOverlapsByFourPixels) {
         }
     }
     EXPECT_EQ(letters[4]->get_text(), " ");
+    EXPECT_GT(letters[4]->get_width(), 4 + 2) << "beyond the overlap, the space opens a gap after the colon";
     EXPECT_EQ(letters[10]->get_text(), "s");
     EXPECT_EQ(LevelStartSubState::layOutLetters("Welt geschafft!").size(), 15u);
     EXPECT_EQ(LevelStartSubState::layOutLetters("Menü").back()->get_text(), "ü") << "whole characters";
@@ -80,6 +81,25 @@ TEST_F(LevelStartTest, ElevenLettersLandAt0_9AlmostDoneAt1_9AndCloseAt3_8) {
     EXPECT_EQ(play->subState, nullptr);
     EXPECT_EQ(tweensListed(), 0u) << "every letter tween ended with the overlay";
     EXPECT_EQ(almostDoneAt.size(), 1u);
+}
+
+TEST_F(LevelStartTest, TheLandedLabelKeepsItsSpacesInEnglishAndGerman) {
+    // Level names are not translated: both languages show the same label.
+    const char* const locales[] = {"en-EN", "de-DE"};
+    Reg::levelManager->currentLevel->name = "First Steps";
+    for (const auto* locale : locales) {
+        SCOPED_TRACE(locale);
+        useLocale(locale);
+        const auto shown = std::make_shared<LevelStartSubState>();
+        open(shown);
+        const int opened = stepsRun;
+        while (shown->_letters.back()->y != 112 && stepsRun - opened < 120) runSteps(1);
+        EXPECT_TRUE(looksLike("tests/game/states/golden/level_start.png"));
+        while (closes < 1 && stepsRun - opened < 400) runSteps(1);
+        ASSERT_EQ(closes, 1);
+        closes = 0;
+        runSteps(1);
+    }
 }
 
 TEST_F(LevelStartTest, AnUnnamedLevelShowsItsNumberColonAndSpace) {

@@ -1,14 +1,23 @@
 // The play state's collision rules: what a tile does to the weapon, and what the player meets: the big coin,
-// the goal's middle, its own flying weapon, a spring weapon and charge blocks.
+// the goal's middle, its own flying weapon, a spring weapon, charge blocks, spike blocks and what it carries
+// and throws.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
+#include "engine/input/keyboard/PxKey.hpp"
 #include "game/entities/BigCoin.hpp"
+#include "game/entities/CarryTeleporter.hpp"
 #include "game/entities/ChargeBlock.hpp"
+#include "game/entities/Gem.hpp"
 #include "game/entities/Goal.hpp"
 #include "game/entities/Pikon.hpp"
 #include "game/entities/PikonPlat.hpp"
+#include "game/entities/SpikeBlock.hpp"
+#include "game/entities/Sponge.hpp"
 #include "tests/game/states/PlayFixture.hpp"
 
 namespace {
@@ -182,6 +191,62 @@ TEST_F(PlayCollisionTest, AnEmptyChargeBlockIsPassableAndAChargedOneSolid) {
     block->_charged = true;
     state->handlePlayerCollision(player, block);
     EXPECT_LT(player->x, x) << "charged: pushed back out to the left";
+}
+
+TEST_F(PlayCollisionTest, APlayerLandingOnASpikeBlockLivesUntilItsSpikesComeOut) {
+    const auto& player = state->player;
+    // A block in the air under the player, its spikes in for the first second.
+    const auto block = std::make_shared<entities::SpikeBlock>(std::floor(player->x / 16) * 16, 5 * 16, 1);
+    state->add(block);
+    state->add(block->_spikes);
+    state->grpPlayerColliders->add(block);
+    state->grpPlayerColliders->add(block->_spikes);
+    state->grpSolids->add(block);
+    for (const double speed : {60.0, 240.0}) {
+        SCOPED_TRACE(testing::Message() << "falling at " << speed << " px/s");
+        player->set_y(block->y - player->height - 1);
+        player->last->set(player->x, player->y);
+        player->velocity->y = speed;
+        runSteps(6);
+        EXPECT_TRUE(player->alive);
+        EXPECT_EQ(player->y + player->height, block->y) << "standing on it";
+    }
+    runSteps(60);
+    EXPECT_FALSE(player->alive) << "the spikes came out under the player";
+}
+
+// Picked up from the floor and thrown from standing, each carried object leaves the player's head at the
+// throw's speed and lands ahead; it does not settle on the head of the player who threw it.
+TEST_F(PlayTest, AnObjectThrownFromStandingFliesOffTheHeadAndLandsAhead) {
+    const auto state = play("carry");
+    waitForControl();
+    const auto& player = state->player;
+    std::vector<std::shared_ptr<entities::virtuals::Pikonable>> items;
+    for (const auto& member : state->grpPlayerColliders->members()) {
+        const auto item = std::dynamic_pointer_cast<entities::virtuals::Pikonable>(member);
+        const bool carried = std::dynamic_pointer_cast<entities::Sponge>(member) ||
+                             std::dynamic_pointer_cast<entities::Gem>(member) ||
+                             std::dynamic_pointer_cast<entities::CarryTeleporter>(member);
+        if (item && carried && item->y > 200) items.push_back(item);  // those lying on the floor
+    }
+    ASSERT_EQ(items.size(), 3u);
+    for (const auto& item : items) {
+        SCOPED_TRACE(typeid(*item).name());
+        // Off the sponge's middle, which would bounce the player, and still within grabbing range.
+        player->set_x(item->x + item->width / 2 + 1);
+        runSteps(30);  // standing on the floor
+        const double standing = player->y;
+        hold(pxe::input::keyboard::PxKey::X, 3);
+        ASSERT_TRUE(player->get__carryingItem());
+        runSteps(10);
+        const double from = item->x;
+        hold(pxe::input::keyboard::PxKey::X, 3);
+        runSteps(40);
+        EXPECT_FALSE(player->get__carryingItem());
+        EXPECT_GT(item->x - from, 40) << "thrown at 160 px/s, it flies about 60 px before it lands";
+        EXPECT_EQ(item->y + item->height, 224) << "on the floor";
+        EXPECT_EQ(player->y, standing) << "the player is not lifted";
+    }
 }
 
 }  // namespace

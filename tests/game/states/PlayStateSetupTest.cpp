@@ -1,9 +1,11 @@
 // The play state's set-up: a level read from its map becomes layers, groups, pools and wiring; the world
-// chooses the music and the backdrops; the first level shows the tutorial prompts.
+// chooses the music and the backdrops; the first level shows the tutorial prompts, the twentieth the sponge
+// prompts.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/frames/PxFrame.hpp"
 #include "engine/system/PxSound.hpp"
@@ -15,6 +17,7 @@
 #include "game/entities/Teleporter.hpp"
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/Prompt.hpp"
+#include "kit/BitmapData.hpp"
 #include "kit/Stage.hpp"
 #include "tests/game/states/PlayFixture.hpp"
 
@@ -181,24 +184,69 @@ TEST_F(PlayTest, EachWorldHasItsBackdropsAndColours) {
     }
 }
 
-TEST_F(PlayTest, TheFirstLevelInRegularModeWithDefaultBindingsShowsTheTutorialPrompts) {
-    auto state = play("walk", true, 0, 0);
-    ASSERT_EQ(state->_tutorialPrompts.size(), 3u);
-    const auto& first = *state->_tutorialPrompts[0];
-    EXPECT_EQ(first.x, 416 - first.width - first._text->width);
+// The prompts share one x, each in full on screen, two pixels apart top to bottom.
+void expectStackedAtTheTopRight(const std::vector<std::shared_ptr<helpers::Prompt>>& prompts) {
+    ASSERT_FALSE(prompts.empty());
+    const auto& first = *prompts.front();
     EXPECT_EQ(first.y, 4);
-    for (std::size_t i = 1; i < 3; ++i) {
-        const auto& above = *state->_tutorialPrompts[i - 1];
-        EXPECT_EQ(state->_tutorialPrompts[i]->x, first.x);
-        EXPECT_EQ(state->_tutorialPrompts[i]->y, above.y + above.height + 2);
-        EXPECT_TRUE(isMember(*state, state->_tutorialPrompts[i]));
+    EXPECT_EQ(first.x, 416 - first.get_width() - first._text->get_width());
+    for (std::size_t i = 0; i < prompts.size(); ++i) {
+        const auto& prompt = *prompts[i];
+        EXPECT_GE(prompt.get_height(), 16) << i << ": the glyph and the caption";
+        EXPECT_GT(prompt._text->get_width(), 0) << i;
+        EXPECT_EQ(prompt.x, first.x) << i;
+        EXPECT_GE(prompt.x, 0) << i;
+        EXPECT_LE(prompt.x + prompt.get_width(), 416) << i << ": the caption ends on screen";
+        if (i > 0) {
+            const auto& above = *prompts[i - 1];
+            EXPECT_EQ(prompt.y, above.y + above.get_height() + 2) << i << ": under the one above";
+        }
     }
+}
+
+// The top-right corner of the screen, where the prompts sit.
+std::shared_ptr<kit::BitmapData> topRight(const kit::BitmapData& screen) {
+    auto corner = std::make_shared<kit::BitmapData>(160, 64, false, 0xFF000000);
+    for (int y = 0; y < corner->height(); ++y)
+        for (int x = 0; x < corner->width(); ++x)
+            corner->setPixel32(x, y, screen.getPixel32(screen.width() - corner->width() + x, y));
+    return corner;
+}
+
+TEST_F(PlayTest, TheFirstLevelInRegularModeWithDefaultBindingsShowsTheTutorialPrompts) {
+    const char* locales[][2] = {{"en-EN", "tests/game/states/golden/prompts_first_level_en.png"},
+                                {"de-DE", "tests/game/states/golden/prompts_first_level_de.png"}};
+    for (const auto& [locale, golden] : locales) {
+        SCOPED_TRACE(locale);
+        useLocale(locale);
+        auto state = play("walk", true, 0, 0);
+        ASSERT_EQ(state->_tutorialPrompts.size(), 3u);
+        expectStackedAtTheTopRight(state->_tutorialPrompts);
+        for (const auto& prompt : state->_tutorialPrompts) EXPECT_TRUE(isMember(*state, prompt));
+        EXPECT_TRUE(testsupport::Golden::matches(*topRight(stage->framebuffer()), golden, {0, 0}));
+    }
+    useLocale("en-EN");
     EXPECT_TRUE(play("walk", true, 0, 1)->_tutorialPrompts.empty()) << "another level";
     Reg::gameMode = enums::GameMode::timeAttack;
     EXPECT_TRUE(play("walk", true, 0, 0)->_tutorialPrompts.empty()) << "time attack";
     Reg::gameMode = enums::GameMode::regular;
     helpers::Controller::set_ID_Jump(pxe::input::keyboard::PxKey::Z);
     EXPECT_TRUE(play("walk", true, 0, 0)->_tutorialPrompts.empty()) << "remapped";
+}
+
+TEST_F(PlayTest, TheSpongePromptsOfWorldOnesTwentiethLevelStackAtTheTopRight) {
+    const char* locales[][2] = {{"en-EN", "tests/game/states/golden/prompts_sponge_en.png"},
+                                {"de-DE", "tests/game/states/golden/prompts_sponge_de.png"}};
+    for (const auto& [locale, golden] : locales) {
+        SCOPED_TRACE(locale);
+        useLocale(locale);
+        auto state = play("walk", true, 0, 19);
+        state->showSpongeTutorial();
+        runSteps(1);
+        ASSERT_EQ(state->_spongePrompts.size(), 2u);
+        expectStackedAtTheTopRight(state->_spongePrompts);
+        EXPECT_TRUE(testsupport::Golden::matches(*topRight(stage->framebuffer()), golden, {0, 0}));
+    }
 }
 
 }  // namespace

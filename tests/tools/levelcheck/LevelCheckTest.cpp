@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/Assets.hpp"
+#include "kit/EmbeddedFile.hpp"
 #include "test_assets.hpp"
 #include "tools/levelcheck/LevelCheck.hpp"
 
@@ -67,12 +68,71 @@ TEST(LevelCheck, EveryBrokenBuilderRuleIsNamedAndNoOther) {
         "turret \"\" at (80, 48): no numeric property \"interval\"",
         // A tile object stands by its top edge: this spawner at TMX y 32 is in row 1, under a wall.
         "bubblespawner \"\" at (16, 16): the cell above it is a wall, where its bubbles appear",
+        "flickswitch \"b\" at (16, 16): no door, barrierplayer, conwall or bubblespawner is named \"b\", so "
+        "the "
+        "switch changes nothing",
+        "stickswitch \"c\" at (16, 16): no door, barrierplayer, conwall or bubblespawner is named \"c\", so "
+        "the "
+        "switch changes nothing",
         "no object of type \"goal\"",
         "4 switch ids, at most 3",
         "1 teleporters named \"t1\", not a pair",
         "3 teleporters named \"t3\", not a pair",
     };
     EXPECT_EQ(levelcheck::checkLevel("tiled/levelcheck/rules-broken/map.tmx"), expected);
+}
+
+// Values the game mishandles, each reported: Blocks cells that are no marker, polylines without a path,
+// positions and sizes that are no number, larger than the map or outside it, switches and doors that no link
+// joins, and turrets that would fire every step.
+TEST(LevelCheck, ValuesTheGameCannotUseAreNamed) {
+    kit::Assets::registerLibrary(test_assets_files());
+    const std::string only = "; only 0, 17 (rebounding wall) and 33 (ice wall) mean something";
+    const std::vector<std::string> expected = {
+        "Blocks cell (0, 4) holds 1" + only,
+        "Blocks cell (7, 4) holds 18" + only,
+        "bouncer \"\" at (16, 1000000000), 16 x 16 px: outside the map (128 x 80 px)",
+        "polyline \"empty\" has 1 point; a path needs two or more",
+        "polyline \"empty\": point 1 is not a number",
+        "polyline \"half\": point 2 is not a number",
+        "polyline \"short\" has 1 point; a path needs two or more",
+        "barrel \"\": its position or size is not a number",
+        "spikes \"\" at (80, 48), 1000000000 x 1000000000 px: larger than the map (128 x 80 px)",
+        "spikes \"\" at (32, 16), 1000000000 x 16 px: larger than the map (128 x 80 px)",
+        "barrel \"\" at (120, 16), 16 x 16 px: outside the map (128 x 80 px)",
+        "barrel \"\" at (-16, 16), 16 x 16 px: outside the map (128 x 80 px)",
+        "turret \"\" at (80, 16): interval 0 is not a positive number of seconds",
+        "turret \"\" at (80, 32): interval -2.5 is not a positive number of seconds",
+        "flickswitch \"lonely\" at (32, 32): no door, barrierplayer, conwall or bubblespawner is named "
+        "\"lonely\", so the switch changes nothing",
+        "door \"stuck\" at (48, 32): no switch is named \"stuck\", so it never changes",
+        "barrierplayer \"wall\" at (64, 16): no switch is named \"wall\", so it never changes",
+    };
+    EXPECT_EQ(levelcheck::checkLevel("tiled/levelcheck/bad-values/map.tmx"), expected);
+}
+
+// The level builder refuses a map of more objects than it takes; the checker says so first.
+TEST(LevelCheck, AMapOfMoreObjectsThanALevelHoldsIsNamed) {
+    std::string objects;
+    for (int i = 0; i < 600; ++i)
+        objects += "<object id=\"" + std::to_string(i + 3) + "\" type=\"barrel\" x=\"32\" y=\"16\"/>";
+    // Registered by address: both stay for the rest of the run.
+    static const std::string map =
+        "<map version=\"1.0\" orientation=\"orthogonal\" width=\"4\" height=\"3\" tilewidth=\"16\" "
+        "tileheight=\"16\"><tileset firstgid=\"1\" name=\"tileset\" tilewidth=\"16\" tileheight=\"16\" "
+        "tilecount=\"48\" columns=\"16\"><image source=\"tiles.png\" width=\"256\" height=\"48\"/></tileset>"
+        "<layer name=\"Main\" width=\"4\" height=\"3\"><properties><property name=\"tileset\" "
+        "value=\"tileset\"/></properties><data encoding=\"csv\">1,1,1,1,1,0,0,1,1,1,1,1</data></layer>"
+        "<layer name=\"Blocks\" width=\"4\" height=\"3\"><properties><property name=\"tileset\" "
+        "value=\"tileset\"/></properties><data encoding=\"csv\">0,0,0,0,0,0,0,0,0,0,0,0</data></layer>"
+        "<objectgroup name=\"entities\"><object id=\"1\" type=\"player_start\" x=\"16\" y=\"16\"/>"
+        "<object id=\"2\" type=\"goal\" x=\"32\" y=\"16\"/>" +
+        objects + "</objectgroup><objectgroup name=\"enemies\"/></map>";
+    static const std::vector<kit::EmbeddedFile> files = {
+        {"levelcheck/crowded.tmx", reinterpret_cast<const unsigned char*>(map.data()), map.size()}};
+    kit::Assets::registerLibrary(files);
+    EXPECT_EQ(levelcheck::checkLevel("levelcheck/crowded.tmx"),
+              std::vector<std::string>{"602 objects in \"entities\" and \"enemies\", at most 500"});
 }
 
 }  // namespace

@@ -99,6 +99,34 @@ TEST(LevelSource, CompilesToAMapTheReaderAndTheCheckerAccept) {
     kit::Assets::clear();
 }
 
+// Switchables are linked to their switch by name; only a bubble spawner may go without one, and then it
+// has no switch and runs from the start.
+TEST(LevelSource, OnlyABubbleSpawnerMayGoUnnamed) {
+    const struct {
+        std::string object;
+        bool accepted;
+    } rows[] = {{"bubblespawner - 5,13\n", true},
+                {"door - 5,13\nflickswitch - 7,13\n", false},
+                {"conwall - 5,13\n", false},
+                {"barrierplayer - 5,13\n", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.object);
+        try {
+            const auto level = levels::parseLevel(source({}, ENDS + row.object), "room.lvl");
+            EXPECT_TRUE(row.accepted);
+            const std::string map = levels::compileLevel(level);
+            const auto at = map.find("type=\"bubblespawner\"");
+            ASSERT_NE(at, std::string::npos) << map;
+            const std::string tag = map.substr(map.rfind("<object", at), at - map.rfind("<object", at));
+            EXPECT_EQ(tag.find("name="), std::string::npos) << "a spawner without a name: " << tag;
+        } catch (const levels::SourceError& error) {
+            EXPECT_FALSE(row.accepted) << error.what();
+            EXPECT_NE(std::string(error.what()).find("is linked by its name"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(LevelSource, EachBrokenSourceIsRefusedWithItsLine) {
     std::string openBottom = "name: X\ngrid:\n";
     for (int i = 0; i < 14; ++i) openBottom += EMPTY;
@@ -119,7 +147,31 @@ TEST(LevelSource, EachBrokenSourceIsRefusedWithItsLine) {
         {source({}, ENDS + "breakwall - 3,3 hits=two\n"), "room.lvl:21: the value \"two\" of hits"},
         {source({}, ENDS + "door a 3,3 open=yes\nflickswitch a 5,5\n"),
          "room.lvl:21: the value \"yes\" of open"},
-        {source({}, ENDS + "spikeblock - 3,3 interval=0\n"), "room.lvl:21: the value \"0\" of interval"},
+        {source({}, ENDS + "spikeblock - 3,3 interval=0\n"),
+         "room.lvl:21: interval=0 is out of range: a spikeblock takes more than 0 up to 3600"},
+        {source({}, ENDS + "turret - 2,2 interval=1e300\n"), "room.lvl:21: interval=1e300 is out of range"},
+        {source({}, ENDS + "turret - 2,2 interval=1 dir=5\n"),
+         "room.lvl:21: dir=5 is out of range: a turret takes from -1 to 1"},
+        {source({}, ENDS + "breakwall - 3,3 hits=2147483647\n"),
+         "room.lvl:21: hits=2147483647 is out of range: a breakwall takes from 1 to 100"},
+        {source({}, ENDS + "breakwall - 3,3 hits=99999999999\n"),
+         "room.lvl:21: the value \"99999999999\" of hits"},
+        {source({}, ENDS + "conwall c 3,3 speed=1e20\n"), "room.lvl:21: speed=1e20 is out of range"},
+        {source({}, ENDS + "sparkball s 2,2 speedFactor=-1e9\npath s 2,2 4,2\n"),
+         "room.lvl:21: speedFactor=-1e9 is out of range"},
+        {source({}, ENDS + "platformer p 2,2 speedFactor=-2147483648\npath p 2,2 4,2\n"),
+         "room.lvl:21: speedFactor=-2147483648 is out of range"},
+        {source({}, ENDS + "spikes - 5,13 2147483647x1\n"),
+         "room.lvl:21: the size 2147483647x1 is larger than the 26x15 grid"},
+        {source({}, ENDS + "spikes - 5,3 1x16\n"),
+         "room.lvl:21: the size 1x16 is larger than the 26x15 grid"},
+        {source({}, ENDS + "spikes - 3,3 99999999999x1\n"), "room.lvl:21: the size is \"WxH\""},
+        {source({}, ENDS + "spikes - 2147483647,3\n"),
+         "room.lvl:21: the cell 2147483647,3 is outside the grid (columns 0 to 25, rows 0 to 14)"},
+        {source({}, ENDS + "spikes - -1,3\n"), "room.lvl:21: the cell -1,3 is outside the grid"},
+        {source({}, ENDS + "spikes - 3,15\n"), "room.lvl:21: the cell 3,15 is outside the grid"},
+        {source({}, ENDS + "levelteleporter 6 2,2\n"),
+         "room.lvl:21: a levelteleporter is named by the number of the world it leads to, 1 to 5"},
         {source({}, ENDS + "bigcoin - 3,3 speed=1\n"), "room.lvl:21: a bigcoin reads no property speed"},
         {source({}, ENDS + "path p 3,3 4.25,3\n"), "room.lvl:21: a path point is \"COL,ROW\""},
         {source({}, ENDS + "bigcoin - 3,3 2x1\n"), "room.lvl:21: a bigcoin takes one cell"},

@@ -1,5 +1,6 @@
 // The solver over the game itself: a level whose goal is walled in is reported unsolvable within the budget,
-// and a committed replay finishes its level at its last step, not one step sooner.
+// a committed replay finishes its level at its last step, not one step sooner, and a game restored from a
+// snapshot plays on exactly as it would have.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Solver.hpp"
 #include "tools/replay/Replay.hpp"
+#include "tools/replay/ReplayRunner.hpp"
 
 namespace {
 
@@ -41,11 +43,52 @@ TEST_F(PlaySolver, AWalledInGoalIsUnsolvableWithinTheBudget) {
     EXPECT_LE(result.expanded, options.maxExpanded);
 }
 
+replay::Replay committedReplay(const std::string& level) {
+    std::ifstream in(std::filesystem::path(PIKON_SOURCE_DIR) / "replays" / (level + ".replay"));
+    if (!in) throw std::runtime_error("no replay of " + level);
+    return replay::parse({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+}
+
+TEST_F(PlaySolver, ARestoredSnapshotPlaysOnAsPlayingStraightThrough) {
+    for (int num = 1; num <= 25; ++num) {
+        const auto level = "1-" + std::to_string(num);
+        SCOPED_TRACE(level);
+        const auto committed = committedReplay(level);
+        // The game without snapshots, as every replay is proved.
+        const auto plain = replay::run(committed);
+        ASSERT_EQ(plain.outcome, replay::Outcome::GOAL);
+
+        PlaySimulation sim(level, "", true);
+        sim.restart();
+        const auto n = committed.steps.size();
+        std::vector<std::uint64_t> hashes;
+        std::vector<std::pair<std::size_t, std::shared_ptr<const Saved>>> saved;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == n / 3 || i == 2 * n / 3) saved.emplace_back(i, sim.save());
+            sim.step(committed.steps[i]);
+            hashes.push_back(sim.stateHash());
+        }
+        EXPECT_EQ(sim.status(), Status::goal);
+        EXPECT_EQ(hashes.back(), plain.hash) << "the snapshot heap changes the game";
+        // The later snapshot first: the earlier one is then restored over a game that went past it.
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            sim.restore(*it->second);
+            for (auto i = it->first; i < n; ++i) {
+                sim.step(committed.steps[i]);
+                ASSERT_EQ(sim.stateHash(), hashes[i]) << "step " << i << " after a restore at " << it->first;
+            }
+        }
+        // A restart comes back to the start the same way.
+        sim.restart();
+        for (std::size_t i = 0; i < n / 4; ++i) {
+            sim.step(committed.steps[i]);
+            ASSERT_EQ(sim.stateHash(), hashes[i]) << "step " << i << " after a restart";
+        }
+    }
+}
+
 TEST_F(PlaySolver, AReplayOneStepShortDoesNotFinish) {
-    std::ifstream in(std::filesystem::path(PIKON_SOURCE_DIR) / "replays" / "1-1.replay");
-    ASSERT_TRUE(in);
-    const auto committed =
-        replay::parse({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    const auto committed = committedReplay("1-1");
     PlaySimulation sim(committed.level);
     const auto whole = play(sim, committed.steps);
     EXPECT_EQ(whole.status, Status::goal);

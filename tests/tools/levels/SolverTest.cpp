@@ -14,10 +14,14 @@ namespace {
 using namespace levels::solver;
 
 // A level of cells: 'P' start, 'G' goal, 'C' coin, '^' spikes, '#' wall. Each step moves one cell sideways;
-// a jump from the floor (on the step jump goes down) rises two cells, then the player falls a cell a step.
+// a jump from the floor (on the step jump goes down) rises `rise` cells, then the player falls a cell a step.
+// It saves and restores its situation when asked to.
 class ToyLevel : public Simulation {
 public:
-    explicit ToyLevel(std::vector<std::string> rows) : _rows(std::move(rows)) { restart(); }
+    explicit ToyLevel(std::vector<std::string> rows, int rise = 2, bool saves = false)
+        : _rows(std::move(rows)), _riseHeight(rise), _saves(saves) {
+        restart();
+    }
 
     void restart() override {
         _status = Status::playing;
@@ -33,7 +37,7 @@ public:
         if (_status != Status::playing) return;
         const bool pressed = (input & JUMP) && !_jumpHeld;
         _jumpHeld = input & JUMP;
-        if (pressed && solid(_x, _y + 1)) _rise = 2;
+        if (pressed && solid(_x, _y + 1)) _rise = _riseHeight;
         const int dx = (input & RIGHT) ? 1 : (input & LEFT) ? -1 : 0;
         if (dx != 0 && !solid(_x + dx, _y)) enter(_x + dx, _y);
         if (_status != Status::playing) return;
@@ -56,6 +60,25 @@ public:
     Point goal() const override { return find('G').value(); }
     std::optional<Point> coin() const override { return find('C'); }
 
+    struct Copy : Saved {
+        Status status;
+        bool coin, jumpHeld;
+        int x, y, rise;
+        std::size_t bytes() const override { return sizeof *this; }
+    };
+    std::shared_ptr<const Saved> save() const override {
+        if (!_saves) return nullptr;
+        auto copy = std::make_shared<Copy>();
+        copy->status = _status, copy->coin = _coin, copy->jumpHeld = _jumpHeld;
+        copy->x = _x, copy->y = _y, copy->rise = _rise;
+        return copy;
+    }
+    void restore(const Saved& saved) override {
+        const auto& copy = dynamic_cast<const Copy&>(saved);
+        _status = copy.status, _coin = copy.coin, _jumpHeld = copy.jumpHeld;
+        _x = copy.x, _y = copy.y, _rise = copy.rise;
+    }
+
 private:
     bool solid(int x, int y) const { return _rows[y][x] == '#'; }
     void enter(int x, int y) {
@@ -72,6 +95,8 @@ private:
     }
 
     std::vector<std::string> _rows;
+    int _riseHeight;
+    bool _saves;
     Status _status = Status::playing;
     bool _coin = false;
     int _x = 0, _y = 0, _rise = 0;
@@ -123,16 +148,22 @@ TEST(Solver, FindsRoutesThatFinishExactlyAtTheirLastStep) {
     }
 }
 
-TEST(Solver, ForkedCopiesSearchAsReplaysFromTheStartDo) {
-    ToyLevel level(SMALL);
+TEST(Solver, ForkedCopiesAndSavedSituationsSearchAsReplaysFromTheStartDo) {
+    ToyLevel level(SMALL, 2, true);
     ReplayExpander replays(level);
-    ForkExpander forks(level);
     const auto replayed = solve(level, replays, MACROS, options(true));
-    const auto forked = solve(level, forks, MACROS, options(true));
-    ASSERT_TRUE(forked.found);
-    EXPECT_EQ(forked.inputs, replayed.inputs);
-    EXPECT_EQ(forked.expanded, replayed.expanded);
-    EXPECT_LT(forked.simulated, replayed.simulated);
+    ForkExpander forks(level);
+    SnapshotExpander snapshots(level);
+    // A cache of one saved situation: most prefixes are reached again from an older one or the start.
+    SnapshotExpander tight(level, 1);
+    for (Expander* expander : std::initializer_list<Expander*>{&forks, &snapshots, &tight}) {
+        const auto result = solve(level, *expander, MACROS, options(true));
+        ASSERT_TRUE(result.found);
+        EXPECT_EQ(result.inputs, replayed.inputs);
+        EXPECT_EQ(result.expanded, replayed.expanded);
+        EXPECT_LT(result.simulated, replayed.simulated);
+    }
+    EXPECT_GT(snapshots.restores, 0);
 }
 
 TEST(Solver, ReportsAWalledInGoalUnsolvableWithinItsBudget) {
@@ -214,6 +245,114 @@ TEST(Solver, PlayerMacrosReleaseJumpAndWeaponAtTheirEnd) {
         ASSERT_FALSE(macro.steps.empty());
         EXPECT_EQ(macro.steps.back() & (JUMP | WEAPON), 0);
     }
+}
+
+// A floor with a pit of spikes, `width` cells, crossed by one jump on a walk to the right: the jump clears
+// 2 * rise - 2 cells, so its start has 2 * rise - 1 - width steps that work.
+std::vector<std::string> pitLevel(int width) {
+    std::string floor = "#P.......", spikes(static_cast<std::size_t>(width), '^');
+    return {"##################",
+            "#................#",
+            "#................#",
+            "#................#",
+            "#................#",
+            "#................#",
+            floor + spikes + std::string(8 - width, '.') + "G#",
+            "##################"};
+}
+
+TEST(Solver, APressWindowIsTheRunOfStartsThatStillFinish) {
+    const struct { int rise, width; } cases[] = {{2, 1}, {2, 2}, {3, 1}, {4, 3}, {4, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("rise " + std::to_string(c.rise) + ", pit " + std::to_string(c.width));
+        for (const bool saves : {false, true}) {
+            ToyLevel level(pitLevel(c.width), c.rise, saves);
+            // Walk to the first cell from which the jump clears the pit, jump, walk on.
+            const int takeoff = 9 + c.width - 2 * c.rise;  // the column the jump starts from
+            std::vector<Input> route(static_cast<std::size_t>(takeoff - 1), RIGHT);
+            route.push_back(JUMP | RIGHT);
+            route.resize(40, RIGHT);
+            const auto done = play(level, route);
+            ASSERT_EQ(done.status, Status::goal);
+            route.resize(static_cast<std::size_t>(done.steps));
+            const auto presses = windows(level, route, WindowOptions{});
+            ASSERT_EQ(presses.size(), 1u);
+            EXPECT_EQ(presses[0].kind, PressWindow::jump);
+            EXPECT_EQ(presses[0].step, takeoff - 1);
+            EXPECT_EQ(presses[0].earlier, 0);
+            EXPECT_EQ(presses[0].window(), 2 * c.rise - 1 - c.width);
+            EXPECT_EQ(summarise(presses).tightest, 2 * c.rise - 1 - c.width);
+        }
+    }
+}
+
+TEST(Solver, ADirectionChangeMovesOnlyBetweenItsNeighbours) {
+    // Right to the wall, back left to the goal: turning sooner misses nothing until the goal is passed,
+    // turning later only walks into the wall for a while.
+    ToyLevel level({"#########", "#.G..P..#", "#########"});
+    std::vector<Input> route = {RIGHT, RIGHT, LEFT, LEFT, LEFT, LEFT, LEFT};
+    const auto done = play(level, route);
+    ASSERT_EQ(done.status, Status::goal);
+    route.resize(static_cast<std::size_t>(done.steps));
+    WindowOptions o;
+    o.limit = 10;
+    const auto presses = windows(level, route, o);
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].kind, PressWindow::direction);
+    EXPECT_EQ(presses[0].step, 2);
+    // Sooner by two would leave no step of the first direction: it is not a move of this change.
+    EXPECT_EQ(presses[0].earlier, 1);
+    // Later: the change cannot pass the route's end.
+    EXPECT_EQ(presses[0].later, static_cast<std::int32_t>(route.size()) - 3);
+    // A route that does not finish has no windows.
+    EXPECT_TRUE(windows(level, {RIGHT, RIGHT}, o).empty());
+}
+
+TEST(Solver, AShortcutSearchFindsTheShortCutOfALongDesignedRoute) {
+    // The designed route walks to the far wall and back before it jumps the wall to the goal.
+    ToyLevel level({"##############", "#............#", "#............#", "#...P...#...G#", "##############"},
+                   2, true);
+    const auto direct = solve(level, MACROS, options(false));
+    ASSERT_TRUE(direct.found);
+    // Three steps to the wall, three against it, three back to the start, three still.
+    std::vector<Input> designed;
+    for (const auto& [input, count] : {std::pair<Input, int>{LEFT, 6}, {RIGHT, 3}, {0, 3}})
+        for (int i = 0; i < count; ++i) designed.push_back(input);
+    for (const auto input : direct.inputs) designed.push_back(input);
+    const auto committed = play(level, designed);
+    ASSERT_EQ(committed.status, Status::goal);
+    ASSERT_EQ(committed.steps, static_cast<std::int32_t>(designed.size()));
+
+    const auto search = shortcutSearch(designed, Shortcut::shorter, false, 10'000);
+    ASSERT_TRUE(search.has_value());
+    const auto found = solve(level, MACROS, *search);
+    ASSERT_TRUE(found.found);
+    EXPECT_LT(found.inputs.size(), designed.size() * 0.7);
+    EXPECT_EQ(play(level, found.inputs).status, Status::goal);
+
+    // The shortest route has no short cut of its own.
+    const auto again = shortcutSearch(found.inputs, Shortcut::shorter, false, 10'000);
+    const auto none = solve(level, MACROS, *again);
+    EXPECT_FALSE(none.found);
+    EXPECT_TRUE(none.exhausted);
+}
+
+TEST(Solver, AFewerThrowsSearchKeepsUnderTheCommittedThrows) {
+    ToyLevel level(SMALL, 2, true);
+    auto macros = MACROS;
+    // The toy has no weapon: a throw is a step right, as good as a walk, and must not be used.
+    macros.push_back({"throw-right", {WEAPON | RIGHT, RIGHT}});
+    const std::vector<Input> designed = {WEAPON | RIGHT, RIGHT, JUMP | RIGHT, RIGHT,
+                                         RIGHT,          RIGHT, RIGHT,        RIGHT};
+    ASSERT_EQ(play(level, designed).status, Status::goal);
+    const auto search = shortcutSearch(designed, Shortcut::fewerThrows, false, 10'000);
+    ASSERT_TRUE(search.has_value());
+    EXPECT_EQ(search->maxThrows, 0);
+    const auto found = solve(level, macros, *search);
+    ASSERT_TRUE(found.found);
+    EXPECT_EQ(measure(found.inputs).throws, 0);
+    // A route that throws nothing cannot be beaten on throws.
+    EXPECT_FALSE(shortcutSearch(found.inputs, Shortcut::fewerThrows, false, 10'000).has_value());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The difficulty table: its rows, and its rewrite inside a document that keeps every other line and refuses a
-// document without its markers.
+// The difficulty table: its rows, its rewrite inside a document that keeps every other line and refuses a
+// document without its markers, and the stored timing windows it takes its window columns from.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -11,13 +11,69 @@ namespace {
 
 using namespace levels::solver;
 
-TEST(DifficultyTable, RowsGiveStepsSecondsThrowsAndJumps) {
-    const auto table = difficultyTable({{"1-1", "First Steps", Difficulty{150, 0, 2}},
-                                        {"1-4", "Stand on It", Difficulty{321, 1, 3}},
-                                        {"1-5", "Stepping Up", std::nullopt}});
-    EXPECT_NE(table.find("| 1-1 | First Steps | 150 | 2.5 | 0 | 2 |\n"), std::string::npos);
-    EXPECT_NE(table.find("| 1-4 | Stand on It | 321 | 5.3 | 1 | 3 |\n"), std::string::npos);
-    EXPECT_NE(table.find("| 1-5 | Stepping Up | no replay yet | | | |\n"), std::string::npos);
+TableRow row(const char* level, const char* name, std::optional<Difficulty> d,
+             std::optional<WindowSummary> windows = std::nullopt, std::int32_t switches = 0,
+             std::int32_t top = 0, std::int32_t bottom = 0) {
+    TableRow r;
+    r.level = level;
+    r.name = name;
+    r.difficulty = d;
+    r.windows = windows;
+    r.switchUses = switches;
+    r.topRow = top;
+    r.bottomRow = bottom;
+    return r;
+}
+
+TEST(DifficultyTable, RowsGiveMeasuresRowsAndWindows) {
+    const auto table = difficultyTable(
+        {row("1-1", "First Steps", Difficulty{150, 0, 2}, WindowSummary{5, 0}, 0, 10, 13),
+         row("1-4", "Stand on It", Difficulty{321, 1, 3}, WindowSummary{2, 3}, 2, 4, 13),
+         row("1-5", "Stepping Up", Difficulty{400, 1, 3}), row("1-6", "Higher Still", std::nullopt)});
+    EXPECT_NE(table.find("| 1-1 | First Steps | 150 | 2.5 | 0 | 2 | 0 | 10-13 | 5 | 0 |\n"),
+              std::string::npos);
+    EXPECT_NE(table.find("| 1-4 | Stand on It | 321 | 5.3 | 1 | 3 | 2 | 4-13 | 2 | 3 |\n"),
+              std::string::npos);
+    EXPECT_NE(table.find("| 1-5 | Stepping Up | 400 | 6.7 | 1 | 3 | 0 | 0-0 | not worked out | |\n"),
+              std::string::npos);
+    EXPECT_NE(table.find("| 1-6 | Higher Still | no replay yet | | | | | | | |\n"), std::string::npos);
+}
+
+TEST(StoredWindows, ReadBackAsWrittenAndTiedToTheirReplay) {
+    StoredWindows stored{
+        replayHash({0, JUMP, JUMP, RIGHT}),
+        {{PressWindow::jump, 1, 0, 4}, {PressWindow::direction, 3, 2, 20}, {PressWindow::weapon, 7, 1, 1}}};
+    const auto back = parseWindows(formatWindows(stored), "w");
+    EXPECT_EQ(back.replayHash, stored.replayHash);
+    ASSERT_EQ(back.presses.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.presses[i].kind, stored.presses[i].kind);
+        EXPECT_EQ(back.presses[i].step, stored.presses[i].step);
+        EXPECT_EQ(back.presses[i].window(), stored.presses[i].window());
+    }
+    // A replay that differs in one held button, or only in its length, is another replay.
+    EXPECT_NE(replayHash({0, JUMP, JUMP, LEFT}), stored.replayHash);
+    EXPECT_NE(replayHash({0, JUMP, JUMP, RIGHT, 0}), stored.replayHash);
+
+    const struct {
+        const char* text;
+        const char* message;
+    } broken[] = {
+        {"jump 1 0 4\n", "w: no 'replay' line"},
+        {"replay 12\n", "w:1: expected 'replay' and 16 hex digits"},
+        {"replay 0123456789abcdef\nhop 1 2 3\n", "w:2: unknown line 'hop 1 2 3'"},
+        {"replay 0123456789abcdef\n# note\njump 1 -2 3\n", "w:3: expected KIND STEP SOONER LATER"},
+        {"replay 0123456789abcdef\njump 1 2\n", "w:2: expected KIND STEP SOONER LATER"},
+        {"replay 0123456789abcdef\njump 1 2 3 4\n", "w:2: expected KIND STEP SOONER LATER"},
+    };
+    for (const auto& b : broken) {
+        try {
+            parseWindows(b.text, "w");
+            ADD_FAILURE() << b.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), b.message);
+        }
+    }
 }
 
 TEST(DifficultyTable, ReplacesOnlyTheTextBetweenTheMarkers) {

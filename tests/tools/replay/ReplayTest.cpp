@@ -1,14 +1,16 @@
 // Level replays: the text form, and the headless runner playing a small fixture level to its goal, the
-// same every time.
+// same every time, and its frames as the game shows them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/PxGame.hpp"
 #include "kit/Assets.hpp"
 #include "kit/BitmapData.hpp"
 #include "kit/Png.hpp"
@@ -55,13 +57,23 @@ TEST(ReplayText, MalformedTextNamesSourceAndLine) {
         {"pikon-replay 1\nlevel 1-1\n4\n", "r.replay:3: no inputs after the count"},
         {"pikon-replay 1\nlevel 1-1\n4 right jump\n", "r.replay:3: too many words"},
         {"pikon-replay 1\nlevel 1-1\n999999999 right\n", "r.replay:3: more than an hour of steps"},
+        {"pikon-replay 1\nlevel 1-1\n18446744073709551610 -\n", "r.replay:3: more than an hour of steps"},
+        {"pikon-replay 1\nlevel 1-1\n200000 -\n18446744073709551610 -\n",
+         "r.replay:4: more than an hour of steps"},
+        {"pikon-replay 1\nlevel 1-1\n18446744073709551616 -\n",
+         "r.replay:3: expected a step count, found '18446744073709551616'"},
+        {"pikon-replay 1\n# a comment\nlevel 9-1\n",
+         "r.replay:3: no level 9-1 in the game (worlds 1 to 4 have levels 1 to 25, world 5 has 1 to 5)"},
+        {"pikon-replay 1\nlevel 1-26\n", "r.replay:2: no level 1-26 in the game"},
+        {"pikon-replay 1\nlevel 5-6\n", "r.replay:2: no level 5-6 in the game"},
+        {"pikon-replay 1\nlevel 0-1\n", "r.replay:2: no level 0-1 in the game"},
     };
     for (const auto& row : rows) {
         try {
             replay::parse(row.text, "r.replay");
             ADD_FAILURE() << "accepted: " << row.text;
         } catch (const replay::ReplayError& error) {
-            EXPECT_STREQ(error.what(), row.message) << row.text;
+            EXPECT_EQ(std::string(error.what()).substr(0, std::strlen(row.message)), row.message) << row.text;
         }
     }
 }
@@ -158,6 +170,21 @@ TEST_F(ReplayRun, EveryNthFrameIsWrittenAsAPngAtZoomOne) {
         for (int x = 0; x < 416; x += 4) colours.insert(image->getPixel32(x, y));
     EXPECT_GT(colours.size(), 4u) << "the level is drawn, not a blank frame";
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ReplayRun, AFrameShowsWhatTheGameShowsWithoutTheEnginesMousePointer) {
+    replay::Session session(options);
+    session.start("1-2");
+    for (int i = 0; i < 10; ++i) session.step(0);
+    const auto frame = session.frame();
+    // The game object's input container is where the engine draws its cursor.
+    session.game()->_inputContainer->setVisible(false);
+    const auto bare = session.frame();
+    int differing = 0;
+    for (int y = 0; y < frame->height(); ++y)
+        for (int x = 0; x < frame->width(); ++x)
+            differing += frame->getPixel32(x, y) != bare->getPixel32(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ReplayRun, AnUnknownLevelIsAnError) {

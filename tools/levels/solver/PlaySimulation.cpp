@@ -1,6 +1,7 @@
 // PlaySimulation: the replay session behind the solver's interface.
 #include "tools/levels/solver/PlaySimulation.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,8 @@
 #include "game/entities/Goal.hpp"
 #include "game/entities/Pikon.hpp"
 #include "game/entities/Player.hpp"
+#include "game/entities/StickSwitch.hpp"
+#include "game/entities/virtual/Switch.hpp"
 #include "game/helpers/SoundBank.hpp"
 #include "game/states/PlayState.hpp"
 #include "kit/Int32.hpp"
@@ -33,19 +36,43 @@ Point centre(const pxe::PxObject& o) {
     return {o.x + o.width / 2, o.y + o.height / 2};
 }
 
-replay::RunOptions optionsFor(const std::string& map) {
+replay::RunOptions optionsFor(const std::string& map, bool snapshots) {
     replay::RunOptions options;
     options.map = map;
+    options.snapshots = snapshots;
     return options;
 }
 
+// The game's memory, with what the simulation counts beside it.
+struct PlaySaved : Saved {
+    replay::heap::Image image;
+    std::vector<bool> switchOn;
+    std::int32_t switchHits = 0;
+    std::size_t bytes() const override { return image.bytes() + sizeof *this; }
+};
+
 }  // namespace
 
-PlaySimulation::PlaySimulation(std::string level, const std::string& map)
-    : _level(std::move(level)), _session(optionsFor(map)) {
+PlaySimulation::PlaySimulation(std::string level, const std::string& map, bool snapshots)
+    : _level(std::move(level)), _snapshots(snapshots), _session(optionsFor(map, snapshots)) {
     _session.start(_level);
     // The track is decoded anew for every play state and plays no part in the level.
     if (Reg::soundBank) Reg::soundBank->musicOn = false;
+    if (_snapshots) {
+        // Everything the game makes once and keeps (tables built on first use, the stores) is made by a
+        // first attempt, before any snapshot is taken.
+        for (int i = 0; i < 30; ++i) _session.step(0);
+        _session.restartLevel();
+        countSwitchHits();
+        // A restart puts this image back: far cheaper than building the level again, and no play state is
+        // ever replaced while saved images name its objects.
+        _base = std::make_shared<const replay::heap::Image>(_session.snapshot());
+        auto start = std::make_shared<PlaySaved>();
+        start->image.base = _base;
+        start->image.regionSize = _base->region.size();
+        start->switchOn = _switchOn;
+        _start = start;
+    }
     const auto state = _session.play();
     if (state && state->_theGoal) _goal = centre(*state->_theGoal);
     if (state && state->grpCollectibles)
@@ -54,11 +81,73 @@ PlaySimulation::PlaySimulation(std::string level, const std::string& map)
 }
 
 void PlaySimulation::restart() {
+    if (_start) {
+        restore(*_start);
+        return;
+    }
     _session.restartLevel();
+    _switchOn.clear();
+    _switchHits = 0;
+    countSwitchHits();
 }
 
 void PlaySimulation::step(Input input) {
     _session.step(input);
+    countSwitchHits();
+}
+
+void PlaySimulation::countSwitchHits() {
+    const auto state = _session.play();
+    if (!state || !state->grpSwitches) return;
+    const auto& members = state->grpSwitches->members();
+    std::vector<bool> on;
+    on.reserve(members.size());
+    for (const auto& member : members) {
+        const auto* s = dynamic_cast<const entities::virtuals::Switch*>(member.get());
+        on.push_back(s && s->_on);
+    }
+    if (_switchOn.size() == on.size()) {
+        // A hit on a flick switch turns the others of its name with it: one hit per name and step.
+        std::vector<std::string> flicked;
+        for (std::size_t i = 0; i < on.size(); ++i) {
+            if (on[i] == _switchOn[i]) continue;
+            const auto* s = dynamic_cast<const entities::virtuals::Switch*>(members[i].get());
+            if (dynamic_cast<const entities::StickSwitch*>(s)) {
+                if (on[i]) ++_switchHits;
+            } else if (std::find(flicked.begin(), flicked.end(), s->_switchID) == flicked.end()) {
+                flicked.push_back(s->_switchID);
+                ++_switchHits;
+            }
+        }
+    }
+    _switchOn = std::move(on);
+}
+
+std::shared_ptr<const Saved> PlaySimulation::save() const {
+    if (!_snapshots) return nullptr;
+    auto saved = std::make_shared<PlaySaved>();
+    saved->image = _session.snapshot(_base);
+    saved->switchOn = _switchOn;
+    saved->switchHits = _switchHits;
+    return saved;
+}
+
+void PlaySimulation::restore(const Saved& saved) {
+    const auto& play = dynamic_cast<const PlaySaved&>(saved);
+    _session.restore(play.image);
+    _switchOn = play.switchOn;
+    _switchHits = play.switchHits;
+}
+
+std::int32_t PlaySimulation::switchHits() const {
+    return _switchHits;
+}
+
+std::int32_t PlaySimulation::feetRow() const {
+    const auto state = _session.play();
+    if (!state || !state->player) return 0;
+    const auto& p = *state->player;
+    return static_cast<std::int32_t>(std::floor((p.y + p.height - 1) / 16));
 }
 
 Status PlaySimulation::status() const {

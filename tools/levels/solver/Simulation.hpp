@@ -2,7 +2,9 @@
 // the big coin, a coarse key of the situation and the positions its search steers by.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace levels::solver {
@@ -25,6 +27,14 @@ struct Point {
     double y = 0;
 };
 
+// A simulation's situation, saved to be restored.
+class Saved {
+public:
+    virtual ~Saved() = default;
+    // Memory it holds.
+    virtual std::size_t bytes() const = 0;
+};
+
 class Simulation {
 public:
     virtual ~Simulation() = default;
@@ -42,6 +52,11 @@ public:
     virtual Point goal() const = 0;
     // Where the level's big coin lies; none when the level has none.
     virtual std::optional<Point> coin() const = 0;
+    // The situation as it stands, to come back to with restore; none when this simulation cannot save one
+    // (the search then replays routes from the start). Playing on from a restored situation runs exactly as
+    // playing on from where it was saved.
+    virtual std::shared_ptr<const Saved> save() const { return nullptr; }
+    virtual void restore(const Saved&) {}
 };
 
 }  // namespace levels::solver

@@ -1,7 +1,9 @@
 // Solver: the best-first search over macros, the replay's clean-up and its measures.
 #include "tools/levels/solver/Solver.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <queue>
 #include <unordered_set>
 
@@ -14,6 +16,7 @@ struct Node {
     std::int32_t macro = -1;
     std::int32_t steps = 0;  // route length to here
     bool coin = false;
+    std::int32_t throws = 0;  // weapon presses on the route to here
 };
 
 struct Entry {
@@ -26,8 +29,9 @@ struct Entry {
 };
 
 // The whole key with the coin folded in: the same place with and without the coin are two situations.
-std::uint64_t situation(const Probe& probe) {
-    return probe.key * 0x9E3779B97F4A7C15ull + (probe.coin ? 1 : 0);
+std::uint64_t situation(const Probe& probe, std::int32_t throws = 0) {
+    return (probe.key * 0x9E3779B97F4A7C15ull + (probe.coin ? 1 : 0)) * 0x100000001b3ull +
+           static_cast<std::uint64_t>(throws);
 }
 
 std::vector<Input> route(const std::vector<Node>& nodes, const std::vector<Macro>& macros,
@@ -92,6 +96,83 @@ std::vector<Probe> ReplayExpander::expand(const std::vector<Input>& prefix,
     return probes;
 }
 
+namespace {
+
+// The hash of every prefix of inputs: hashes[i] covers the first i.
+std::vector<std::uint64_t> prefixHashes(const std::vector<Input>& inputs) {
+    std::vector<std::uint64_t> hashes(inputs.size() + 1);
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    hashes[0] = h;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        h = (h ^ inputs[i]) * 0x100000001b3ull;
+        hashes[i + 1] = h ^ (static_cast<std::uint64_t>(i + 1) << 48);
+    }
+    return hashes;
+}
+
+}  // namespace
+
+std::shared_ptr<const Saved> SnapshotExpander::remember(std::uint64_t key) {
+    auto saved = _sim.save();
+    if (!saved) return nullptr;
+    _bytes += saved->bytes();
+    _saved[key] = saved;
+    _order.push_back(key);
+    while (_bytes > _maxBytes && _order.size() > 1) {
+        const auto it = _saved.find(_order.front());
+        _bytes -= it->second->bytes();
+        _saved.erase(it);
+        _order.pop_front();
+    }
+    return saved;
+}
+
+void SnapshotExpander::reach(const std::vector<Input>& inputs) {
+    const auto hashes = prefixHashes(inputs);
+    auto from = inputs.size() + 1;
+    for (auto i = inputs.size() + 1; i-- > 0;) {
+        if (const auto it = _saved.find(hashes[i]); it != _saved.end()) {
+            _sim.restore(*it->second);
+            ++restores;
+            from = i;
+            break;
+        }
+    }
+    if (from == inputs.size() + 1) {
+        _sim.restart();
+        from = 0;
+    }
+    for (auto i = from; i < inputs.size(); ++i) _sim.step(inputs[i]);
+    simulated += static_cast<std::int64_t>(inputs.size() - from);
+    if (!_saved.count(hashes.back())) remember(hashes.back());
+}
+
+std::vector<Probe> SnapshotExpander::expand(const std::vector<Input>& prefix,
+                                            const std::vector<Macro>& macros) {
+    reach(prefix);
+    const auto key = prefixHashes(prefix).back();
+    const auto it = _saved.find(key);
+    if (it == _saved.end()) {
+        // The simulation cannot save: every macro from the start.
+        ReplayExpander replays(_sim);
+        auto probes = replays.expand(prefix, macros);
+        simulated += replays.simulated;
+        return probes;
+    }
+    const auto saved = it->second;
+    std::vector<Probe> probes;
+    probes.reserve(macros.size());
+    for (std::size_t m = 0; m < macros.size(); ++m) {
+        if (m > 0) {
+            _sim.restore(*saved);
+            ++restores;
+        }
+        probes.push_back(playMacro(_sim, macros[m]));
+        simulated += probes.back().steps;
+    }
+    return probes;
+}
+
 Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macros,
              const SearchOptions& options) {
     Result result;
@@ -101,7 +182,11 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     const auto target = [&](bool taken) { return wantCoin && !taken ? *coin : goal; };
     const auto start = expander.expand({}, {Macro{"start", {}}}).front();
 
-    std::vector<Node> nodes{Node{-1, -1, 0, start.coin}};
+    std::vector<std::int32_t> macroThrows;
+    for (const auto& macro : macros)
+        macroThrows.push_back(static_cast<std::int32_t>(holds(macro.steps, WEAPON).size()));
+    const bool countThrows = options.maxThrows >= 0;
+    std::vector<Node> nodes{Node{-1, -1, 0, start.coin, 0}};
     std::unordered_set<std::uint64_t> seen{situation(start)};
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     std::int64_t order = 0;
@@ -124,6 +209,8 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
             if (probe.status == Status::died) continue;
             if (probe.status == Status::goal) {
                 if (!finished({probe.status, 0, probe.coin}, wantCoin)) continue;
+                if (nodes[at].steps + probe.steps > options.maxRoute) continue;
+                if (countThrows && nodes[at].throws + macroThrows[m] > options.maxThrows) continue;
                 result.found = true;
                 result.inputs = prefix;
                 result.inputs.insert(result.inputs.end(), macros[m].steps.begin(),
@@ -131,8 +218,11 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
                 return account();
             }
             const auto steps = nodes[at].steps + probe.steps;
-            if (steps > options.maxRoute || !seen.insert(situation(probe)).second) continue;
-            nodes.push_back(Node{at, static_cast<std::int32_t>(m), steps, probe.coin});
+            const auto throws = nodes[at].throws + macroThrows[m];
+            if (countThrows && throws > options.maxThrows) continue;
+            if (steps > options.maxRoute || !seen.insert(situation(probe, countThrows ? throws : 0)).second)
+                continue;
+            nodes.push_back(Node{at, static_cast<std::int32_t>(m), steps, probe.coin, throws});
             const double priority = distance(probe.player, target(probe.coin)) + options.stepWeight * steps;
             open.push({priority, order++, static_cast<std::int32_t>(nodes.size() - 1)});
         }
@@ -142,7 +232,7 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
 }
 
 Result solve(Simulation& sim, const std::vector<Macro>& macros, const SearchOptions& options) {
-    ReplayExpander expander(sim);
+    SnapshotExpander expander(sim);
     return solve(sim, expander, macros, options);
 }
 
@@ -185,6 +275,145 @@ Difficulty measure(const std::vector<Input>& inputs) {
     difficulty.throws = static_cast<std::int32_t>(holds(inputs, WEAPON).size());
     difficulty.jumps = static_cast<std::int32_t>(holds(inputs, JUMP).size());
     return difficulty;
+}
+
+namespace {
+
+constexpr Input DIRECTIONS = LEFT | RIGHT | UP | DOWN;
+
+// The route with one press moved by shift steps (negative: sooner); none when the move leaves the route or
+// runs into a neighbour.
+std::optional<std::vector<Input>> moved(const std::vector<Input>& inputs, const PressWindow& press,
+                                        std::size_t end, std::int32_t shift) {
+    const auto n = static_cast<std::int64_t>(inputs.size());
+    auto out = inputs;
+    if (press.kind == PressWindow::direction) {
+        // The change at s: steps [s, next) hold the new directions, [prev, s) the old.
+        const auto s = static_cast<std::int64_t>(press.step);
+        const auto at = s + shift;
+        const Input before = inputs[static_cast<std::size_t>(s - 1)] & DIRECTIONS;
+        const Input after = inputs[static_cast<std::size_t>(s)] & DIRECTIONS;
+        std::int64_t prev = s - 1, next = s + 1;
+        while (prev > 0 && (inputs[static_cast<std::size_t>(prev - 1)] & DIRECTIONS) == before) --prev;
+        while (next < n && (inputs[static_cast<std::size_t>(next)] & DIRECTIONS) == after) ++next;
+        if (at <= prev || at >= next) return std::nullopt;
+        for (auto i = std::min(s, at); i < std::max(s, at); ++i) {
+            auto& step = out[static_cast<std::size_t>(i)];
+            step = static_cast<Input>((step & ~DIRECTIONS) | (shift < 0 ? after : before));
+        }
+        return out;
+    }
+    const Input button = press.kind == PressWindow::jump ? JUMP : WEAPON;
+    const auto first = static_cast<std::int64_t>(press.step), last = static_cast<std::int64_t>(end);
+    const auto from = first + shift, to = last + shift;
+    if (from < 0 || to > n) return std::nullopt;
+    // A step without the button must stay on each side, or the press would join its neighbour.
+    if (shift < 0 && from >= 1 && (inputs[static_cast<std::size_t>(from - 1)] & button)) return std::nullopt;
+    if (shift > 0 && to < n && (inputs[static_cast<std::size_t>(to)] & button)) return std::nullopt;
+    for (auto i = first; i < last; ++i) out[static_cast<std::size_t>(i)] &= static_cast<Input>(~button);
+    for (auto i = from; i < to; ++i) out[static_cast<std::size_t>(i)] |= button;
+    return out;
+}
+
+}  // namespace
+
+std::vector<PressWindow> windows(Simulation& sim, const std::vector<Input>& inputs,
+                                 const WindowOptions& options) {
+    const bool withCoin = options.withCoin && sim.coin().has_value();
+    const auto first = play(sim, inputs);
+    if (!finished(first, withCoin)) return {};
+    std::vector<Input> route(inputs.begin(), inputs.begin() + first.steps);
+    // The presses, with the end of each jump or weapon hold.
+    std::vector<std::pair<PressWindow, std::size_t>> presses;
+    for (const auto& [kind, button] :
+         {std::pair{PressWindow::jump, JUMP}, std::pair{PressWindow::weapon, WEAPON}})
+        for (const auto& [a, b] : holds(route, button)) {
+            PressWindow press;
+            press.kind = kind;
+            press.step = static_cast<std::int32_t>(a);
+            presses.emplace_back(press, b);
+        }
+    for (std::size_t i = 1; i < route.size(); ++i)
+        if ((route[i] & DIRECTIONS) != (route[i - 1] & DIRECTIONS)) {
+            PressWindow press;
+            press.kind = PressWindow::direction;
+            press.step = static_cast<std::int32_t>(i);
+            presses.emplace_back(press, i + 1);
+        }
+    std::sort(presses.begin(), presses.end(),
+              [](const auto& a, const auto& b) { return a.first.step < b.first.step; });
+
+    // Saved situations along the route, every few steps, so that a trial starts near its change.
+    constexpr std::size_t EVERY = 8;
+    std::vector<std::shared_ptr<const Saved>> along;
+    sim.restart();
+    for (std::size_t i = 0; i <= route.size(); ++i) {
+        if (i % EVERY == 0) along.push_back(sim.save());
+        if (i < route.size()) sim.step(route[i]);
+    }
+    const auto tryRoute = [&](const std::vector<Input>& trial, std::size_t changed) {
+        auto longer = trial;
+        longer.insert(longer.end(), static_cast<std::size_t>(options.tail), trial.back());
+        const auto at = changed / EVERY;
+        if (!along.empty() && along[at]) {
+            sim.restore(*along[at]);
+            Outcome outcome;
+            outcome.steps = static_cast<std::int32_t>(at * EVERY);
+            for (auto i = at * EVERY; i < longer.size() && sim.status() == Status::playing; ++i) {
+                sim.step(longer[i]);
+                ++outcome.steps;
+            }
+            outcome.status = sim.status();
+            outcome.coin = sim.hasCoin();
+            return finished(outcome, withCoin);
+        }
+        return finished(play(sim, longer), withCoin);
+    };
+
+    std::vector<PressWindow> result;
+    for (auto [press, end] : presses) {
+        for (const int sign : {-1, 1}) {
+            std::int32_t reach = 0;
+            for (std::int32_t d = 1; d <= options.limit; ++d) {
+                const auto trial = moved(route, press, end, sign * d);
+                if (!trial) break;
+                const auto changed =
+                    static_cast<std::size_t>(std::max(0, press.step + std::min(0, sign * d) - 1));
+                if (!tryRoute(*trial, changed)) break;
+                reach = d;
+            }
+            (sign < 0 ? press.earlier : press.later) = reach;
+        }
+        result.push_back(press);
+    }
+    return result;
+}
+
+std::optional<SearchOptions> shortcutSearch(const std::vector<Input>& committed, Shortcut kind, bool withCoin,
+                                            std::int64_t budget, double ratio) {
+    const auto d = measure(committed);
+    SearchOptions options;
+    options.withCoin = withCoin;
+    options.maxExpanded = budget;
+    options.maxSimulated = budget * 2'000;
+    if (kind == Shortcut::shorter) {
+        // Strictly under the ratio.
+        options.maxRoute = static_cast<std::int32_t>(std::ceil(d.steps * ratio)) - 1;
+        return options;
+    }
+    if (d.throws == 0) return std::nullopt;
+    options.maxThrows = d.throws - 1;
+    return options;
+}
+
+WindowSummary summarise(const std::vector<PressWindow>& presses) {
+    WindowSummary summary;
+    for (const auto& press : presses) {
+        const auto w = press.window();
+        if (summary.tightest == 0 || w < summary.tightest) summary.tightest = w;
+        if (w <= 3) ++summary.tight;
+    }
+    return summary;
 }
 
 std::vector<Macro> playerMacros() {

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/levels/solver/Simulation.hpp"
@@ -25,6 +29,9 @@ struct SearchOptions {
     // Priority is the distance to the target plus this many of its units per step already played: 0 steers
     // by distance alone, more prefers short routes.
     double stepWeight = 0.3;
+    // Weapon presses a route may use; a route with more is not followed (and the presses used so far are
+    // part of the situation). Negative: no limit.
+    std::int32_t maxThrows = -1;
 };
 
 struct Result {
@@ -67,9 +74,33 @@ private:
     Simulation& _sim;
 };
 
+// Plays each macro from a saved copy of the prefix's situation: the prefix is played once, from the nearest
+// situation saved before (or the start), and saved for the macros and for the routes that go on from it.
+// Saved situations are kept up to maxBytes, the oldest dropped first. Where the simulation cannot save one it
+// replays from the start as ReplayExpander does.
+class SnapshotExpander : public Expander {
+public:
+    explicit SnapshotExpander(Simulation& simulation, std::size_t maxBytes = std::size_t{1} << 30)
+        : _sim(simulation), _maxBytes(maxBytes) {}
+    std::vector<Probe> expand(const std::vector<Input>& prefix, const std::vector<Macro>& macros) override;
+    // Brings the simulation to the situation after the inputs, by way of the nearest saved one; saves it.
+    void reach(const std::vector<Input>& inputs);
+    std::int64_t restores = 0;
+
+private:
+    std::shared_ptr<const Saved> remember(std::uint64_t key);
+
+    Simulation& _sim;
+    std::size_t _maxBytes;
+    std::size_t _bytes = 0;
+    std::unordered_map<std::uint64_t, std::shared_ptr<const Saved>> _saved;
+    std::deque<std::uint64_t> _order;
+};
+
 // sim gives the target positions; expander plays the macros.
 Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macros,
              const SearchOptions& options);
+// With a SnapshotExpander.
 Result solve(Simulation& sim, const std::vector<Macro>& macros, const SearchOptions& options);
 
 struct Outcome {
@@ -92,6 +123,49 @@ struct Difficulty {
 };
 
 Difficulty measure(const std::vector<Input>& inputs);
+
+// What a shortcut must beat: a route under ratio of the committed route's steps, or one with fewer weapon
+// presses than it has (at any length up to the search's longest route).
+enum class Shortcut { shorter, fewerThrows };
+
+// The search options for a shortcut of the committed route (to the goal, or by way of the coin), within
+// budget situations; none for fewerThrows when the committed route throws nothing.
+std::optional<SearchOptions> shortcutSearch(const std::vector<Input>& committed, Shortcut kind, bool withCoin,
+                                            std::int64_t budget, double ratio = 0.7);
+
+// One press of a route and how far its start may move with the route still finishing.
+struct PressWindow {
+    enum Kind { jump, weapon, direction } kind = jump;
+    std::int32_t step = 0;     // where it starts (0-based)
+    std::int32_t earlier = 0;  // steps it may start sooner
+    std::int32_t later = 0;    // steps it may start later
+    // The steps its start may take, this one included.
+    std::int32_t window() const { return earlier + 1 + later; }
+};
+
+struct WindowOptions {
+    bool withCoin = true;
+    // Moves tried each way: a window is reported up to limit steps each side.
+    std::int32_t limit = 20;
+    // Steps of the route's last input held on after its end, so that a press that makes the route a little
+    // longer still counts as finishing it.
+    std::int32_t tail = 60;
+};
+
+// For every press of a route that finishes (jump and weapon presses, and every change of the held
+// directions), moved alone, as a whole, step by step earlier and then later, the farthest move with which
+// the route still finishes (with the coin when withCoin and the level has one). A press is not moved across
+// its neighbours: a jump or weapon press stays a press of its own, a direction change stays between the
+// changes around it. Uses the simulation's saved situations when it has them. Empty when the route does not
+// finish.
+std::vector<PressWindow> windows(Simulation& sim, const std::vector<Input>& inputs,
+                                 const WindowOptions& options);
+
+struct WindowSummary {
+    std::int32_t tightest = 0;  // the smallest window; 0 when the route has no press
+    std::int32_t tight = 0;     // presses with a window of 3 steps or less
+};
+WindowSummary summarise(const std::vector<PressWindow>& presses);
 
 // The macros for the game's player: waits, runs, jumps of two heights in three directions, throws (turning
 // first or not), a drop, and jump-throws at two points of the rise. Each ends with jump and weapon released.

@@ -2,6 +2,7 @@
 // written between two marker lines so that the rest of the document is left as it is.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,26 @@ struct TableRow {
     std::string name;   // the level's "name"
     // None while the level has no replay.
     std::optional<Difficulty> difficulty;
+    // The route's timing windows; none while they are not worked out.
+    std::optional<WindowSummary> windows;
+    std::int32_t switchUses = 0;  // weapon hits on switches
+    // The rows of cells the player's feet visit, top and bottom.
+    std::int32_t topRow = 0;
+    std::int32_t bottomRow = 0;
 };
+
+// The stored timing windows of one replay (replays/W-L.windows): the windows of its presses, with a hash of
+// the replay they were worked out for, so that a changed replay is seen to need them again.
+struct StoredWindows {
+    std::uint64_t replayHash = 0;
+    std::vector<PressWindow> presses;
+};
+std::uint64_t replayHash(const std::vector<Input>& inputs);
+std::string formatWindows(const StoredWindows& stored);
+// Throws std::runtime_error naming source and line for a malformed text.
+StoredWindows parseWindows(const std::string& text, const std::string& source);
+// "jump", "weapon", "direction".
+const char* pressName(PressWindow::Kind kind);
 
 // A level without a replay gets a row that says so.
 std::string difficultyTable(const std::vector<TableRow>& rows);

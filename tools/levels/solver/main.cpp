@@ -42,11 +42,22 @@ int usage() {
            "dropped\n"
            "       pikon_solve --overview FILE.png W   the levels of world W as thumbnails drawn by the "
            "game\n"
-           "       pikon_solve --table [--check] [--world W]\n"
+           "       pikon_solve --window FILE.replay   each press of the replay and the steps its start may "
+           "move\n"
+           "                                           sooner and later with the replay still finishing\n"
+           "       pikon_solve [--budget N] --shortcuts LEVEL\n"
+           "         searches for a route to the goal, and one by way of the big coin, under 70 % of the "
+           "committed\n"
+           "         replay's steps or with fewer throws (N situations each, default 100000); prints what "
+           "it\n"
+           "         finds as a replay (exit status 3) or that it found none within its budget\n"
+           "       pikon_solve --table [--check] [--windows] [--world W]\n"
            "         plays the replay of every level source and rewrites each world's difficulty table in\n"
-           "         docs/levels.md (--check: fails when a replay misses its goal or coin, or a "
-           "table differs;\n"
-           "         --world: world W alone)\n";
+           "         docs/levels.md, working out the timing windows of a replay whose stored windows\n"
+           "         (replays/W-L.windows) are missing or stale (--windows: of every replay); --check fails\n"
+           "         when a replay misses its goal or coin, its windows are missing or stale, or a table "
+           "differs;\n"
+           "         --world: world W alone\n";
     return 2;
 }
 
@@ -72,16 +83,18 @@ struct Options {
     std::int64_t budget = 20'000;
     fs::path out = REPLAYS_DIR;
     std::string map;
-    // Forked copies instead of replays from the start: faster where a fork is cheap.
+    // Forked copies instead of saved copies: only where a fork is cheap.
     bool fork = false;
+    // Situations each shortcut search may expand.
+    std::int64_t shortcutBudget = 100'000;
 };
 
 // "1-4  goal+coin  412 steps  2 throws  3 jumps  (1830 situations, 912345 steps simulated)"
 bool solveLevel(const std::string& level, const Options& options) {
-    PlaySimulation sim(level, options.map);
-    ReplayExpander replays(sim);
+    PlaySimulation sim(level, options.map, !options.fork);
+    SnapshotExpander snapshots(sim);
     ForkExpander forks(sim);
-    Expander& expander = options.fork ? static_cast<Expander&>(forks) : replays;
+    Expander& expander = options.fork ? static_cast<Expander&>(forks) : snapshots;
     SearchOptions search;
     search.withCoin = options.withCoin;
     search.maxExpanded = options.budget;
@@ -202,9 +215,104 @@ int overview(const fs::path& file, int world) {
     return 0;
 }
 
+// The route's windows as a designer reads them, one press a line.
+void printWindows(const std::vector<PressWindow>& presses, std::int32_t limit) {
+    for (const auto& press : presses) {
+        std::printf("%5d  %-9s  %2d%s sooner  %2d%s later  window %d\n", press.step, pressName(press.kind),
+                    press.earlier, press.earlier >= limit ? "+" : " ", press.later,
+                    press.later >= limit ? "+" : " ", press.window());
+    }
+    const auto summary = summarise(presses);
+    std::printf("tightest window %d steps; %d presses with a window of 3 steps or less\n", summary.tightest,
+                summary.tight);
+}
+
+// pikon_solve --window FILE.replay
+int window(const fs::path& file, const Options& options) {
+    const auto replayed = replay::parse(readFile(file), file.string());
+    PlaySimulation sim(replayed.level, options.map, true);
+    WindowOptions o;
+    o.withCoin = options.withCoin;
+    const auto presses = windows(sim, replayed.steps, o);
+    if (presses.empty()) {
+        std::cout << replayed.level << "  the replay does not finish"
+                  << (options.withCoin && sim.coin() ? " with the big coin\n" : "\n");
+        return 1;
+    }
+    printWindows(presses, o.limit);
+    return 0;
+}
+
+// pikon_solve --shortcuts LEVEL: a generous search for a much shorter route, and for one with fewer throws,
+// to the goal and by way of the coin, beside the committed replay.
+int shortcuts(const std::string& level, const Options& options) {
+    const auto file = fs::path(REPLAYS_DIR) / (level + ".replay");
+    const auto committed = replay::parse(readFile(file), file.string());
+    PlaySimulation sim(level, options.map, true);
+    const auto outcome = play(sim, committed.steps);
+    if (outcome.status != Status::goal) throw std::runtime_error(file.string() + ": does not reach the goal");
+    std::vector<Input> route(committed.steps.begin(), committed.steps.begin() + outcome.steps);
+    const auto d = measure(route);
+    std::printf("%s  committed: %d steps, %d throws%s\n", level.c_str(), d.steps, d.throws,
+                outcome.coin ? ", with the big coin" : "");
+    bool any = false;
+    for (const bool withCoin : {false, true}) {
+        if (withCoin && !sim.coin()) continue;
+        for (const auto kind : {Shortcut::shorter, Shortcut::fewerThrows}) {
+            const auto search = shortcutSearch(route, kind, withCoin, options.shortcutBudget);
+            if (!search) continue;
+            const char* aim = withCoin ? "goal+coin" : "goal";
+            char what[96];
+            if (kind == Shortcut::shorter)
+                std::snprintf(what, sizeof what, "under %d steps", search->maxRoute + 1);
+            else
+                std::snprintf(what, sizeof what, "with at most %d throws", search->maxThrows);
+            SnapshotExpander expander(sim);
+            const auto result = solve(sim, expander, playerMacros(), *search);
+            if (!result.found) {
+                std::printf("%s  %s %s: none found %s (%lld situations)\n", level.c_str(), aim, what,
+                            result.exhausted ? "(every situation visited)" : "within budget",
+                            static_cast<long long>(result.expanded));
+                continue;
+            }
+            any = true;
+            const auto lean = minimise(sim, result.inputs, withCoin);
+            const auto f = measure(lean);
+            std::printf("%s  %s %s: FOUND, %d steps, %d throws, %d jumps:\n", level.c_str(), aim, what,
+                        f.steps, f.throws, f.jumps);
+            std::cout << replay::format({level, lean});
+        }
+    }
+    return any ? 3 : 0;
+}
+
+struct Played {
+    Outcome outcome;
+    std::int32_t topRow = 0, bottomRow = 0, switchUses = 0;
+};
+
+// Plays a replay, watching the rows the player's feet visit and the switch hits.
+Played playWatched(PlaySimulation& sim, const std::vector<Input>& inputs) {
+    Played played;
+    sim.restart();
+    played.topRow = played.bottomRow = sim.feetRow();
+    for (const auto input : inputs) {
+        if (sim.status() != Status::playing) break;
+        sim.step(input);
+        ++played.outcome.steps;
+        played.topRow = std::min(played.topRow, sim.feetRow());
+        played.bottomRow = std::max(played.bottomRow, sim.feetRow());
+    }
+    played.outcome.status = sim.status();
+    played.outcome.coin = sim.hasCoin();
+    played.switchUses = sim.switchHits();
+    return played;
+}
+
 // Plays the replay of every level source of one world in order, checking goal and coin; false when one
-// misses either. Its rows go to rows.
-bool playWorld(int world, std::vector<TableRow>& rows) {
+// misses either. Its rows go to rows. The windows come from the replays' stored windows; refresh (or a
+// missing or stale file) works them out and writes them, check only reports a missing or stale one.
+bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh) {
     bool sound = true;
     for (const auto& [num, source] : worldSources(world)) {
         const auto level = std::to_string(world) + "-" + std::to_string(num);
@@ -213,29 +321,60 @@ bool playWorld(int world, std::vector<TableRow>& rows) {
         if (!fs::exists(file)) {
             // Not proven yet: the table says so rather than leaving the level out.
             std::cout << level << "  no replay yet\n";
-            rows.push_back({level, name, std::nullopt});
+            TableRow row;
+            row.level = level;
+            row.name = name;
+            rows.push_back(row);
             continue;
         }
         const auto replayed = replay::parse(readFile(file), file.string());
         if (replayed.level != level)
             throw std::runtime_error(file.string() + ": plays level " + replayed.level);
-        PlaySimulation sim(level);
-        const auto outcome = play(sim, replayed.steps);
-        const bool coin = !sim.coin() || outcome.coin;
-        const bool goal = outcome.status == Status::goal;
+        PlaySimulation sim(level, "", true);
+        const auto played = playWatched(sim, replayed.steps);
+        const bool coin = !sim.coin() || played.outcome.coin;
+        const bool goal = played.outcome.status == Status::goal;
         if (!goal || !coin) {
             std::cout << level << (goal ? "  misses the big coin\n" : "  does not reach the goal\n");
             sound = false;
         }
         // The replay as committed: a build whose floating point differs may reach the goal a step sooner.
-        rows.push_back({level, name, measure(replayed.steps)});
+        TableRow row;
+        row.level = level;
+        row.name = name;
+        row.difficulty = measure(replayed.steps);
+        row.switchUses = played.switchUses;
+        row.topRow = played.topRow;
+        row.bottomRow = played.bottomRow;
+
+        const auto windowFile = fs::path(REPLAYS_DIR) / (level + ".windows");
+        std::optional<StoredWindows> stored;
+        if (fs::exists(windowFile)) stored = parseWindows(readFile(windowFile), windowFile.string());
+        const bool stale = !stored || stored->replayHash != replayHash(replayed.steps);
+        if (check) {
+            if (stale) {
+                std::cout << level << "  its timing windows are " << (stored ? "stale" : "missing")
+                          << ": run pikon_solve --table\n";
+                sound = false;
+            }
+        } else if ((stale || refresh) && goal && coin) {
+            StoredWindows fresh{replayHash(replayed.steps), windows(sim, replayed.steps, WindowOptions{})};
+            if (!stored || formatWindows(*stored) != formatWindows(fresh)) {
+                writeFile(windowFile, formatWindows(fresh));
+                std::cout << level << "  wrote " << windowFile.filename().string() << '\n';
+            }
+            stored = fresh;
+        }
+        if (stored && stored->replayHash == replayHash(replayed.steps))
+            row.windows = summarise(stored->presses);
+        rows.push_back(row);
     }
     return sound;
 }
 
 // Plays the replay of every level source, world by world (or of world only), and writes (or checks) each
 // world's table.
-int table(bool check, int only) {
+int table(bool check, bool refresh, int only) {
     constexpr int WORLDS = 5;
     const fs::path docPath = DOCS_DIR "/levels.md";
     const auto doc = readFile(docPath);
@@ -244,7 +383,7 @@ int table(bool check, int only) {
     for (int world = 1; world <= WORLDS; ++world) {
         if (only != 0 && world != only) continue;
         std::vector<TableRow> rows;
-        sound = playWorld(world, rows) && sound;
+        sound = playWorld(world, rows, check, refresh) && sound;
         if (!rows.empty()) fresh = replaceTable(fresh, difficultyTable(rows), world);
     }
     if (check) {
@@ -268,7 +407,7 @@ int main(int argc, char** argv) {
     // A long search must stop at Ctrl-C or a kill.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     Options options;
-    bool makeTable = false, check = false;
+    bool makeTable = false, check = false, refresh = false;
     int onlyWorld = 0;
     std::vector<std::string> levelNames;
     for (int i = 1; i < argc; ++i) {
@@ -288,6 +427,17 @@ int main(int argc, char** argv) {
             return overview(file, world);
         } else if (arg == "--table") {
             makeTable = true;
+        } else if (arg == "--windows") {
+            refresh = true;
+        } else if (arg == "--window" && i + 1 < argc) {
+            return window(argv[++i], options);
+        } else if (arg == "--shortcuts" && i + 1 < argc) {
+            try {
+                return shortcuts(argv[++i], options);
+            } catch (const std::exception& error) {
+                std::cerr << "pikon_solve: " << error.what() << '\n';
+                return 1;
+            }
         } else if (arg == "--check") {
             check = true;
         } else if (arg == "--world" && i + 1 < argc) {
@@ -295,6 +445,7 @@ int main(int argc, char** argv) {
             if (onlyWorld < 1 || onlyWorld > 5) return usage();
         } else if (arg == "--budget" && i + 1 < argc) {
             options.budget = std::atoll(argv[++i]);
+            options.shortcutBudget = options.budget;
             if (options.budget <= 0) return usage();
         } else if (arg == "--out" && i + 1 < argc) {
             options.out = argv[++i];
@@ -307,8 +458,8 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        if (makeTable) return levelNames.empty() ? table(check, onlyWorld) : usage();
-        if (levelNames.empty() || check || onlyWorld != 0) return usage();
+        if (makeTable) return levelNames.empty() ? table(check, refresh) : usage();
+        if (levelNames.empty() || check) return usage();
         bool all = true;
         for (const auto& level : levelNames) all = solveLevel(level, options) && all;
         return all ? 0 : 1;

@@ -99,4 +99,8 @@ pugi::xml_node TiledObject::xmlData() const {
     return pugi::xml_node(_element);
 }
 
+double TiledObject::writtenNumber(const char* attribute) const {
+    return detail::floatAttribute(xmlData(), attribute, std::numeric_limits<double>::quiet_NaN());
+}
+
 }  // namespace pxe::addons::editors::tiled

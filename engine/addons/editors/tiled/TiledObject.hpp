@@ -40,6 +40,9 @@ public:
     static std::int64_t parseString(std::string_view text);
     // The object element, for callers that read more of it.
     pugi::xml_node xmlData() const;
+    // An attribute of the object element read as a number the way it is written ("1e9" is 1e9, where x
+    // reads 1); NaN when it is absent or no number starts it. For checks of the map's own values.
+    double writtenNumber(const char* attribute) const;
 
     std::int32_t x = 0;  // pixels
     std::int32_t y = 0;

@@ -1,0 +1,107 @@
+// What a search through a level pays: one headless step of a world 1 level (no drawing) playing its committed
+// replay, with the game in the snapshot heap and, as the baseline, in the system heap; and going back to a
+// situation: a restart that builds the level again (what every search node paid before) beside the restore of
+// a saved copy and the save itself. LEVEL (default 1-25, the busiest) picks the level.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "MedianReporter.hpp"
+#include "tools/levels/solver/PlaySimulation.hpp"
+#include "tools/replay/Replay.hpp"
+
+namespace {
+
+using namespace levels::solver;
+
+std::string level() {
+    const char* v = std::getenv("LEVEL");
+    return v ? v : "1-25";
+}
+
+std::vector<Input> committed() {
+    std::ifstream in(std::string(REPLAYS_DIR) + "/" + level() + ".replay");
+    if (!in) return {};
+    return replay::parse({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}).steps;
+}
+
+// Steps through the replay, back to the start when it ends (the restart not timed).
+void steps(benchmark::State& state, bool snapshots) {
+    const auto inputs = committed();
+    if (inputs.empty()) return state.SkipWithError("no replay");
+    PlaySimulation sim(level(), "", snapshots);
+    sim.restart();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (i == inputs.size() || sim.status() != Status::playing) {
+            state.PauseTiming();
+            sim.restart();
+            i = 0;
+            state.ResumeTiming();
+        }
+        sim.step(inputs[i++]);
+    }
+}
+void BM_StepInSnapshotHeap(benchmark::State& state) {
+    steps(state, true);
+}
+BENCHMARK(BM_StepInSnapshotHeap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_StepInSystemHeap(benchmark::State& state) {
+    steps(state, false);
+}
+BENCHMARK(BM_StepInSystemHeap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The level a third of the way along its replay.
+void playThird(PlaySimulation& sim, const std::vector<Input>& inputs) {
+    sim.restart();
+    for (std::size_t i = 0; i < inputs.size() / 3; ++i) sim.step(inputs[i]);
+}
+
+void BM_RestartByBuilding(benchmark::State& state) {
+    PlaySimulation sim(level(), "", false);
+    for (auto _ : state) sim.restart();
+}
+BENCHMARK(BM_RestartByBuilding)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RestoreSaved(benchmark::State& state) {
+    const auto inputs = committed();
+    PlaySimulation sim(level(), "", true);
+    playThird(sim, inputs);
+    const auto saved = sim.save();
+    for (auto _ : state) sim.restore(*saved);
+    state.counters["saved bytes"] = static_cast<double>(saved->bytes());
+}
+BENCHMARK(BM_RestoreSaved)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Save(benchmark::State& state) {
+    const auto inputs = committed();
+    PlaySimulation sim(level(), "", true);
+    playThird(sim, inputs);
+    for (auto _ : state) benchmark::DoNotOptimize(sim.save());
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& m = reporter.cpuMedian;
+    if (m.count("BM_StepInSnapshotHeap") && m.count("BM_RestartByBuilding") && m.count("BM_RestoreSaved"))
+        std::printf(
+            "median CPU: a step of %s %.1f us (%.0f steps/s), system heap %.1f us; restart by building "
+            "%.3f ms, restore %.3f ms\n",
+            level().c_str(), m.at("BM_StepInSnapshotHeap"), 1e6 / m.at("BM_StepInSnapshotHeap"),
+            m.count("BM_StepInSystemHeap") ? m.at("BM_StepInSystemHeap") : 0.0, m.at("BM_RestartByBuilding"),
+            m.at("BM_RestoreSaved"));
+    benchmark::Shutdown();
+    return 0;
+}

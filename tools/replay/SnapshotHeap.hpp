@@ -1,0 +1,58 @@
+// SnapshotHeap: a heap of its own for the game, so that a running game can be copied and put back in
+// well under a millisecond. While a Scope is open, every allocation of up to 64 KiB lands in one reserved
+// region whose allocator keeps its lists inside the region; an image of the game is then the used part of
+// the region plus the program's own static data (the engine's and the game's statics), and restoring it
+// copies both back in place. Blocks above 64 KiB (pixel buffers) are left to the system heap and never
+// freed while a Scope is open, so that an image that still points to one finds it whole.
+//
+// Only what the game holds in this heap or in the program's statics is copied: a caller keeps nothing of the
+// game across a restore but plain values, and never holds the heap's blocks in memory of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace replay::heap {
+
+// The game's memory at one moment: whole, or as the bytes that differ from a whole image (two moments of
+// one game differ in a few hundred bytes).
+struct Image {
+    std::shared_ptr<const Image> base;
+    // Without a base: the region's used part and the statics. With one: the bytes of the runs, in order.
+    std::vector<std::byte> region;
+    std::vector<std::byte> statics;
+    // With a base: the region's used size, and the runs (offset, length) that differ from the base, offsets
+    // counted over the region followed by the statics.
+    std::size_t regionSize = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    std::size_t bytes() const {
+        return sizeof *this + region.size() + statics.size() + runs.size() * sizeof runs[0];
+    }
+};
+
+// Allocations made while an open Scope lives (nested or not) go to the region; a Scope made with open false
+// does nothing.
+class Scope {
+public:
+    explicit Scope(bool open = true);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    bool _open;
+};
+
+// Copies the region's used part and the statics; with a base (a whole image), only what differs from it.
+// Call it with no Scope open.
+Image save(const std::shared_ptr<const Image>& base = nullptr);
+// Puts an image back: every block allocated since is gone, every block freed since is back with its
+// contents. Call it with no Scope open.
+void restore(const Image& image);
+// Bytes of the region in use or on its free lists.
+std::size_t used();
+
+}  // namespace replay::heap
