@@ -458,8 +458,8 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        if (makeTable) return levelNames.empty() ? table(check, refresh) : usage();
-        if (levelNames.empty() || check) return usage();
+        if (makeTable) return levelNames.empty() ? table(check, refresh, onlyWorld) : usage();
+        if (levelNames.empty() || check || onlyWorld != 0) return usage();
         bool all = true;
         for (const auto& level : levelNames) all = solveLevel(level, options) && all;
         return all ? 0 : 1;
