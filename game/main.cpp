@@ -1,10 +1,7 @@
-// The pikon executable: registers the embedded assets, opens the window and runs the engine's frame loop
-// on the game's first state.
-#include <memory>
+// The pikon executable: registers the embedded assets, opens the window and runs the game's start-up (the
+// document object, then the studio splash, the title and the rest of the game).
+#include "game/Main.hpp"
 
-#include "engine/PxG.hpp"
-#include "engine/PxGame.hpp"
-#include "game/states/EmptyState.hpp"
 #include "kit/Assets.hpp"
 #include "kit/WindowStage.hpp"
 #include "pikon_assets.hpp"
@@ -19,9 +16,6 @@ int main() {
     const auto stage = kit::WindowStage::open(options);
     if (!stage) return 1;
     kit::Assets::registerLibrary(pikon_assets_files());
-
-    // 416 x 240 game pixels at zoom 2, 60 steps and 60 frames per second, no engine splash, windowed.
-    stage->addChild(std::make_shared<pxe::PxGame>(
-        416, 240, [] { return std::make_shared<states::EmptyState>(); }, 2.0, 60, 60, true, false));
+    stage->addChild(Main::create());
     return stage->run();
 }
