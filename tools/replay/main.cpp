@@ -1,4 +1,4 @@
-// replay: plays one level replay, or every replay of a folder, headless and prints one line per level.
+// replay: plays level replays, or every replay of a folder, headless and prints one line per level.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 int usage() {
     std::cerr
-        << "usage: replay [--frames N DIR] FILE.replay\n"
+        << "usage: replay [--frames N DIR] FILE.replay...\n"
            "       replay --all [DIR]     every *.replay of DIR (default: the replays folder)\n"
            "       replay --chain STORES [DIR]\n"
            "           every regular level's replay of DIR in catalogue order in one game, its stores\n"
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
         }
         std::sort(files.begin(), files.end());
         if (files.empty()) std::cout << "no replays in " << folder.string() << '\n';
-    } else if (files.size() != 1) {
+    } else if (files.empty()) {
         return usage();
     }
     bool allReached = true;

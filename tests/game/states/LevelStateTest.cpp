@@ -15,7 +15,7 @@ using pxe::PxG;
 using pxe::input::keyboard::PxKey;
 using states::LevelState;
 
-constexpr std::int32_t WHITE = static_cast<std::int32_t>(0xFFFFFFFFu);
+constexpr std::int32_t OPAQUE_WHITE = static_cast<std::int32_t>(0xFFFFFFFFu);
 constexpr std::int32_t PINK = static_cast<std::int32_t>(0xFFFF004Du);
 constexpr std::int32_t GREEN = static_cast<std::int32_t>(0xFF00E436u);
 constexpr std::int32_t YELLOW = static_cast<std::int32_t>(0xFFFFA300u);
@@ -52,7 +52,7 @@ struct StageSelectTest : startscreens::StartScreensTest {
             case YELLOW:
                 return "yellow";
             default:
-                return shown.color == 0xFFFFFF || shown.color == WHITE ? "white" : "other";
+                return shown.color == 0xFFFFFF || shown.color == OPAQUE_WHITE ? "white" : "other";
         }
     }
 };

@@ -51,12 +51,13 @@ int usage() {
            "         replay's steps or with fewer throws (N situations each, default 100000); prints what "
            "it\n"
            "         finds as a replay (exit status 3) or that it found none within its budget\n"
-           "       pikon_solve --table [--check] [--windows]\n"
+           "       pikon_solve --table [--check] [--windows] [--world W]\n"
            "         plays the replay of every level source and rewrites each world's difficulty table in\n"
            "         docs/levels.md, working out the timing windows of a replay whose stored windows\n"
            "         (replays/W-L.windows) are missing or stale (--windows: of every replay); --check fails\n"
            "         when a replay misses its goal or coin, its windows are missing or stale, or a table "
-           "differs\n";
+           "differs;\n"
+           "         --world: world W alone\n";
     return 2;
 }
 
@@ -371,14 +372,16 @@ bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh)
     return sound;
 }
 
-// Plays the replay of every level source, world by world, and writes (or checks) each world's table.
-int table(bool check, bool refresh) {
+// Plays the replay of every level source, world by world (or of world only), and writes (or checks) each
+// world's table.
+int table(bool check, bool refresh, int only) {
     constexpr int WORLDS = 5;
     const fs::path docPath = DOCS_DIR "/levels.md";
     const auto doc = readFile(docPath);
     auto fresh = doc;
     bool sound = true;
     for (int world = 1; world <= WORLDS; ++world) {
+        if (only != 0 && world != only) continue;
         std::vector<TableRow> rows;
         sound = playWorld(world, rows, check, refresh) && sound;
         if (!rows.empty()) fresh = replaceTable(fresh, difficultyTable(rows), world);
@@ -405,6 +408,7 @@ int main(int argc, char** argv) {
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     Options options;
     bool makeTable = false, check = false, refresh = false;
+    int onlyWorld = 0;
     std::vector<std::string> levelNames;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -436,6 +440,9 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--check") {
             check = true;
+        } else if (arg == "--world" && i + 1 < argc) {
+            onlyWorld = std::atoi(argv[++i]);
+            if (onlyWorld < 1 || onlyWorld > 5) return usage();
         } else if (arg == "--budget" && i + 1 < argc) {
             options.budget = std::atoll(argv[++i]);
             options.shortcutBudget = options.budget;
@@ -451,8 +458,8 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        if (makeTable) return levelNames.empty() ? table(check, refresh) : usage();
-        if (levelNames.empty() || check) return usage();
+        if (makeTable) return levelNames.empty() ? table(check, refresh, onlyWorld) : usage();
+        if (levelNames.empty() || check || onlyWorld != 0) return usage();
         bool all = true;
         for (const auto& level : levelNames) all = solveLevel(level, options) && all;
         return all ? 0 : 1;
