@@ -19,13 +19,13 @@ struct Step {
     std::int32_t seen;
 };
 
-struct Case {
+struct InputCase {
     const char* name;
     std::vector<Step> steps;
 };
 
 TEST(PxInput, StatesAdvanceOnceEachUpdateStep) {
-    const std::vector<Case> cases = {
+    const std::vector<InputCase> cases = {
         {"tap held over steps", {{"", 0}, {"d", 2}, {"", 1}, {"", 1}, {"u", -1}, {"", 0}}},
         {"down and up between two steps shows only the release", {{"du", -1}, {"", 0}}},
         {"up and down again while held shows only the new press", {{"d", 2}, {"", 1}, {"ud", 2}, {"", 1}}},
