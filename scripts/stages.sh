@@ -1,14 +1,16 @@
 # Sourced by scripts/test and scripts/fuzz: `stage NAME COMMAND...` runs COMMAND and appends NAME and its
 # seconds to $PIKON_STAGE_LOG (when set); stage_summary prints them with the total and CI's budget.
+# Its locals carry a prefix: bash's locals are seen by the functions a stage runs, and a plain name such as
+# `seconds` would hide the caller's variable of that name from the stage's command.
 stage() {
-  local name=$1 start seconds status=0
+  local _stage_name=$1 _stage_start _stage_seconds _stage_status=0
   shift
-  start=$(date +%s)
-  "$@" || status=$?
-  seconds=$(($(date +%s) - start))
-  echo "stage $name: $seconds s" >&2
-  [ -n "${PIKON_STAGE_LOG:-}" ] && echo "$name $seconds $status" >> "$PIKON_STAGE_LOG"
-  return $status
+  _stage_start=$(date +%s)
+  "$@" || _stage_status=$?
+  _stage_seconds=$(($(date +%s) - _stage_start))
+  echo "stage $_stage_name: $_stage_seconds s" >&2
+  [ -n "${PIKON_STAGE_LOG:-}" ] && echo "$_stage_name $_stage_seconds $_stage_status" >> "$PIKON_STAGE_LOG"
+  return $_stage_status
 }
 
 # The budget (README, Test): 40 minutes on 2 cores, 12 on 8; in between, the cores share the work.
