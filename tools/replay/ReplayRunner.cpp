@@ -185,7 +185,8 @@ void Session::finish() {
 }
 
 void Session::start(const std::string& level) {
-    const auto [world, num] = indicesOf(level);
+    const bool sampler = level == SAMPLER;
+    const auto [world, num] = indicesOf(sampler ? SAMPLER_SLOT : level);
     open();
     heap::Scope inHeap(_options.snapshots);
     try {
@@ -193,6 +194,7 @@ void Session::start(const std::string& level) {
     } catch (const std::out_of_range&) {
         throw std::runtime_error("no level " + level + " in the catalogue");
     }
+    if (sampler) Reg::levelManager->currentLevel->path = SAMPLER_MAP;
     if (!_options.map.empty()) Reg::levelManager->currentLevel->path = _options.map;
     _live->record = std::make_shared<helpers::LevelRecord>(*Reg::levelManager->currentLevel);
     _live->held = 0;
