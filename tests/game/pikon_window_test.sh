@@ -83,7 +83,7 @@ await_menu() {
 press() {
     xdotool windowfocus --sync "$win" > /dev/null 2>&1 || true
     xdotool keydown "$1"
-    sleep "${2:-0.1}"
+    sleep "${2:-0.2}"
     xdotool keyup "$1"
     sleep 0.3
 }
