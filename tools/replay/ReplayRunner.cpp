@@ -8,7 +8,6 @@
 
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
-#include "engine/addons/editors/tiled/TiledMap.hpp"
 #include "engine/effects/PxFlicker.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
 #include "engine/input/mouse/PxMouse.hpp"
@@ -107,17 +106,6 @@ struct Hasher {
             number(o->velocity->y);
         }
     }
-};
-
-// The embedded maps; a level whose map is not embedded (yet) is named from the first map, since the
-// catalogue reads every map for its name. Playing such a level fails with the builder's error.
-class PlayableMaps : public helpers::LevelMapSource {
-public:
-    std::unique_ptr<pxe::addons::editors::tiled::TiledMap> load(const std::string& assetId) const override {
-        const bool present = kit::Assets::exists(assetId);
-        return std::make_unique<pxe::addons::editors::tiled::TiledMap>(present ? assetId : FIRST_MAP);
-    }
-    static constexpr const char* FIRST_MAP = "assets/data/s1-1.tmx";
 };
 
 // Where a level's label ("2-7") sits in the catalogue.
@@ -224,7 +212,7 @@ void Session::open() {
     pxe::PxG::mouse->set_visible(false);
 
     Reg::soundBank = std::make_shared<helpers::SoundBank>();
-    Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());
+    Reg::levelManager = std::make_shared<helpers::LevelManager>(helpers::EmbeddedLevelMaps());
     if (_options.gameScreens) {
         InitState::provideScreens(*Reg::levelManager);
         Reg::statBox = std::make_shared<helpers::StatBox>();
