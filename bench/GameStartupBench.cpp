@@ -1,20 +1,14 @@
 // Start-up of the game in a real window under an X server (run it inside xvfb-run): exec to the first frame
 // on screen through the document object, the catalogue reading 105 level maps, beside a bare kit window
 // that shows its first frame, in the same run. Each measurement starts this binary afresh as a child
-// process. While only world 1's maps exist, each missing level reads one of them in its place, so the
-// catalogue still parses 105 maps of the shipped kind.
+// process.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "ChildProcess.hpp"
-#include "engine/addons/editors/tiled/TiledMap.hpp"
 #include "game/Main.hpp"
-#include "game/Reg.hpp"
-#include "game/helpers/LevelManager.hpp"
-#include "game/helpers/LevelMapSource.hpp"
 #include "kit/Assets.hpp"
 #include "kit/Event.hpp"
 #include "kit/Lib.hpp"
@@ -22,16 +16,6 @@
 #include "pikon_assets.hpp"
 
 namespace {
-
-struct WorldOneInPlace : helpers::LevelMapSource {
-    std::unique_ptr<pxe::addons::editors::tiled::TiledMap> load(const std::string& assetId) const override {
-        if (kit::Assets::exists(assetId))
-            return std::make_unique<pxe::addons::editors::tiled::TiledMap>(assetId);
-        return std::make_unique<pxe::addons::editors::tiled::TiledMap>(
-            "assets/data/s1-" + std::to_string(++_substitutes % 25 + 1) + ".tmx");
-    }
-    mutable int _substitutes = 0;
-};
 
 // --- the children: each prints "first_frame_ms peak_mb cpu_ms" on standard output ---------------------
 
@@ -41,11 +25,8 @@ int child(bool game) {
     const auto stage = kit::WindowStage::open({});
     if (!stage) return 1;
     kit::Assets::registerLibrary(pikon_assets_files());
-    if (game) {
-        Reg::resetStatics();
-        Reg::levelManager = std::make_shared<helpers::LevelManager>(WorldOneInPlace());
-        stage->addChild(Main::create());
-    }
+    // The start-up's registry builds the catalogue from the embedded maps, as in pikon.
+    if (game) stage->addChild(Main::create());
     stage->addEventListener(kit::Event::ENTER_FRAME, [](kit::Event&) { kit::Lib::exit(0); });
     const int status = stage->run();
     std::printf("%.17g %.17g %.17g\n", bench::monotonicMs(), bench::peakMb(), bench::cpuMs());

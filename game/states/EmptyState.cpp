@@ -1,4 +1,4 @@
-// The empty first state: one flat fill over the game area.
+// The empty state: one flat fill over the game area.
 #include "game/states/EmptyState.hpp"
 
 #include "engine/PxG.hpp"

@@ -1,4 +1,4 @@
-// The first state until the game's own start-up takes its place.
+// An empty state: where no screen of the game is wanted (the headless replays, the frame benchmarks).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -34,9 +34,11 @@ namespace fs = std::filesystem;
 constexpr int OVERLAY_STEPS = 900;
 // Steps the screens after the last regular level may take: credits, title, two announcements, title.
 constexpr int ENDING_STEPS = 3000;
-// Zero-based: the last level of a world and the last regular world.
+// Zero-based: the last level of a regular world, the last regular world, the bonus world and its last level.
 constexpr std::int32_t LAST_IN_WORLD = 24;
 constexpr std::int32_t LAST_WORLD = 3;
+constexpr std::int32_t BONUS_WORLD = 4;
+constexpr std::int32_t LAST_IN_BONUS_WORLD = 4;
 // Steps the title screen runs at the end without requesting anything else.
 constexpr int TITLE_STEPS = 60;
 
@@ -72,9 +74,13 @@ std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& label) {
     return {std::stoi(label.substr(0, dash)) - 1, std::stoi(label.substr(dash + 1)) - 1};
 }
 
-bool isRegularLabel(const std::string& label) {
-    const auto labels = ChainCheck::regularLabels();
+bool isLevelLabel(const std::string& label) {
+    const auto labels = ChainCheck::allLabels();
     return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+bool isBonusLabel(const std::string& label) {
+    return indicesOf(label).first == BONUS_WORLD;
 }
 
 std::int32_t catalogueIndex(const std::string& label) {
@@ -116,12 +122,12 @@ std::shared_ptr<pxe::PxState> runUntilRequest(Session& session, int steps) {
     return pending(session);
 }
 
-// The first regular level not among the played ones, else the first bonus level: the latest level the game
-// offers (its search runs on into the bonus world, locked or not).
+// The first level not among the played ones, else the first level: the latest level the game offers (its
+// search runs on into the bonus world, locked or not, and starts again at 1-1 once every level is beaten).
 std::string firstUnplayed(const std::vector<std::string>& played) {
-    for (const auto& label : ChainCheck::regularLabels())
+    for (const auto& label : ChainCheck::allLabels())
         if (std::find(played.begin(), played.end(), label) == played.end()) return label;
-    return "5-1";
+    return "1-1";
 }
 
 RunOptions chainOptions(const fs::path& dir) {
@@ -161,7 +167,7 @@ Chain::Chain(fs::path dir) : _dir(std::move(dir)) {}
 
 std::vector<ChainLevel> Chain::committedLevels(const fs::path& folder, std::vector<std::string>& faults) {
     std::vector<ChainLevel> levels;
-    for (const auto& label : ChainCheck::regularLabels()) {
+    for (const auto& label : ChainCheck::allLabels()) {
         const fs::path file = folder / (label + ".replay");
         const bool mapped = kit::Assets::exists("assets/data/s" + label + ".tmx");
         if (!fs::exists(file)) {
@@ -191,9 +197,9 @@ ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
     Reg::loadGame();
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const auto& label = levels[i].replay.level;
-        if (!isRegularLabel(label) ||
+        if (!isLevelLabel(label) ||
             (i > 0 && catalogueIndex(label) <= catalogueIndex(levels[i - 1].replay.level)))
-            throw std::invalid_argument("the chain's levels are not regular levels in catalogue order: " +
+            throw std::invalid_argument("the chain's levels are not levels of the catalogue in its order: " +
                                         label);
     }
     for (const auto& level : levels)
@@ -205,7 +211,10 @@ ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
         result.faults.push_back(label + ": " + text);
     };
 
-    for (std::size_t i = 0; i < levels.size(); ++i) {
+    // Plays level i of the chain from its start to its goal and checks what the game makes of it; true when
+    // the chain can go on. next is the state the game requests after the level's end overlay.
+    std::shared_ptr<pxe::PxState> next;
+    auto playLevel = [&](std::size_t i) {
         const std::string& label = levels[i].replay.level;
         const auto [world, num] = indicesOf(label);
         if (catalogue.getCurrentWorldLevelString() != label) catalogue.loadWorldLevel(world, num);
@@ -218,21 +227,23 @@ ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
                              (outcome == Outcome::PLAYING ? outcomeName(Outcome::OUT_OF_INPUT)
                                                           : outcomeName(outcome)) +
                              " after " + std::to_string(session.steps()) + " steps");
-            break;
+            return false;
         }
         result.played.push_back(label);
         const auto& record = *catalogue.currentLevel;
         if (!record.beat) fault(label, "not marked beaten at its goal");
         if (!record.gotCoin) fault(label, "finished without its coin");
 
-        const auto next = runUntilRequest(session, OVERLAY_STEPS);
+        next = runUntilRequest(session, OVERLAY_STEPS);
         if (!next) {
             fault(label, "the end overlay never moves on");
-            break;
+            return false;
         }
-        // The game's own answer to the end of this level: the next level of the world, the stage select,
-        // or after the last regular level the credits.
-        const bool lastInWorld = num == LAST_IN_WORLD;
+        // The game's own answer to the end of this level: the next level of the world; at the end of a
+        // regular world the stage select, after the last regular level the credits; after the last bonus
+        // level the title screen.
+        const bool bonus = world == BONUS_WORLD;
+        const bool lastInWorld = num == (bonus ? LAST_IN_BONUS_WORLD : LAST_IN_WORLD);
         const std::string following = lastInWorld ? std::to_string(world + 2) + "-1"
                                                   : std::to_string(world + 1) + "-" + std::to_string(num + 2);
         if (!lastInWorld && !is<states::PlayState>(next))
@@ -243,25 +254,42 @@ ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
             fault(label, "followed by the " + screenName(next) + ", not the stage select");
         if (lastInWorld && world == LAST_WORLD && !is<states::CreditState>(next))
             fault(label, "followed by the " + screenName(next) + ", not the credits");
+        if (lastInWorld && bonus && !is<states::MenuState>(next))
+            fault(label, "followed by the " + screenName(next) + ", not the title screen");
         // Progress unlocks the first level not beaten yet, as the stage select offers it.
         const auto latest = catalogue.getLatestLevel();
         const std::string offered = latest ? helpers::LevelManager::getWorldLevelStringOf(*latest) : "";
         if (offered != firstUnplayed(result.played))
             fault(label, "the latest level is now " + offered + ", not " + firstUnplayed(result.played));
-        if (i + 1 == levels.size()) break;
+        return true;
+    };
+    // The stage select the game shows (or is about to), asked to start the level it offers; false when
+    // it does not offer that level.
+    auto startFromStageSelect = [&](const std::string& label) {
+        for (int i = 0; i < OVERLAY_STEPS && !is<states::LevelState>(pxe::PxG::get_state()); ++i)
+            session.advance(0);
+        const auto select = std::dynamic_pointer_cast<states::LevelState>(pxe::PxG::get_state());
+        const auto [world, num] = indicesOf(label);
+        if (!select || select->_latestBeat.x != num || select->_latestBeat.y != world) return false;
+        select->startLevel({num, world});
+        return true;
+    };
+
+    std::size_t firstBonus = 0;
+    while (firstBonus < levels.size() && !isBonusLabel(levels[firstBonus].replay.level)) ++firstBonus;
+    for (std::size_t i = 0; i < firstBonus; ++i) {
+        if (!playLevel(i)) break;
+        if (i + 1 == firstBonus) break;
         // The next level of the chain is entered from the stage select at the end of a world; a level
         // whose map does not exist yet is passed over by making the chain's next level current.
+        const std::string& label = levels[i].replay.level;
+        const auto [world, num] = indicesOf(label);
+        const std::string following = std::to_string(world + 2) + "-1";
         const std::string& successor = levels[i + 1].replay.level;
-        if (lastInWorld && successor == following && successor == firstUnplayed(result.played) &&
-            is<states::LevelState>(next)) {
-            session.advance(0);
-            const auto select = std::dynamic_pointer_cast<states::LevelState>(pxe::PxG::get_state());
-            const auto [nextWorld, nextNum] = indicesOf(successor);
-            if (!select || select->_latestBeat.x != nextNum || select->_latestBeat.y != nextWorld) {
-                fault(label, "the stage select does not offer " + successor);
-                break;
-            }
-            select->startLevel({nextNum, nextWorld});
+        if (num == LAST_IN_WORLD && successor == following && successor == firstUnplayed(result.played) &&
+            is<states::LevelState>(next) && !startFromStageSelect(successor)) {
+            fault(label, "the stage select does not offer " + successor);
+            break;
         }
     }
 
@@ -274,6 +302,25 @@ ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
             std::string met;
             for (const auto& screen : screens) met += (met.empty() ? "" : ", ") + screen;
             result.faults.push_back("after the last level the screens were: " + met);
+        }
+    }
+    // The bonus world, opened by the whole regular game: from the title screen to the stage select, which
+    // offers its first level; then level after level, and after its last level the title screen again.
+    if (result.wholeGame && result.faults.empty() && firstBonus < levels.size()) {
+        const std::string& first = levels[firstBonus].replay.level;
+        const auto title = std::dynamic_pointer_cast<states::MenuState>(pxe::PxG::get_state());
+        if (title) title->levelSelect("");
+        if (first == "5-1" && (!title || !startFromStageSelect(first)))
+            result.faults.push_back("the stage select does not offer " + first + " after the regular game");
+        for (std::size_t i = firstBonus; i < levels.size() && result.faults.empty(); ++i)
+            if (!playLevel(i)) break;
+        if (ChainCheck::coversWholeGame(result.played) && result.faults.empty()) {
+            result.bonusWorld = true;
+            session.advance(0);
+            const auto end = pxe::PxG::get_state();
+            for (int i = 0; i < TITLE_STEPS && !pending(session); ++i) session.advance(0);
+            if (!is<states::MenuState>(end) || pending(session))
+                result.faults.push_back("after the last bonus level the title screen does not stay");
         }
     }
     for (auto& text : ChainCheck::progressFaults(catalogue, result.played, result.wholeGame))

@@ -25,6 +25,9 @@ struct ChainResult {
     // Every regular level was played: the game ended through the credits, the title screen and the unlock
     // announcements, and the end-state checks (time attack, bonus world, 100 beaten levels) ran.
     bool wholeGame = false;
+    // And then every bonus level, entered from the stage select, the game back on the title screen after
+    // the last one, and the end-state checks of the whole game (every level beaten, every coin taken).
+    bool bonusWorld = false;
     // ChainCheck::progressText of the catalogue at the end.
     std::string progress;
 };
@@ -35,15 +38,16 @@ public:
     // exist and should be empty: the chain starts from a first start's progress.
     explicit Chain(std::filesystem::path dir);
 
-    // Plays the levels in the order given, regular levels in catalogue order (else std::invalid_argument);
-    // a level missing from the list (its map not made yet) is passed over by making the next one current.
-    // Stops at the first level whose replay does not reach the goal.
+    // Plays the levels in the order given, levels of the catalogue in its order (else
+    // std::invalid_argument); a regular level missing from the list (its map not made yet) is passed over by
+    // making the next one current. The bonus levels are played only after the whole regular game and its
+    // ending, as the game opens them. Stops at the first level whose replay does not reach the goal.
     ChainResult run(const std::vector<ChainLevel>& levels);
     // A new game over the stores in dir (the title screen's loading of the progress): its progress, and the
     // faults of that progress and of the stored statistics for the levels given as played.
     ChainResult reload(const std::vector<std::string>& played);
 
-    // Every replay of a folder named after a regular level ("2-7.replay"), in catalogue order; a regular
+    // Every replay of a folder named after a level ("2-7.replay", "5-1.replay"), in catalogue order; a
     // level whose map is embedded but has no replay is a fault.
     static std::vector<ChainLevel> committedLevels(const std::filesystem::path& folder,
                                                    std::vector<std::string>& faults);

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int REGULAR_WORLDS = 4;
 constexpr int LEVELS_PER_WORLD = 25;
+constexpr int BONUS_WORLD = 5;
+constexpr int BONUS_LEVELS = 5;
 constexpr std::string_view RULE = "\n----------\n";
 
 bool contains(const std::vector<std::string>& labels, const std::string& label) {
@@ -57,8 +59,26 @@ std::vector<std::string> ChainCheck::regularLabels() {
     return labels;
 }
 
+std::vector<std::string> ChainCheck::bonusLabels() {
+    std::vector<std::string> labels;
+    for (int num = 1; num <= BONUS_LEVELS; ++num)
+        labels.push_back(std::to_string(BONUS_WORLD) + "-" + std::to_string(num));
+    return labels;
+}
+
+std::vector<std::string> ChainCheck::allLabels() {
+    auto labels = regularLabels();
+    for (auto& label : bonusLabels()) labels.push_back(std::move(label));
+    return labels;
+}
+
 bool ChainCheck::coversRegularGame(const std::vector<std::string>& played) {
-    return played == regularLabels();
+    const auto regular = regularLabels();
+    return played.size() >= regular.size() && std::equal(regular.begin(), regular.end(), played.begin());
+}
+
+bool ChainCheck::coversWholeGame(const std::vector<std::string>& played) {
+    return played == allLabels();
 }
 
 std::vector<std::string> ChainCheck::progressFaults(const helpers::LevelManager& levels,
@@ -86,6 +106,10 @@ std::vector<std::string> ChainCheck::progressFaults(const helpers::LevelManager&
     if (announced) {
         flag(faults, "the time-attack announcement", Reg::seenUnlockTimeattack, whole);
         flag(faults, "the bonus-world announcement", Reg::seenUnlockBonusworld, whole);
+    }
+    if (coversWholeGame(played)) {
+        if (!levels.get_allLevelsBeat()) faults.push_back("the catalogue does not count every level beaten");
+        if (!levels.get_allCoinsGot()) faults.push_back("the catalogue does not count every coin taken");
     }
     return faults;
 }
@@ -117,9 +141,9 @@ std::vector<std::string> ChainCheck::reportFaults(const std::string& report,
     }
     for (const auto& entry : blocks)
         if (!contains(all, entry.first)) faults.push_back("the report lists " + entry.first + ", no level");
-    if (coversRegularGame(played) && beaten != regularLabels().size())
+    if (coversRegularGame(played) && beaten != played.size())
         faults.push_back("the report lists " + std::to_string(beaten) + " beaten levels, not " +
-                         std::to_string(regularLabels().size()));
+                         std::to_string(played.size()));
     return faults;
 }
 

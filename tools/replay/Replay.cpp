@@ -85,6 +85,11 @@ Replay parse(const std::string& text, const std::string& source) {
         }
         if (first == "level") {
             if (!replay.level.empty()) fail(source, line, "a second level line");
+            if (second == SAMPLER) {
+                replay.level = second;
+                replay.levelLine = line;
+                continue;
+            }
             if (!isLevelLabel(second)) fail(source, line, "level '" + second + "' is not WORLD-LEVEL");
             if (!isGameLevel(second))
                 fail(source, line,

@@ -23,8 +23,14 @@ using Held = std::uint8_t;
 // The text's names of the inputs, in bit order.
 inline constexpr const char* INPUT_NAMES[] = {"jump", "weapon", "reset", "left", "right", "up", "down"};
 
+// The map no level of the catalogue uses (one object of every type): a replay names it "sampler" as its
+// level, and it is played in the first level's place, with world 1's look.
+inline constexpr const char* SAMPLER = "sampler";
+inline constexpr const char* SAMPLER_MAP = "assets/data/sampler.tmx";
+inline constexpr const char* SAMPLER_SLOT = "1-1";
+
 struct Replay {
-    // The catalogue's label of the level: "1-1" … "5-5".
+    // The catalogue's label of the level: "1-1" … "5-5", or SAMPLER.
     std::string level;
     // What is held in each update step, from the first step of the level on.
     std::vector<Held> steps;
@@ -44,7 +50,7 @@ struct ReplayError : std::runtime_error {
 //   30 right            COUNT then the held inputs joined by '+', or '-' for none
 //   1 right+jump
 // Blank lines and lines starting with '#' are ignored. The level is one of the game's: worlds 1 to 4 of 25
-// levels, the bonus world 5 of 5. source names the text in errors.
+// levels, the bonus world 5 of 5, or SAMPLER. source names the text in errors.
 Replay parse(const std::string& text, const std::string& source = "replay");
 // The text form, each run of equal steps on one line.
 std::string format(const Replay& replay);

@@ -8,7 +8,6 @@
 
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
-#include "engine/addons/editors/tiled/TiledMap.hpp"
 #include "engine/effects/PxFlicker.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
 #include "engine/input/mouse/PxMouse.hpp"
@@ -109,17 +108,6 @@ struct Hasher {
     }
 };
 
-// The embedded maps; a level whose map is not embedded (yet) is named from the first map, since the
-// catalogue reads every map for its name. Playing such a level fails with the builder's error.
-class PlayableMaps : public helpers::LevelMapSource {
-public:
-    std::unique_ptr<pxe::addons::editors::tiled::TiledMap> load(const std::string& assetId) const override {
-        const bool present = kit::Assets::exists(assetId);
-        return std::make_unique<pxe::addons::editors::tiled::TiledMap>(present ? assetId : FIRST_MAP);
-    }
-    static constexpr const char* FIRST_MAP = "assets/data/s1-1.tmx";
-};
-
 // Where a level's label ("2-7") sits in the catalogue.
 std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& level) {
     const auto dash = level.find('-');
@@ -185,7 +173,8 @@ void Session::finish() {
 }
 
 void Session::start(const std::string& level) {
-    const auto [world, num] = indicesOf(level);
+    const bool sampler = level == SAMPLER;
+    const auto [world, num] = indicesOf(sampler ? SAMPLER_SLOT : level);
     open();
     heap::Scope inHeap(_options.snapshots);
     try {
@@ -193,6 +182,7 @@ void Session::start(const std::string& level) {
     } catch (const std::out_of_range&) {
         throw std::runtime_error("no level " + level + " in the catalogue");
     }
+    if (sampler) Reg::levelManager->currentLevel->path = SAMPLER_MAP;
     if (!_options.map.empty()) Reg::levelManager->currentLevel->path = _options.map;
     _live->record = std::make_shared<helpers::LevelRecord>(*Reg::levelManager->currentLevel);
     _live->held = 0;
@@ -222,7 +212,7 @@ void Session::open() {
     pxe::PxG::mouse->set_visible(false);
 
     Reg::soundBank = std::make_shared<helpers::SoundBank>();
-    Reg::levelManager = std::make_shared<helpers::LevelManager>(PlayableMaps());
+    Reg::levelManager = std::make_shared<helpers::LevelManager>(helpers::EmbeddedLevelMaps());
     if (_options.gameScreens) {
         InitState::provideScreens(*Reg::levelManager);
         Reg::statBox = std::make_shared<helpers::StatBox>();

@@ -73,8 +73,9 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // A fresh play state of the level ("1-1"), play starting at once (as after a restart: no level-start
-    // overlay). Throws std::runtime_error for an unknown level or a map that cannot be built.
+    // A fresh play state of the level ("1-1", or SAMPLER: its map in the place of SAMPLER_SLOT), play
+    // starting at once (as after a restart: no level-start overlay). Throws std::runtime_error for an unknown
+    // level or a map that cannot be built.
     void start(const std::string& level);
     // A new run of the game with its catalogue and no level yet: start's first half.
     void open();

@@ -23,7 +23,8 @@ int usage() {
         << "usage: replay [--frames N DIR] FILE.replay...\n"
            "       replay --all [DIR]     every *.replay of DIR (default: the replays folder)\n"
            "       replay --chain STORES [DIR]\n"
-           "           every regular level's replay of DIR in catalogue order in one game, its stores\n"
+           "           every level's replay of DIR in catalogue order in one game (the bonus world after\n"
+           "           the regular game's ending), its stores\n"
            "           and stats.log kept in STORES (made empty first); writes STORES/chain.txt\n"
            "       replay --reload STORES  the progress of STORES/chain.txt, loaded in this process\n"
            "Prints one line per replay; exits 1 when a replay does not reach its goal or a check fails.\n";
@@ -86,10 +87,15 @@ int chain(const fs::path& stores, const fs::path& folder) {
     std::string played;
     for (const auto& label : result.played) played += (played.empty() ? "" : " ") + label;
     std::ofstream(stores / CHAIN_FILE, std::ios::binary) << played << '\n' << result.progress;
-    std::cout << result.played.size() << " levels played in one game: " << played << '\n'
-              << (result.wholeGame
-                      ? "the whole regular game: credits, unlocks and their announcements checked\n"
-                      : "not yet the whole regular game: the end-state checks wait for it\n");
+    std::cout
+        << result.played.size() << " levels played in one game: " << played << '\n'
+        << (result.bonusWorld ? "the whole game: the credits, the unlocks and their announcements, then "
+                                "the bonus world from the stage select back to the title screen; every "
+                                "level beaten and every coin taken\n"
+            : result.wholeGame
+                ? "the whole regular game: credits, unlocks and their announcements checked; not yet the "
+                  "bonus world\n"
+                : "not yet the whole regular game: the end-state checks wait for it\n");
     return report(faults) ? 0 : 1;
 }
 

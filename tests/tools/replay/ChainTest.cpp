@@ -125,6 +125,14 @@ TEST_F(ChainCheckRules, TheEndStateIsCheckedOnlyOnceTheWholeRegularGameIsPlayed)
     EXPECT_EQ(regular[25], "2-1");
     EXPECT_EQ(regular.back(), "4-25");
     EXPECT_TRUE(ChainCheck::coversRegularGame(regular));
+    EXPECT_FALSE(ChainCheck::coversWholeGame(regular));
+    const auto all = ChainCheck::allLabels();
+    ASSERT_EQ(all.size(), 105u);
+    EXPECT_EQ(all[100], "5-1");
+    EXPECT_EQ(all.back(), "5-5");
+    EXPECT_TRUE(ChainCheck::coversRegularGame(all)) << "the bonus world follows the regular game";
+    EXPECT_TRUE(ChainCheck::coversWholeGame(all));
+    EXPECT_FALSE(ChainCheck::coversWholeGame(labelsFrom(all, 0, 104)));
     EXPECT_FALSE(ChainCheck::coversRegularGame(labelsFrom(regular, 0, 99)));
     EXPECT_FALSE(ChainCheck::coversRegularGame(labelsFrom(regular, 1, 99)));
     auto swapped = regular;
@@ -135,6 +143,7 @@ TEST_F(ChainCheckRules, TheEndStateIsCheckedOnlyOnceTheWholeRegularGameIsPlayed)
 TEST_F(ChainCheckRules, EachSpoiltEndStateIsNamed) {
     const auto whole = ChainCheck::regularLabels();
     const auto part = labelsFrom(whole, 0, 30);
+    const auto all = ChainCheck::allLabels();
     const struct {
         const char* what;
         std::vector<std::string> played;
@@ -143,6 +152,11 @@ TEST_F(ChainCheckRules, EachSpoiltEndStateIsNamed) {
     } rows[] = {
         {"the whole game, sound", whole, [](auto&) {}, {}},
         {"part of the game, sound", part, [](auto&) {}, {}},
+        {"the bonus world too, sound", all, [](auto&) {}, {}},
+        {"a bonus coin missing",
+         all,
+         [](auto& t) { t.level(5, 3)->gotCoin = false; },
+         {"5-3 has no coin", "the catalogue does not count every coin taken"}},
         {"a coin missing", whole, [](auto& t) { t.level(4, 7)->gotCoin = false; }, {"4-7 has no coin"}},
         {"a level not beaten", part, [](auto& t) { t.level(2, 5)->beat = false; }, {"2-5 is not beaten"}},
         {"a level beaten that was not played",
@@ -293,13 +307,16 @@ TEST_F(FixtureChain, ALevelWithoutItsCoinOrGoalIsAFault) {
     EXPECT_THROW(replay::Chain(dir).run(backwards), std::invalid_argument);
 }
 
-TEST_F(FixtureChain, TheWholeRegularGameEndsWithTheCreditsBothUnlocksAndAFullReport) {
-    const auto labels = ChainCheck::regularLabels();
+TEST_F(FixtureChain, TheWholeGameEndsWithTheCreditsBothUnlocksTheBonusWorldAndAFullReport) {
+    const auto labels = ChainCheck::allLabels();
     replay::Chain chain(dir);
     const auto result = chain.run(levels(labels, "play/coin.tmx"));
     EXPECT_EQ(result.faults, Faults{});
     EXPECT_TRUE(result.wholeGame);
+    EXPECT_TRUE(result.bonusWorld);
+    EXPECT_EQ(result.played, labels);
     EXPECT_NE(result.progress.find("4-25 beat coin"), std::string::npos);
+    EXPECT_NE(result.progress.find("5-5 beat coin"), std::string::npos);
     EXPECT_NE(result.progress.find("uta 1 seen 1\nubw 1 seen 1\n"), std::string::npos);
 
     const auto reloaded = chain.reload(labels);

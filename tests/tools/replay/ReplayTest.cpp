@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "engine/PxGame.hpp"
+#include "game/Reg.hpp"
+#include "game/helpers/LevelManager.hpp"
 #include "kit/Assets.hpp"
 #include "kit/BitmapData.hpp"
 #include "kit/Png.hpp"
+#include "pikon_assets.hpp"
 #include "test_assets.hpp"
 #include "tools/replay/Replay.hpp"
 #include "tools/replay/ReplayRunner.hpp"
@@ -40,6 +43,21 @@ TEST(ReplayText, RunsOfEqualStepsReadAndWriteAsOneLine) {
     EXPECT_EQ(replay::parse(replay::format(parsed)).steps, expected);
 }
 
+// The map no level uses is named by its own word and played in the first level's place.
+TEST(ReplayText, TheSamplerIsNamedByItsWordAndPlayedInTheFirstLevelsPlace) {
+    const auto parsed = replay::parse("pikon-replay 1\nlevel sampler\n2 right\n");
+    EXPECT_EQ(parsed.level, replay::SAMPLER);
+    EXPECT_EQ(replay::format(parsed), "pikon-replay 1\nlevel sampler\n2 right\n");
+    kit::Assets::clear();
+    kit::Assets::registerLibrary(pikon_assets_files());
+    replay::Session session;
+    session.start(replay::SAMPLER);
+    EXPECT_EQ(helpers::LevelManager::getWorldLevelStringOf(*Reg::levelManager->currentLevel), "1-1");
+    EXPECT_EQ(Reg::levelManager->currentLevel->path, replay::SAMPLER_MAP);
+    EXPECT_EQ(Reg::levelManager->currentLevel->name, "Sampler");
+    kit::Assets::clear();
+}
+
 TEST(ReplayText, MalformedTextNamesSourceAndLine) {
     const struct {
         const char* text;
@@ -49,6 +67,7 @@ TEST(ReplayText, MalformedTextNamesSourceAndLine) {
         {"pikon-replay 2\n", "r.replay:1: expected 'pikon-replay 1'"},
         {"pikon-replay 1\n5 right\n", "r.replay:2: no level line"},
         {"pikon-replay 1\nlevel one\n", "r.replay:2: level 'one' is not WORLD-LEVEL"},
+        {"pikon-replay 1\nlevel Sampler\n", "r.replay:2: level 'Sampler' is not WORLD-LEVEL"},
         {"pikon-replay 1\nlevel 1-1\nlevel 1-2\n", "r.replay:3: a second level line"},
         {"pikon-replay 1\nlevel 1-1\n0 right\n", "r.replay:3: expected a step count, found '0'"},
         {"pikon-replay 1\nlevel 1-1\n-4 right\n", "r.replay:3: expected a step count, found '-4'"},
