@@ -1,7 +1,9 @@
 // PlayState: the state in which one attempt at one level is played: it builds the level, runs its objects
 // and the seven collision passes every step, and handles death, restart, the reset hold and the goal. Level
 // objects reach it through Reg::playState (the player, the main tile map, the solid-cell grid, the groups,
-// the door signal and the shared effects).
+// the door signal and the shared effects). Its members are defined in four files: PlayState.cpp (set-up),
+// PlayStateUpdate.cpp (frame update and collision passes), PlayStateEnd.cpp (death, restart and level end)
+// and PlayStateEffects.cpp (music, backdrops and effects).
 #pragma once
 
 #include <cstdint>
