@@ -60,6 +60,14 @@ PlayState::PlayState(std::int32_t maxSize) : PxState(maxSize) {
     _poolPikonPlats = std::make_shared<pxe::group::PxTypedGroup<entities::PikonPlat>>();
 }
 
+IPlayWorld* playWorld() {
+    return Reg::playState.get();
+}
+
+std::int32_t PlayState::mainTileAt(std::int32_t column, std::int32_t row) const {
+    return mainTileMapLayer ? mainTileMapLayer->getTile(column, row) : 0;
+}
+
 std::shared_ptr<PlayState> PlayState::self() {
     return std::static_pointer_cast<PlayState>(weak_from_this().lock());
 }

@@ -1,9 +1,9 @@
 // PlayState: the state in which one attempt at one level is played: it builds the level, runs its objects
 // and the seven collision passes every step, and handles death, restart, the reset hold and the goal. Level
-// objects reach it through Reg::playState (the player, the main tile map, the solid-cell grid, the groups,
-// the door signal and the shared effects). Its members are defined in four files: PlayState.cpp (set-up),
-// PlayStateUpdate.cpp (frame update and collision passes), PlayStateEnd.cpp (death, restart and level end)
-// and PlayStateEffects.cpp (music, backdrops and effects).
+// objects reach it through IPlayWorld (states::playWorld()); states, the level builder and the tools through
+// Reg::playState. Its members are defined in four files: PlayState.cpp (set-up), PlayStateUpdate.cpp (frame
+// update and collision passes), PlayStateEnd.cpp (death, restart and level end) and PlayStateEffects.cpp
+// (music, backdrops and effects).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@
 #include "game/enums/Layers.hpp"
 #include "game/helpers/CollisionArray.hpp"
 #include "game/states/IPlayLevel.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities {
 class Goal;
@@ -55,7 +56,7 @@ class LevelEndSubState;
 class WorldEndSubState;
 class AssistSubState;
 
-class PlayState : public pxe::PxState, public IPlayLevel {
+class PlayState : public pxe::PxState, public IPlayLevel, public IPlayWorld {
 public:
     using Group = pxe::group::PxTypedGroup<pxe::PxBasic>;
     using ObjectPtr = pxe::PxObjectPtr;
@@ -67,6 +68,11 @@ public:
     void update(double elapsed) override;
     void destroy() override;
     void set_hasBeenReset(bool value) override { hasBeenReset = value; }
+
+    // What level objects ask of it (IPlayWorld).
+    std::shared_ptr<entities::Player> levelPlayer() const override { return player; }
+    helpers::CollisionArray* solidCells() const override { return collisionArray.get(); }
+    std::int32_t mainTileAt(std::int32_t column, std::int32_t row) const override;
 
     // Set-up (in create's order).
     void prepareCurrentStage();
@@ -109,7 +115,7 @@ public:
     void explode(double x, double y);
     // numExplosions 1: one blast at the sprite's centre. More: one at once at a random point of its box,
     // then numExplosions − 1 more at a second random point, 0.08 s apart (a later call restarts the chain).
-    void explodeSprite(const std::shared_ptr<entities::virtuals::QelSprite>& sprite);
+    void explodeSprite(const std::shared_ptr<entities::virtuals::QelSprite>& sprite) override;
     void spawnDustCloud(const std::shared_ptr<entities::virtuals::QelSprite>& sprite);
     void spawnLandDustCloud(const std::shared_ptr<entities::virtuals::QelSprite>& sprite);
     void spawnTurnDustCloud(const std::shared_ptr<entities::virtuals::QelSprite>& sprite);
