@@ -289,7 +289,10 @@ void PlayState::handlePikonCollision(const ObjectPtr& object, const ObjectPtr& o
 }
 
 void PlayState::handleSolidCollision(const ObjectPtr& object, const ObjectPtr& solid) {
-    if (!object || !solid || typeid(*object) == typeid(*solid)) return;
+    if (!object || !solid) return;
+    const pxe::PxBasic& first = *object;
+    const pxe::PxBasic& second = *solid;
+    if (typeid(first) == typeid(second)) return;
     const auto item = as<Pikonable>(object);
     if (as<entities::Balloon>(object)) return;
     if (const auto bubble = as<entities::Bubble>(object)) {
