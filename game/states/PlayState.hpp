@@ -194,8 +194,6 @@ public:
     std::shared_ptr<AssistSubState> _subHelp;
     bool _canPause = false;
     std::shared_ptr<entities::Goal> _theGoal;
-    // The goal's x and its y − 24.
-    std::shared_ptr<pxe::math::PxPoint> _goalCoords;
     std::shared_ptr<entities::virtuals::ControlButton> _resetPrompt;
     std::shared_ptr<pxe::text::PxText> _resetMsg;
     std::vector<std::shared_ptr<helpers::Prompt>> _tutorialPrompts;
@@ -203,9 +201,13 @@ public:
     std::vector<std::string> _musicArray;
     std::int32_t _currentSongIndex = 0;
     std::int32_t _songNum = -1;
-    // Never shown.
+
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    // The goal's x and its y − 24.
+    std::shared_ptr<pxe::math::PxPoint> _goalCoords;
+    // The current song's name; never added to the state, so never shown.
     std::shared_ptr<pxe::text::PxText> _songHUD;
-    // The first live member of grpSolids when the level was built; not used further.
+    // The first live member of grpSolids when the level was built.
     std::shared_ptr<pxe::PxBasic> dablock;
 
 private:
