@@ -78,7 +78,9 @@ void InitState::resizeBackground(std::int32_t, std::int32_t) {
 
 void InitState::preState(std::shared_ptr<pxe::PxState> state) {
     if (!state) return;
-    const std::type_info& type = typeid(*state);
+    // Dereferenced apart: clang warns at typeid of an expression with a call in it.
+    const pxe::PxState& shown = *state;
+    const std::type_info& type = typeid(shown);
     if (type == typeid(states::LevelState)) {
         setStageColour();
         showBackdrop(false);

@@ -68,7 +68,7 @@ public:
     static inline std::shared_ptr<helpers::SoundBank> soundBank;
     // Made anew by every init.
     static inline std::shared_ptr<lingo::Lingo> ft;
-    // The play state, set when it is created; read by level objects.
+    // The play state, set when it is created; level objects reach it as states::playWorld().
     static inline std::shared_ptr<states::PlayState> playState;
     // The progress store (bound by initSave) and the options store.
     static inline std::shared_ptr<pxe::util::PxSave> save;

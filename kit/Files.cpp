@@ -1,11 +1,14 @@
-// Whole-file reads that refuse anything but a regular file; the atomic write lives beside the stores.
+// Whole-file reads that refuse anything but a regular file, and the folder questions and renames of the
+// layers above; the atomic write lives beside the stores.
 #include "kit/Files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 namespace kit {
 
@@ -31,6 +34,38 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
     }
     ::close(fd);
     return text;
+}
+
+bool entryExists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+bool isRegularFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool removeEntry(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return !ec;
+}
+
+bool renameEntry(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+}
+
+std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& entry : it) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace kit

@@ -1,10 +1,12 @@
-// Whole-file reads and atomic whole-file writes: the one path by which the layers above touch files.
+// Whole-file reads and atomic whole-file writes, and the few questions and changes of names in a folder: the
+// one path by which the layers above touch files.
 #pragma once
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -22,5 +24,23 @@ void removeStaleTemporaries(const std::filesystem::path& target);
 // The whole content of a regular file, or nothing when it is missing, not a regular file (a folder, a
 // pipe: never waited on), unreadable or larger than maxBytes.
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+// Whether anything bears the name: a file, a folder, a link (one that leads nowhere too). False when the
+// name cannot be looked up.
+bool entryExists(const std::filesystem::path& path);
+
+// Whether the path leads (through links) to a regular file. False when it cannot be looked up.
+bool isRegularFile(const std::filesystem::path& path);
+
+// Removes the file, the link itself or an empty folder; a missing one counts as removed. False when it could
+// not be removed (a folder with entries, no right to).
+bool removeEntry(const std::filesystem::path& path);
+
+// Gives the entry at from the name to, replacing a file there as rename(2) does. False when it failed.
+bool renameEntry(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The names of the folder's entries, sorted, so that a listing is the same on every machine; nothing when
+// the folder cannot be read.
+std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder);
 
 }  // namespace kit

@@ -2,13 +2,12 @@
 #include "localisation/Getter.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstddef>
+#include <limits>
 #include <stdexcept>
-#include <system_error>
 
 #include "kit/Assets.hpp"
+#include "kit/Files.hpp"
 
 namespace lingo {
 namespace {
@@ -85,27 +84,18 @@ void Getter::destroy() {
 }
 
 bool Getter::checkFile_VanillaSys(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return kit::isRegularFile(path);
 }
 
 std::optional<std::string> Getter::getText_VanillaSys(const std::string& path) {
     if (!checkFile_VanillaSys(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) throw std::runtime_error("Couldn't read " + path);
-    return text.str();
+    auto text = kit::readRegularFile(path, std::numeric_limits<std::size_t>::max());
+    if (!text) throw std::runtime_error("Couldn't read " + path);
+    return text;
 }
 
 std::optional<std::vector<std::string>> Getter::getDirectoryContents_VanillaSys(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(path.empty() ? "." : path, ec);
-    if (ec) return std::nullopt;
-    std::vector<std::string> names;
-    for (const auto& entry : it) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return kit::listFolder(path.empty() ? "." : path);
 }
 
 bool Getter::checkFile_Kit(const std::string& path) {

@@ -1,7 +1,5 @@
-// File-system store backend: reads and atomic writes go through the kit's file functions.
+// File-system store backend: every file operation goes through the kit's file functions.
 #include "engine/util/PxFileStore.hpp"
-
-#include <system_error>
 
 #include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
@@ -22,8 +20,7 @@ bool PxFileStore::accepts(const std::string& storeName) {
 
 bool PxFileStore::exists(const std::string& file) {
     if (!isPlainFileName(file)) return false;
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path(file), ec));
+    return kit::entryExists(path(file));
 }
 
 std::optional<std::string> PxFileStore::read(const std::string& file) {
@@ -40,21 +37,16 @@ bool PxFileStore::write(const std::string& file, const std::string& text) {
 bool PxFileStore::remove(const std::string& file) {
     if (!isPlainFileName(file)) return false;
     // A missing file counts as removed.
-    std::error_code ec;
-    std::filesystem::remove(path(file), ec);
-    return !ec;
+    return kit::removeEntry(path(file));
 }
 
 bool PxFileStore::rename(const std::string& from, const std::string& to) {
     if (!isPlainFileName(from) || !isPlainFileName(to) || exists(to)) return false;
-    std::error_code ec;
-    std::filesystem::rename(path(from), path(to), ec);
-    return !ec;
+    return kit::renameEntry(path(from), path(to));
 }
 
 bool PxFileStore::isRegular(const std::string& file) {
-    std::error_code ec;
-    return isPlainFileName(file) && std::filesystem::is_regular_file(path(file), ec);
+    return isPlainFileName(file) && kit::isRegularFile(path(file));
 }
 
 void PxFileStore::removeStaleTemporaries(const std::string& file) {

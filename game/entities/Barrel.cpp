@@ -3,7 +3,7 @@
 
 #include "game/Reg.hpp"
 #include "game/helpers/CollisionArray.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities {
 
@@ -28,10 +28,10 @@ Barrel::Barrel(double x_, double y_) : Pikonable(x_, y_) {
 }
 
 void Barrel::checkIfInSolid() {
-    const auto& state = Reg::playState;
-    if (!alive || !state || !state->collisionArray) return;
+    auto* const world = states::playWorld();
+    if (!alive || !world || !world->solidCells()) return;
     const auto cell = get_tileCoords();
-    if (state->collisionArray->isSolid(cell.x, cell.y)) kill();
+    if (world->solidCells()->isSolid(cell.x, cell.y)) kill();
 }
 
 void Barrel::handlePikonHit(const std::shared_ptr<Pikon>& weapon) {

@@ -9,7 +9,7 @@
 #include "game/enums/PikonEffects.hpp"
 #include "game/helpers/CollisionArray.hpp"
 #include "game/helpers/QEL.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 #include "kit/Assets.hpp"
 #include "kit/BitmapData.hpp"
 #include "kit/Int32.hpp"
@@ -45,10 +45,10 @@ Breakwall::Breakwall(double x_, double y_, std::int32_t wallHeight, std::int32_t
 }
 
 void Breakwall::markCells(bool solid) {
-    const auto& play = Reg::playState;
-    if (!play || !play->collisionArray) return;
+    auto* const world = states::playWorld();
+    if (!world || !world->solidCells()) return;
     const auto& cell = get_tileCoords();
-    for (std::int32_t k = 0; k < _cells; ++k) play->collisionArray->setSolid(cell.x, cell.y + k, solid);
+    for (std::int32_t k = 0; k < _cells; ++k) world->solidCells()->setSolid(cell.x, cell.y + k, solid);
 }
 
 void Breakwall::hitWith(const std::shared_ptr<Pikon>& weapon) {

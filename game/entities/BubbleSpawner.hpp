@@ -31,15 +31,17 @@ public:
 
     // The pool; the level builder also puts each bubble on a draw layer and in the collision groups.
     std::shared_ptr<pxe::group::PxTypedGroup<Bubble>> _bubbles;
-    // Seconds; nothing reads it.
-    double _interval = 3;
-    // Never started.
-    std::shared_ptr<pxe::util::PxTimer> _timer;
     std::int32_t NUM_BUBBLES = 6;
     bool _isEmitting = false;
     // A bubble's hitbox, whole pixels rounded up.
     std::int32_t _bubbleWidth = 0;
     std::int32_t _bubbleHeight = 0;
+
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    // Seconds.
+    double _interval = 3;
+    // Never started.
+    std::shared_ptr<pxe::util::PxTimer> _timer;
 
 private:
     void detachPool();

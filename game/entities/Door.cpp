@@ -8,7 +8,7 @@
 #include "game/Reg.hpp"
 #include "game/helpers/CollisionArray.hpp"
 #include "game/helpers/QEL.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities {
 
@@ -76,10 +76,10 @@ void Door::close() {
 }
 
 void Door::markCell(bool solid) {
-    const auto& play = Reg::playState;
-    if (!play || !play->collisionArray) return;
+    auto* const world = states::playWorld();
+    if (!world || !world->solidCells()) return;
     const auto& cell = get_tileCoords();
-    play->collisionArray->setSolid(cell.x, cell.y, solid);
+    world->solidCells()->setSolid(cell.x, cell.y, solid);
 }
 
 void Door::destroy() {

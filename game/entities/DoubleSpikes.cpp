@@ -3,9 +3,10 @@
 
 #include "engine/math/PxPoint.hpp"
 #include "game/Reg.hpp"
+#include "game/entities/Player.hpp"
 #include "game/helpers/CollisionArray.hpp"
 #include "game/helpers/QEL.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 #include "kit/Int32.hpp"
 
 namespace entities {
@@ -17,7 +18,7 @@ DoubleSpikes::DoubleSpikes(double x_, double y_, const std::optional<pxe::graphi
     setSize(frameWidth, _halfHeight);
     offset->set(0, _halfHeight);
     set_immovable(true);
-    if (Reg::playState) _player = Reg::playState->player;
+    if (auto* world = states::playWorld()) _player = world->levelPlayer();
     setFixedValues();
 }
 
@@ -30,7 +31,7 @@ bool DoubleSpikes::playerBeneath() const {
 
 void DoubleSpikes::update(double elapsed) {
     if (!_player) {
-        if (Reg::playState) _player = Reg::playState->player;
+        if (auto* world = states::playWorld()) _player = world->levelPlayer();
         return;
     }
     if (_onCeiling && playerBeneath()) {
@@ -40,10 +41,10 @@ void DoubleSpikes::update(double elapsed) {
         acceleration->y = Reg::GRAVITY;
     }
     if (!_flipped) {
-        const auto& state = Reg::playState;
+        auto* const world = states::playWorld();
         const std::int32_t column = kit::toInt32(x / Reg::TILE_WIDTH);
         const std::int32_t row = kit::toInt32(y / Reg::TILE_HEIGHT);
-        if (state && state->collisionArray && state->collisionArray->isSolid(column, row + 1)) flipHitbox();
+        if (world && world->solidCells() && world->solidCells()->isSolid(column, row + 1)) flipHitbox();
     }
     if (_falling && justTouched(FLOOR)) {
         helpers::QEL::shakeCamera();

@@ -14,7 +14,7 @@
 #include "game/enums/Sounds.hpp"
 #include "game/helpers/CollisionArray.hpp"
 #include "game/helpers/SoundBank.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities {
 
@@ -62,8 +62,8 @@ std::shared_ptr<Pikon> Pikon::self() {
 }
 
 bool Pikon::solidCell(std::int32_t column, std::int32_t row) const {
-    const auto& play = Reg::playState;
-    return play && play->collisionArray && play->collisionArray->isSolid(column, row);
+    auto* const world = states::playWorld();
+    return world && world->solidCells() && world->solidCells()->isSolid(column, row);
 }
 
 void Pikon::reset(double x_, double y_) {
@@ -157,7 +157,8 @@ void Pikon::getStuck() {
             _slimeEmitter->start(false, SLIME_SECONDS);
         }
     }
-    if (activeEffect == enums::PikonEffects::EXPLODE && Reg::playState) Reg::playState->explodeSprite(self());
+    if (auto* world = states::playWorld(); activeEffect == enums::PikonEffects::EXPLODE && world)
+        world->explodeSprite(self());
 }
 
 void Pikon::bonk() {

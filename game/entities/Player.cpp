@@ -17,7 +17,7 @@
 #include "game/helpers/CollisionArray.hpp"
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/SoundBank.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 #include "kit/Int32.hpp"
 
 namespace entities {
@@ -155,8 +155,8 @@ void Player::destroy() {
 }
 
 bool Player::solidCell(std::int32_t column, std::int32_t row) const {
-    const auto& play = Reg::playState;
-    return play && play->collisionArray && play->collisionArray->isSolid(column, row);
+    auto* const world = states::playWorld();
+    return world && world->solidCells() && world->solidCells()->isSolid(column, row);
 }
 
 void Player::turn(const char* plain, const char* carrying) {

@@ -5,7 +5,7 @@
 #include "engine/util/PxSpriteUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/entities/Player.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities {
 
@@ -46,7 +46,7 @@ void Powersphere::update(double elapsed) {
 }
 
 void Powersphere::emit() {
-    if (!_target && Reg::playState) _target = Reg::playState->player;
+    if (auto* world = states::playWorld(); !_target && world) _target = world->levelPlayer();
 }
 
 void Powersphere::dissolve() {

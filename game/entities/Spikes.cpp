@@ -6,7 +6,7 @@
 #include "engine/animation/PxAnimationController.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/QEL.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 #include "kit/Int32.hpp"
 
 namespace entities {
@@ -52,8 +52,8 @@ Spikes::Spikes(double x_, double y_, std::int32_t width_, std::int32_t height_) 
 }
 
 bool Spikes::tileAt(std::int32_t column, std::int32_t row) const {
-    const auto& state = Reg::playState;
-    return state && state->mainTileMapLayer && state->mainTileMapLayer->getTile(column, row) > 0;
+    auto* const world = states::playWorld();
+    return world && world->mainTileAt(column, row) > 0;
 }
 
 }  // namespace entities

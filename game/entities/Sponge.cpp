@@ -7,7 +7,7 @@
 #include "engine/math/PxPoint.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/CollisionArray.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities {
 
@@ -41,10 +41,10 @@ void Sponge::trigger() {
 }
 
 bool Sponge::overlapsSolidTile(std::int32_t dx) {
-    const auto& state = Reg::playState;
-    if (!state || !state->collisionArray) return false;
+    auto* const world = states::playWorld();
+    if (!world || !world->solidCells()) return false;
     const auto cell = get_tileCoords();
-    return state->collisionArray->isSolid(cell.x + dx, cell.y);
+    return world->solidCells()->isSolid(cell.x + dx, cell.y);
 }
 
 void Sponge::update(double elapsed) {

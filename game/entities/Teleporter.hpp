@@ -37,10 +37,11 @@ public:
     std::string _ID;
     // A weapon has just been sent here: it passes through without being sent back.
     bool isExit = false;
-    // Nothing reads it.
-    double pikonYOffset = 0;
     // The green burst of a send; the level builder puts it on a draw layer.
     std::shared_ptr<pxe::effects::PxTypedEmitter> _emitter;
+
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    double pikonYOffset = 0;
 
 protected:
     // The emitter's area centred on the hitbox.

@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 #include "game/Reg.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/entities/Player.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities {
 
@@ -19,8 +20,9 @@ TrackParticle::TrackParticle() {
 void TrackParticle::onEmit() {
     PxParticle::onEmit();
     set_color(Reg::COL_GEMYELLOW);
-    if (!Reg::playState || !Reg::playState->player) throw std::runtime_error("Couldn't find player!");
-    _target = Reg::playState->player;
+    auto* const world = states::playWorld();
+    if (!world || !world->levelPlayer()) throw std::runtime_error("Couldn't find player!");
+    _target = world->levelPlayer();
 }
 
 void TrackParticle::update(double elapsed) {

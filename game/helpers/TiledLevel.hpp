@@ -69,8 +69,6 @@ public:
 
     std::shared_ptr<pxe::tile::PxTilemap> mainTileMap;
     std::shared_ptr<pxe::tile::PxTilemap> blockTileMap;
-    // Built, not used further.
-    std::shared_ptr<pxe::tile::PxTilemap> iceTileMap;
     // The collidable tile maps; the play state draws this group.
     std::shared_ptr<Group> foregroundTiles;
     // Tile maps of layers with the property "overlay"; not drawn.
@@ -86,9 +84,12 @@ public:
     states::PlayState* state = nullptr;
     std::shared_ptr<TiledObjectLayer> enemyLayer;
     std::shared_ptr<TiledObjectLayer> entityLayer;
+
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    // Built from the ice layer.
+    std::shared_ptr<pxe::tile::PxTilemap> iceTileMap;
     // Never set.
     std::shared_ptr<TiledObjectLayer> collectibleLayer;
-    // Never used.
     std::int32_t up = -1;
     std::int32_t right = -1;
     std::int32_t down = -1;

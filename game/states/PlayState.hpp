@@ -1,7 +1,9 @@
 // PlayState: the state in which one attempt at one level is played: it builds the level, runs its objects
 // and the seven collision passes every step, and handles death, restart, the reset hold and the goal. Level
-// objects reach it through Reg::playState (the player, the main tile map, the solid-cell grid, the groups,
-// the door signal and the shared effects).
+// objects reach it through IPlayWorld (states::playWorld()); states, the level builder and the tools through
+// Reg::playState. Its members are defined in four files: PlayState.cpp (set-up), PlayStateUpdate.cpp (frame
+// update and collision passes), PlayStateEnd.cpp (death, restart and level end) and PlayStateEffects.cpp
+// (music, backdrops and effects).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@
 #include "game/enums/Layers.hpp"
 #include "game/helpers/CollisionArray.hpp"
 #include "game/states/IPlayLevel.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities {
 class Goal;
@@ -53,7 +56,7 @@ class LevelEndSubState;
 class WorldEndSubState;
 class AssistSubState;
 
-class PlayState : public pxe::PxState, public IPlayLevel {
+class PlayState : public pxe::PxState, public IPlayLevel, public IPlayWorld {
 public:
     using Group = pxe::group::PxTypedGroup<pxe::PxBasic>;
     using ObjectPtr = pxe::PxObjectPtr;
@@ -65,6 +68,11 @@ public:
     void update(double elapsed) override;
     void destroy() override;
     void set_hasBeenReset(bool value) override { hasBeenReset = value; }
+
+    // What level objects ask of it (IPlayWorld).
+    std::shared_ptr<entities::Player> levelPlayer() const override { return player; }
+    helpers::CollisionArray* solidCells() const override { return collisionArray.get(); }
+    std::int32_t mainTileAt(std::int32_t column, std::int32_t row) const override;
 
     // Set-up (in create's order).
     void prepareCurrentStage();
@@ -107,7 +115,7 @@ public:
     void explode(double x, double y);
     // numExplosions 1: one blast at the sprite's centre. More: one at once at a random point of its box,
     // then numExplosions − 1 more at a second random point, 0.08 s apart (a later call restarts the chain).
-    void explodeSprite(const std::shared_ptr<entities::virtuals::QelSprite>& sprite);
+    void explodeSprite(const std::shared_ptr<entities::virtuals::QelSprite>& sprite) override;
     void spawnDustCloud(const std::shared_ptr<entities::virtuals::QelSprite>& sprite);
     void spawnLandDustCloud(const std::shared_ptr<entities::virtuals::QelSprite>& sprite);
     void spawnTurnDustCloud(const std::shared_ptr<entities::virtuals::QelSprite>& sprite);
@@ -186,8 +194,6 @@ public:
     std::shared_ptr<AssistSubState> _subHelp;
     bool _canPause = false;
     std::shared_ptr<entities::Goal> _theGoal;
-    // The goal's x and its y − 24.
-    std::shared_ptr<pxe::math::PxPoint> _goalCoords;
     std::shared_ptr<entities::virtuals::ControlButton> _resetPrompt;
     std::shared_ptr<pxe::text::PxText> _resetMsg;
     std::vector<std::shared_ptr<helpers::Prompt>> _tutorialPrompts;
@@ -195,9 +201,13 @@ public:
     std::vector<std::string> _musicArray;
     std::int32_t _currentSongIndex = 0;
     std::int32_t _songNum = -1;
-    // Never shown.
+
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    // The goal's x and its y − 24.
+    std::shared_ptr<pxe::math::PxPoint> _goalCoords;
+    // The current song's name; never added to the state, so never shown.
     std::shared_ptr<pxe::text::PxText> _songHUD;
-    // The first live member of grpSolids when the level was built; not used further.
+    // The first live member of grpSolids when the level was built.
     std::shared_ptr<pxe::PxBasic> dablock;
 
 private:

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "GameHarness.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/PxObject.hpp"
 #include "engine/graphics/PxGraphic.hpp"
 #include "engine/system/frontEnds/CameraFrontEnd.hpp"
 #include "kit/BitmapData.hpp"
 #include "kit/detail/GraphicsData.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace cameratest {
 

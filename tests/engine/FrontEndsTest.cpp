@@ -1,7 +1,6 @@
 // The small front ends: input and plugin lists, replay pause, the silent log and debugger, the version text.
 #include <gtest/gtest.h>
 
-#include "GameHarness.hpp"
 #include "engine/PxVersion.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
 #include "engine/system/frontEnds/DebuggerFrontEnd.hpp"
@@ -10,6 +9,7 @@
 #include "engine/tweens/PxTweenManager.hpp"
 #include "engine/util/PxTimerManager.hpp"
 #include "kit/Lib.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 using namespace harness;
 using pxe::PxG;

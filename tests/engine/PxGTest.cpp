@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "GameHarness.hpp"
 #include "engine/PxG.hpp"
 #include "engine/math/PxRandom.hpp"
 #include "engine/math/PxRect.hpp"
@@ -17,6 +16,7 @@
 #include "engine/util/PxSave.hpp"
 #include "kit/Lib.hpp"
 #include "kit/SharedObject.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 using namespace harness;
 using pxe::PxG;

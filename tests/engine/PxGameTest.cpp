@@ -1,10 +1,10 @@
 // PxGame: step timing, the order of one step, one draw and one state switch, game resets, focus and resize.
 #include <gtest/gtest.h>
 
-#include "GameHarness.hpp"
 #include "engine/PxGame.hpp"
 #include "engine/system/ui/PxFocusLostScreen.hpp"
 #include "engine/system/ui/PxSoundTray.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 using namespace harness;
 using pxe::PxG;

@@ -2,10 +2,10 @@
 // reopening a kept sub-state, and destruction.
 #include <gtest/gtest.h>
 
-#include "GameHarness.hpp"
 #include "engine/PxState.hpp"
 #include "engine/PxSubState.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 using namespace harness;
 using pxe::PxG;

@@ -11,31 +11,21 @@
 
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
-#include "engine/tile/PxTilemap.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/CollisionArray.hpp"
 #include "game/helpers/SoundBank.hpp"
 #include "game/states/PlayState.hpp"
 #include "kit/Assets.hpp"
-#include "kit/BitmapData.hpp"
 #include "pikon_assets.hpp"
-#include "tests/engine/GameHarness.hpp"
+#include "tests/support/engine/GameHarness.hpp"
+#include "tests/support/game/LevelRows.hpp"
 
 namespace gametest {
 
 inline constexpr double STEP = 1.0 / 60;
 
 // A tile map from rows of '#' (tile 1, a wall) and '.' (empty), 16-pixel tiles.
-inline std::shared_ptr<pxe::tile::PxTilemap> tilemapOf(const std::vector<std::string>& rows) {
-    std::vector<std::int32_t> cells;
-    for (const auto& row : rows)
-        for (char c : row) cells.push_back(c == '#' ? 1 : 0);
-    auto map = std::make_shared<pxe::tile::PxTilemap>();
-    const auto width = static_cast<std::int32_t>(rows.front().size());
-    map->loadMapFromArray(cells, width, static_cast<std::int32_t>(rows.size()),
-                          std::make_shared<kit::BitmapData>(32, 16, true, 0xFF808080), 16, 16);
-    return map;
-}
+using testsupport::tilemapOf;
 
 struct LevelTest : harness::GameTest {
     void SetUp() override {

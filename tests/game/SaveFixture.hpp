@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,11 +10,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "engine/util/PxSave.hpp"
-#include "engine/util/PxSharedObjectStore.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/LevelManager.hpp"
@@ -24,18 +23,14 @@
 #include "pikon_assets.hpp"
 #include "test_assets.hpp"
 #include "tests/game/helpers/CatalogueFixture.hpp"
+#include "tests/support/engine/StoreFolder.hpp"
 
 namespace savetest {
 
 struct SaveTest : ::testing::Test {
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pikon-saves-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        previousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        kit::SharedObject::setStorageDirectory(dir / "stores");
-        pxe::util::PxSave::setDefaultStore(std::make_shared<pxe::util::PxSharedObjectStore>());
+        folder.emplace("saves");
+        dir = folder->path();
         kit::Assets::clear();
         kit::Assets::registerLibrary(pikon_assets_files());
         kit::Assets::registerLibrary(test_assets_files());
@@ -45,11 +40,7 @@ struct SaveTest : ::testing::Test {
         Reg::resetStatics();
         helpers::Controller::resetStatics();
         kit::Assets::clear();
-        pxe::util::PxSave::setDefaultStore(std::make_shared<pxe::util::PxSharedObjectStore>());
-        kit::SharedObject::setStorageDirectory({});
-        std::filesystem::current_path(previousDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        folder.reset();
     }
 
     // What a new run of the game holds before it reads any store: the registry's and the bindings' initial
@@ -101,8 +92,9 @@ struct SaveTest : ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     }
 
+    // The working folder; its "stores" holds the stores.
+    std::optional<testsupport::StoreFolder> folder;
     std::filesystem::path dir;
-    std::filesystem::path previousDirectory;
 };
 
 }  // namespace savetest

@@ -4,18 +4,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
 #include "engine/input/mouse/PxMouse.hpp"
 #include "engine/util/PxSave.hpp"
-#include "engine/util/PxSharedObjectStore.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/LevelManager.hpp"
@@ -26,22 +25,18 @@
 #include "localisation/Lingo.hpp"
 #include "pikon_assets.hpp"
 #include "test_assets.hpp"
-#include "tests/engine/GameHarness.hpp"
 #include "tests/game/helpers/CatalogueFixture.hpp"
 #include "tests/support/Golden.hpp"
+#include "tests/support/engine/GameHarness.hpp"
+#include "tests/support/engine/StoreFolder.hpp"
 
 namespace screens {
 
 struct ScreenTest : harness::GameTest {
     void SetUp() override {
         GameTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "pikon-screens-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        previousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        kit::SharedObject::setStorageDirectory(dir / "stores");
-        pxe::util::PxSave::setDefaultStore(std::make_shared<pxe::util::PxSharedObjectStore>());
+        folder.emplace("screens");
+        dir = folder->path();
         kit::Assets::clear();
         kit::Assets::registerLibrary(pikon_assets_files());
         kit::Assets::registerLibrary(test_assets_files());
@@ -54,11 +49,7 @@ struct ScreenTest : harness::GameTest {
         helpers::Controller::resetStatics();
         GameTest::TearDown();
         kit::Assets::clear();
-        pxe::util::PxSave::setDefaultStore(std::make_shared<pxe::util::PxSharedObjectStore>());
-        kit::SharedObject::setStorageDirectory({});
-        std::filesystem::current_path(previousDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        folder.reset();
     }
 
     // The game at zoom 1 running first, one step in, and the services the screens use.
@@ -105,8 +96,9 @@ struct ScreenTest : harness::GameTest {
         return std::find(members.begin(), members.end(), object) != members.end();
     }
 
+    // The working folder; its "stores" holds the stores.
+    std::optional<testsupport::StoreFolder> folder;
     std::filesystem::path dir;
-    std::filesystem::path previousDirectory;
 };
 
 }  // namespace screens

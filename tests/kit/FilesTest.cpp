@@ -1,4 +1,5 @@
-// Whole-file reads: only a regular file within the size limit is read; the atomic write's error text.
+// Whole-file reads: only a regular file within the size limit is read; the atomic write's error text; the
+// folder questions, removals, renames and listings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/Files.hpp"
 
@@ -72,6 +74,54 @@ TEST_F(FilesTest, ABareFileNameIsWrittenInTheWorkingDirectory) {
     fs::current_path(before);
     ASSERT_TRUE(written) << error;
     EXPECT_EQ(kit::readRegularFile(dir / "bare.txt", 10), "here");
+}
+
+TEST_F(FilesTest, TellsWhatANameIs) {
+    put("file", "x");
+    fs::create_directories(dir / "folder");
+    fs::create_symlink(dir / "file", dir / "link");
+    fs::create_symlink(dir / "gone", dir / "dangling");
+    const struct {
+        const char* name;
+        bool exists, regular;
+    } rows[] = {
+        {"file", true, true},      {"folder", true, false}, {"link", true, true},
+        {"dangling", true, false},  // the link itself is there, though it leads nowhere
+        {"missing", false, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(kit::entryExists(dir / row.name), row.exists) << row.name;
+        EXPECT_EQ(kit::isRegularFile(dir / row.name), row.regular) << row.name;
+    }
+    EXPECT_FALSE(kit::entryExists(dir / "file" / "below")) << "a file is no folder";
+}
+
+TEST_F(FilesTest, RemovesAndRenamesOrSaysItFailed) {
+    put("a", "1");
+    put("b", "2");
+    fs::create_directories(dir / "full" / "inside");
+    EXPECT_TRUE(kit::removeEntry(dir / "a"));
+    EXPECT_FALSE(fs::exists(dir / "a"));
+    EXPECT_TRUE(kit::removeEntry(dir / "a")) << "a missing file counts as removed";
+    EXPECT_FALSE(kit::removeEntry(dir / "full")) << "a folder with entries stays";
+    EXPECT_TRUE(fs::exists(dir / "full" / "inside"));
+
+    EXPECT_TRUE(kit::renameEntry(dir / "b", dir / "c"));
+    EXPECT_FALSE(fs::exists(dir / "b"));
+    EXPECT_EQ(kit::readRegularFile(dir / "c", 10), "2");
+    EXPECT_FALSE(kit::renameEntry(dir / "b", dir / "d")) << "nothing to rename";
+    EXPECT_FALSE(kit::renameEntry(dir / "c", dir / "full")) << "a folder in the way";
+    EXPECT_EQ(kit::readRegularFile(dir / "c", 10), "2");
+}
+
+TEST_F(FilesTest, ListsAFolderSorted) {
+    for (const char* name : {"b.txt", "a.txt", "C.txt"}) put(name, "");
+    fs::create_directories(dir / "sub" / "deeper");
+    EXPECT_EQ(kit::listFolder(dir), (std::vector<std::string>{"C.txt", "a.txt", "b.txt", "sub"}))
+        << "names only, one level, sorted";
+    EXPECT_EQ(kit::listFolder(dir / "sub" / "deeper"), std::vector<std::string>{});
+    EXPECT_EQ(kit::listFolder(dir / "missing"), std::nullopt);
+    EXPECT_EQ(kit::listFolder(dir / "a.txt"), std::nullopt) << "a file is no folder";
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 #include "game/entities/enemies/Bouncer.hpp"
 
 #include "game/Reg.hpp"
+#include "game/entities/Player.hpp"
 #include "game/entities/enemies/EnemyParts.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities::enemies {
 
@@ -18,8 +19,8 @@ Bouncer::Bouncer(double x_, double y_) : Enemy(x_, y_) {
 void Bouncer::update(double elapsed) {
     _emitter->focusOn(std::static_pointer_cast<pxe::PxObject>(shared_from_this()));
     if (justTouched(FLOOR)) velocity->y = HOP_SPEED;
-    const auto& state = Reg::playState;
-    if (state && state->player) set_flipY(state->player->y > y);
+    auto* const world = states::playWorld();
+    if (const auto player = world ? world->levelPlayer() : nullptr) set_flipY(player->y > y);
     Enemy::update(elapsed);
 }
 

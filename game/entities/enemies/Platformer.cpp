@@ -7,10 +7,11 @@
 #include "engine/math/PxPoint.hpp"
 #include "engine/tweens/PxTween.hpp"
 #include "game/Reg.hpp"
+#include "game/entities/Player.hpp"
 #include "game/entities/enemies/EnemyParts.hpp"
 #include "game/enums/GameStyle.hpp"
 #include "game/helpers/QEL.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities::enemies {
 
@@ -68,8 +69,8 @@ void Platformer::update(double elapsed) {
         _spikes->set_x(x + SPIKES_INSET);
         _spikes->set_y(y - Spikes::DEPTH);
     }
-    const auto& state = Reg::playState;
-    if (state && state->player) set_flipX(state->player->x > x + width / 2);
+    auto* const world = states::playWorld();
+    if (const auto player = world ? world->levelPlayer() : nullptr) set_flipX(player->x > x + width / 2);
 }
 
 void Platformer::handlePikonHit(const std::shared_ptr<Pikon>& weapon) {

@@ -11,7 +11,8 @@ class LevelTeleporter : public Goal {
 public:
     LevelTeleporter(double x = 0, double y = 0, std::int32_t world = 0);
 
-    // Nothing reads it.
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    // The world number it was made with.
     std::int32_t _world = 0;
 };
 

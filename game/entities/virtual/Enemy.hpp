@@ -17,10 +17,11 @@ public:
         sticky = false;
     }
 
-    // Nothing reads it.
-    std::int32_t _hp = 1;
-    // Extra sprites a subclass owns; nothing reads the list.
+    // Extra sprites a subclass owns; the level builder puts a bouncer's on the entities layer.
     std::vector<std::shared_ptr<pxe::PxSprite>> _subsprites;
+
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    std::int32_t _hp = 1;
 };
 
 }  // namespace entities::virtuals

@@ -7,7 +7,7 @@
 #include "game/enums/Sounds.hpp"
 #include "game/helpers/CollisionArray.hpp"
 #include "game/helpers/SoundBank.hpp"
-#include "game/states/PlayState.hpp"
+#include "game/states/IPlayWorld.hpp"
 
 namespace entities::virtuals {
 
@@ -90,8 +90,8 @@ void Pikonable::handleHitWall(const std::shared_ptr<Pikon>&) {
 }
 
 bool Pikonable::solidAt(double px, double py) const {
-    const auto& state = Reg::playState;
-    return state && state->collisionArray && state->collisionArray->isPointInSolid(px, py);
+    auto* const world = states::playWorld();
+    return world && world->solidCells() && world->solidCells()->isPointInSolid(px, py);
 }
 
 void Pikonable::pushRightEdgeOut() {

@@ -28,10 +28,12 @@ public:
     bool _on = false;
     // Dispatched by the subclass with itself after every change of state.
     pxe::util::signal::PxSignal1<std::shared_ptr<Switch>> sigFlicked;
-    // 1-based creation count of flick switches; nothing reads it.
-    std::int32_t switchNum = 0;
     // 0-based colour row of the sheet.
     std::int32_t _colorOffset = 0;
+
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    // 1-based creation count of flick switches.
+    std::int32_t switchNum = 0;
 };
 
 }  // namespace entities::virtuals

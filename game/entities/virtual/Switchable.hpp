@@ -27,11 +27,13 @@ public:
     void destroy() override;
 
     std::string _switchID;
-    // In linking order; nothing reads it.
-    std::vector<std::shared_ptr<Switch>> _switches;
     std::int32_t _colorOffset = 0;
     // Re-broadcast of every flick that reaches this object.
     pxe::util::signal::PxSignal1<std::shared_ptr<Switch>> sigChanged;
+
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    // The linked switches, in linking order.
+    std::vector<std::shared_ptr<Switch>> _switches;
 };
 
 }  // namespace entities::virtuals

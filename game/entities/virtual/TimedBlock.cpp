@@ -5,9 +5,9 @@ namespace entities::virtuals {
 
 TimedBlock::TimedBlock(double x_, double y_, double interval)
     : QelSprite(x_, y_),
-      _timer(std::make_shared<pxe::util::PxTimer>()),
       _interval(interval),
-      _counter(interval) {
+      _counter(interval),
+      _timer(std::make_shared<pxe::util::PxTimer>()) {
     set_immovable(true);
 }
 

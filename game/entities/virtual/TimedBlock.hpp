@@ -23,13 +23,15 @@ public:
     void startTimer() { _ticking = true; }
     void destroy() override;
 
-    // Never started; nothing uses it.
-    std::shared_ptr<pxe::util::PxTimer> _timer;
     // Seconds between ticks.
     double _interval = 2;
     // Seconds left until the next tick.
     double _counter = 0;
     bool _ticking = false;
+
+    // ---- Unused: kept as the design has them; nothing in the game reads them ----
+    // Never started.
+    std::shared_ptr<pxe::util::PxTimer> _timer;
 };
 
 }  // namespace entities::virtuals

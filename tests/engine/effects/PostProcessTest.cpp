@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "../GameHarness.hpp"
 #include "engine/effects/PostProcess.hpp"
 #include "kit/Assets.hpp"
 #include "kit/EmbeddedFile.hpp"
 #include "kit/GL.hpp"
 #include "kit/GLContext.hpp"
 #include "kit/HeadlessStage.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace {
 

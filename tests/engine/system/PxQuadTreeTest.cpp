@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "../GameHarness.hpp"
 #include "engine/PxG.hpp"
 #include "engine/PxObject.hpp"
 #include "engine/group/PxTypedGroup.hpp"
 #include "engine/system/PxQuadTree.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace {
 

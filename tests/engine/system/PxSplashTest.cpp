@@ -2,7 +2,6 @@
 // and the hand-over that starts the game; and how a later game reset skips it.
 #include <gtest/gtest.h>
 
-#include "../GameHarness.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/input/keyboard/PxKey.hpp"
 #include "engine/system/PxSplash.hpp"
@@ -11,6 +10,7 @@
 #include "engine/tweens/PxTweenManager.hpp"
 #include "engine/tweens/misc/VarTween.hpp"
 #include "engine/util/PxTimerManager.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 using namespace harness;
 using pxe::PxG;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../GameHarness.hpp"
 #include "../PluginFixture.hpp"
 #include "engine/tweens/PxTween.hpp"
 #include "engine/tweens/PxTweenManager.hpp"
 #include "engine/tweens/misc/NumTween.hpp"
 #include "engine/util/PxTimer.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace {
 

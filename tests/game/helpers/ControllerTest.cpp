@@ -10,7 +10,7 @@
 #include "engine/input/keyboard/PxKey.hpp"
 #include "game/helpers/Controller.hpp"
 #include "kit/JoystickEvent.hpp"
-#include "tests/engine/GameHarness.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace {
 

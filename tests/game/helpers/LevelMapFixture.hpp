@@ -17,20 +17,13 @@
 #include "kit/Assets.hpp"
 #include "kit/EmbeddedFile.hpp"
 #include "test_assets.hpp"
+#include "tests/support/game/LevelRows.hpp"
 
 namespace leveltest {
 
 // Rows of '#' (a wall) and '.' as CSV cells of tile 1 and 0; in a Blocks grid 'R' is marker 17 (rebounding)
 // and 'I' marker 33 (ice).
-inline std::string csvOf(const std::vector<std::string>& rows) {
-    std::string csv;
-    for (const auto& row : rows)
-        for (char c : row) {
-            if (!csv.empty()) csv += ",";
-            csv += c == '#' ? "1" : c == 'R' ? "17" : c == 'I' ? "33" : "0";
-        }
-    return csv;
-}
+using testsupport::csvOf;
 
 inline std::string tileLayer(const std::string& name, const std::vector<std::string>& rows,
                              const std::string& properties) {

@@ -11,7 +11,7 @@
 #include "kit/Assets.hpp"
 #include "kit/Sound.hpp"
 #include "pikon_assets.hpp"
-#include "tests/engine/GameHarness.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace {
 

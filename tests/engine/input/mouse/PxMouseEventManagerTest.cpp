@@ -14,7 +14,7 @@
 #include "engine/input/mouse/PxMouseEventManager.hpp"
 #include "engine/system/frontEnds/PluginFrontEnd.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
-#include "tests/engine/GameHarness.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace {
 

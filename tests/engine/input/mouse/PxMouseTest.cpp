@@ -2,13 +2,13 @@
 // swipes, focus and the cursor, and the replay record.
 #include <gtest/gtest.h>
 
-#include "../../GameHarness.hpp"
 #include "engine/PxCamera.hpp"
 #include "engine/input/PxSwipe.hpp"
 #include "engine/input/mouse/PxMouse.hpp"
 #include "engine/math/PxPoint.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 #include "kit/Lib.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 using pxe::PxG;
 using pxe::input::mouse::PxMouse;

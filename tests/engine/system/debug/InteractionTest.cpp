@@ -12,8 +12,8 @@
 #include "engine/system/debug/interaction/tools/Pointer.hpp"
 #include "engine/system/debug/tooltip/Tooltip.hpp"
 #include "engine/system/frontEnds/DebuggerFrontEnd.hpp"
-#include "tests/engine/GameHarness.hpp"
 #include "tests/engine/system/debug/DebugSupport.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace {
 

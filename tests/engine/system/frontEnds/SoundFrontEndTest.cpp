@@ -9,8 +9,8 @@
 #include "engine/system/PxSplash.hpp"
 #include "engine/system/frontEnds/SoundFrontEnd.hpp"
 #include "engine/system/ui/PxSoundTray.hpp"
-#include "tests/engine/GameHarness.hpp"
 #include "tests/engine/system/SoundSupport.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace {
 

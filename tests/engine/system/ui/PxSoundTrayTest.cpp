@@ -12,9 +12,9 @@
 #include "engine/system/ui/PxSoundTray.hpp"
 #include "kit/Font.hpp"
 #include "kit/Sprite.hpp"
-#include "tests/engine/GameHarness.hpp"
 #include "tests/engine/system/SoundSupport.hpp"
 #include "tests/support/Golden.hpp"
+#include "tests/support/engine/GameHarness.hpp"
 
 namespace {
 
