@@ -165,7 +165,9 @@ Rectangle Stage::drawnPictureRect() const {
 }
 
 void Stage::enlargePicture(std::uint32_t* target, std::ptrdiff_t pitch) const {
-    if (_enlargement) detail::upscale(_enlargement->drawn, _enlargement->x, _enlargement->y, target, pitch);
+    if (_enlargement)
+        detail::upscale(_enlargement->drawn, _enlargement->x, _enlargement->y, target, pitch,
+                        _enlargement->row);
 }
 
 void Stage::windowResized(int width, int height) {

@@ -31,6 +31,7 @@ struct Enlargement {
     UpscaleAxis x;
     UpscaleAxis y;
     BitmapData drawn{0, 0, false};
+    std::vector<std::uint32_t> row;  // one window row, built before it is written
 
     Enlargement(int width, int height, const StagePicture& p)
         : windowWidth(width),
@@ -49,7 +50,8 @@ Matrix upscaleMatrix(const UpscaleAxis& x, const UpscaleAxis& y);
 
 // Writes the window's pixels (x and y give its size through their runs): each drawn pixel to every window
 // pixel that shows it. target holds rows of pitch pixels; the alpha byte is written as the picture has it.
+// scratch holds one window row.
 void upscale(const BitmapData& drawn, const UpscaleAxis& x, const UpscaleAxis& y, std::uint32_t* target,
-             std::ptrdiff_t pitch);
+             std::ptrdiff_t pitch, std::vector<std::uint32_t>& scratch);
 
 }  // namespace kit::detail
