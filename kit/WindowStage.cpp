@@ -60,6 +60,8 @@ struct WindowStage::Impl {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
+    // The last frame went from the picture straight to the window, not through the framebuffer.
+    bool framebufferBehind = false;
     Uint64 start = 0;
     // Under X11 the window's size is taken from the X server's own reports: SDL reports the size it asked
     // for (the whole screen after a fullscreen request) even when nothing granted it.
@@ -178,6 +180,10 @@ int WindowStage::run() {
 }
 
 const BitmapData& WindowStage::framebuffer() {
+    if (_impl->framebufferBehind) {
+        enlargeIntoFramebuffer();
+        _impl->framebufferBehind = false;
+    }
     if (!_framebuffer) composite();
     return *_framebuffer;
 }
@@ -206,7 +212,9 @@ void WindowStage::present() {
             (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
             // The frame is opaque, so XRGB takes its pixels as they stand.
             enlargePicture(static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
+            _impl->framebufferBehind = true;
         } else {
+            _impl->framebufferBehind = false;
             if (enlarged)
                 enlargeIntoFramebuffer();
             else
@@ -224,6 +232,7 @@ void WindowStage::present() {
         return;
     }
     // Through the renderer the texture holds the picture as drawn and the renderer enlarges it.
+    _impl->framebufferBehind = enlarged;
     if (!enlarged) composite();
     const BitmapData& fb = enlarged ? drawnPicture() : *_framebuffer;
     if (!_impl->texture || _impl->textureWidth != fb.width() || _impl->textureHeight != fb.height()) {

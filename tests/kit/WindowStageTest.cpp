@@ -130,8 +130,8 @@ TEST_F(WindowStageTest, ShowsEachFrameAtTheWindowsSize) {
     }
 }
 
-// The window writes an enlarged picture straight to its surface: what it shows is what the headless stage's
-// framebuffer holds for the same display list and picture.
+// The window writes an enlarged picture straight to its surface: what it shows (and its framebuffer) is what
+// the headless stage's framebuffer holds for the same display list and picture.
 TEST_F(WindowStageTest, ShowsAnEnlargedPictureAsTheHeadlessStageComposesIt) {
     const kit::StagePicture view{10, 0, 80, 60, 32, 24};  // 16 x 12 game pixels at zoom 2, enlarged 2.5 times
     const auto scene = [] {
@@ -177,6 +177,9 @@ TEST_F(WindowStageTest, ShowsAnEnlargedPictureAsTheHeadlessStageComposesIt) {
     ASSERT_EQ(shot.width, 100);
     ASSERT_EQ(shot.height, 60);
     EXPECT_EQ(shot.rgb, expected);
+    const kit::BitmapData& fb = stage->framebuffer();
+    ASSERT_EQ(fb.width(), 100);
+    for (int i = 0; i < 100 * 60; ++i) ASSERT_EQ(fb.data()[i] & 0xFFFFFF, expected[std::size_t(i)]) << i;
     EXPECT_EQ(shot.at(5, 30), 0x102030u) << "the bar left of the game";
     EXPECT_EQ(shot.at(10, 0), 0x3366AAu);
     EXPECT_EQ(shot.at(15, 5), 0xFF0000u) << "game pixel (1, 1)";
