@@ -163,7 +163,8 @@ int bareChild(int width, int height) {
 
 // --- the parent ----------------------------------------------------------------------------------------
 
-// CPU time of the whole child process per frame (manual time), over its measured frames.
+// CPU time of the whole child process per frame (manual time: the Time column; the CPU column is this
+// parent's, waiting), over its measured frames; the median of five children.
 void measureFrames(benchmark::State& state, const std::string& role) {
     for (auto _ : state) {
         const bench::ChildFigures r = bench::runChild(role.c_str());
@@ -191,7 +192,8 @@ void BM_BareSdlWindowFrameCpu(benchmark::State& state) {
 
 void sizes(benchmark::internal::Benchmark* b) {
     b->Args({832, 480})->Args({1920, 1080})->Args({3840, 2160});
-    b->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
 }
 // The enlargement alone, from an 832 x 480 picture into a window-sized block of memory, beside SDL filling a
 // surface of the window's size (both write every pixel of the window once).
