@@ -15,6 +15,7 @@
 #include "engine/system/frontEnds/CameraFrontEnd.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 #include "engine/util/PxColorTransformUtil.hpp"
+#include "kit/Stage.hpp"
 
 namespace pxe {
 
@@ -25,6 +26,13 @@ kit::Point modeScale() {
     const auto mode = PxG::get_scaleMode();
     if (!mode || !mode->scale) return {1, 1};
     return {mode->scale->x, mode->scale->y};
+}
+
+// The stage's picture where it draws the game smaller than the window shows it.
+const kit::StagePicture* enlargingPicture() {
+    const kit::Stage* stage = PxG::get_stage();
+    if (!stage || !stage->picture() || !stage->picture()->enlarges()) return nullptr;
+    return &*stage->picture();
 }
 
 // At or above this the follow jumps straight to its target: 1 at 60 steps per second.
@@ -78,6 +86,16 @@ PxCamera::PxCamera(double x_, double y_, std::int32_t width_, std::int32_t heigh
 }
 
 PxCamera::~PxCamera() = default;
+
+double PxCamera::drawnScaleX() const {
+    const kit::StagePicture* picture = enlargingPicture();
+    return picture ? totalScaleX * picture->pictureWidth / picture->width : totalScaleX;
+}
+
+double PxCamera::drawnScaleY() const {
+    const kit::StagePicture* picture = enlargingPicture();
+    return picture ? totalScaleY * picture->pictureHeight / picture->height : totalScaleY;
+}
 
 // --- life cycle --------------------------------------------------------------------------------------------
 

@@ -187,6 +187,10 @@ public:
     // scaleX and scaleY times the scale mode's scale.
     double totalScaleX = 0;
     double totalScaleY = 0;
+    // Pixels the frame is drawn with per game pixel: totalScale, or less where the stage draws the game at
+    // its own size and enlarges it to the window (what a quad grows by to close its seams is one of these).
+    double drawnScaleX() const;
+    double drawnScaleY() const;
     std::optional<PxCameraFollowStyle> style;
     // Not owned: the follow logic runs while it lives.
     std::weak_ptr<PxObject> target;

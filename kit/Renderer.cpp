@@ -223,8 +223,9 @@ void Renderer::render(const DisplayObject& root, BitmapData& target, const Matri
     walk(root, target, matrix, colorTransform, blendMode, clipRect, smoothing, nullptr);
 }
 
-void Renderer::renderOver(std::uint32_t background, const DisplayObject& root, BitmapData& target) {
-    walk(root, target, nullptr, nullptr, BlendMode::NORMAL, nullptr, false, &background);
+void Renderer::renderOver(std::uint32_t background, const DisplayObject& root, BitmapData& target,
+                          const Matrix* matrix) {
+    walk(root, target, matrix, nullptr, BlendMode::NORMAL, nullptr, false, &background);
 }
 
 }  // namespace kit

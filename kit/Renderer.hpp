@@ -21,9 +21,11 @@ public:
                        const ColorTransform* colorTransform = nullptr,
                        BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr,
                        bool smoothing = false);
-    // Fills the whole target with background (ARGB), then renders root over it as render does. Whatever an
-    // opaque fill of the whole target hides, that fill included, is never drawn.
-    static void renderOver(std::uint32_t background, const DisplayObject& root, BitmapData& target);
+    // Fills the whole target with background (ARGB), then renders root over it as render does (through
+    // matrix, identity when null). Whatever an opaque fill of the whole target hides, that fill included, is
+    // never drawn.
+    static void renderOver(std::uint32_t background, const DisplayObject& root, BitmapData& target,
+                           const Matrix* matrix = nullptr);
 };
 
 }  // namespace kit

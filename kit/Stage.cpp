@@ -10,6 +10,7 @@
 #include "kit/Sound.hpp"
 #include "kit/TextField.hpp"
 #include "kit/detail/InputTranslation.hpp"
+#include "kit/detail/Upscale.hpp"
 
 namespace kit {
 namespace {
@@ -127,7 +128,46 @@ void Stage::runFrame(double now) {
 void Stage::composite() {
     if (!_framebuffer || _framebuffer->width() != _width || _framebuffer->height() != _height)
         _framebuffer = std::make_unique<BitmapData>(_width, _height, false, 0xFF000000 | _color);
+    if (drawPicture()) {
+        enlargeIntoFramebuffer();
+        return;
+    }
     Renderer::renderOver(0xFF000000 | _color, *this, *_framebuffer);
+}
+
+void Stage::enlargeIntoFramebuffer() {
+    if (!_framebuffer || _framebuffer->width() != _width || _framebuffer->height() != _height)
+        _framebuffer = std::make_unique<BitmapData>(_width, _height, false, 0xFF000000 | _color);
+    enlargePicture(_framebuffer->data(), _width);
+    _framebuffer->markChanged();
+}
+
+bool Stage::drawPicture() {
+    if (!_picture || !_picture->enlarges()) return false;
+    if (!_enlargement || !_enlargement->fits(_width, _height, *_picture))
+        _enlargement = std::make_unique<detail::Enlargement>(_width, _height, *_picture);
+    const Matrix m = detail::upscaleMatrix(_enlargement->x, _enlargement->y);
+    Renderer::renderOver(0xFF000000 | _color, *this, _enlargement->drawn, &m);
+    return true;
+}
+
+const BitmapData& Stage::drawnPicture() const {
+    static const BitmapData none(0, 0, false);
+    return _enlargement ? _enlargement->drawn : none;
+}
+
+Rectangle Stage::drawnPictureRect() const {
+    if (!_enlargement) return {};
+    const auto& x = _enlargement->x;
+    const auto& y = _enlargement->y;
+    // Drawn pixel b covers window pixels from (b - translate) / scale on.
+    return {-x.translate / x.scale, -y.translate / y.scale, x.drawn() / x.scale, y.drawn() / y.scale};
+}
+
+void Stage::enlargePicture(std::uint32_t* target, std::ptrdiff_t pitch) const {
+    if (_enlargement)
+        detail::upscale(_enlargement->drawn, _enlargement->x, _enlargement->y, target, pitch,
+                        _enlargement->row);
 }
 
 void Stage::windowResized(int width, int height) {

@@ -2,16 +2,19 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "kit/BitmapData.hpp"
 #include "kit/DisplayObjectContainer.hpp"
 #include "kit/JoystickEvent.hpp"
+#include "kit/StagePicture.hpp"
 
 namespace kit {
 
 namespace detail {
 struct KeyInfo;
-}
+struct Enlargement;
+}  // namespace detail
 
 enum class StageDisplayState { NORMAL, FULL_SCREEN, FULL_SCREEN_INTERACTIVE };
 // Stored for the engine; the stage always shows its content unscaled (NO_SCALE) at the top left.
@@ -62,8 +65,16 @@ public:
     bool closed() const { return _closed; }
     int exitStatus() const { return _exitStatus; }
 
-    // The framebuffer: the display list composited over the background colour, stage-sized.
+    // The framebuffer: the display list composited over the background colour, stage-sized (with a picture
+    // that enlarges, the picture drawn and enlarged to the window).
     virtual const BitmapData& framebuffer() = 0;
+
+    // How the frame reaches the window: none (the default) draws the display list at the window's size; a
+    // picture that enlarges (StagePicture::enlarges) draws it at the picture's scale and enlarges it, so that
+    // a big window costs little more than the picture. What the display list sees (stage size, positions,
+    // mouse events) is the same either way.
+    void setPicture(const std::optional<StagePicture>& picture) { _picture = picture; }
+    const std::optional<StagePicture>& picture() const { return _picture; }
 
 protected:
     Stage(int width, int height);
@@ -83,6 +94,17 @@ protected:
     void runFrame(double now);
     // Draws the display list into the framebuffer.
     void composite();
+    // With a picture that enlarges, draws the display list at the picture's scale over the whole window
+    // (see drawnPicture) and returns true; otherwise draws nothing and returns false.
+    bool drawPicture();
+    // What drawPicture drew: the picture's pixels that the window shows, and the window rectangle they
+    // cover (its edges between window pixels where the enlargement is not whole).
+    const BitmapData& drawnPicture() const;
+    Rectangle drawnPictureRect() const;
+    // Writes the window's pixels (rows of pitch pixels) from what drawPicture drew.
+    void enlargePicture(std::uint32_t* target, std::ptrdiff_t pitch) const;
+    // The same into the framebuffer.
+    void enlargeIntoFramebuffer();
     // The run is over: the display list comes down while the whole program is still there, so what hangs
     // on it gets its "removedFromStage" and lets go of what it holds now, not among the static objects at
     // exit.
@@ -123,6 +145,8 @@ private:
     std::weak_ptr<DisplayObject> _over;  // the target of the last mouse event, empty for the stage
     bool _overStage = false;             // the last mouse event went to the stage itself
     std::unique_ptr<BitmapData> _framebuffer;
+    std::optional<StagePicture> _picture;
+    std::unique_ptr<detail::Enlargement> _enlargement;  // the last drawPicture's axes and drawn pixels
 
     friend class HeadlessStage;
     friend class WindowStage;

@@ -60,6 +60,8 @@ struct WindowStage::Impl {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
+    // The last frame went from the picture straight to the window, not through the framebuffer.
+    bool framebufferBehind = false;
     Uint64 start = 0;
     // Under X11 the window's size is taken from the X server's own reports: SDL reports the size it asked
     // for (the whole screen after a fullscreen request) even when nothing granted it.
@@ -178,6 +180,10 @@ int WindowStage::run() {
 }
 
 const BitmapData& WindowStage::framebuffer() {
+    if (_impl->framebufferBehind) {
+        enlargeIntoFramebuffer();
+        _impl->framebufferBehind = false;
+    }
     if (!_framebuffer) composite();
     return *_framebuffer;
 }
@@ -194,27 +200,46 @@ void copyFrame(const BitmapData& fb, int w, int h, void* pixels, int pitch, Uint
 }  // namespace
 
 void WindowStage::present() {
-    composite();
-    const BitmapData& fb = *_framebuffer;
+    // A picture that enlarges is drawn small and written to the window's pixels in one pass.
+    const bool enlarged = drawPicture();
     if (!_impl->renderer) {
         // The surface has the window's size, which the stage takes before each frame; any part the frame
         // does not reach (a resize not yet seen) shows the background.
         SDL_Surface* surface = SDL_GetWindowSurface(_impl->window);
         if (!surface || SDL_LockSurface(surface) != 0) return;
-        const int w = std::min(surface->w, fb.width()), h = std::min(surface->h, fb.height());
-        if (w < surface->w || h < surface->h)
-            SDL_FillRect(
-                surface, nullptr,
-                SDL_MapRGB(surface->format, Uint8(color() >> 16), Uint8(color() >> 8), Uint8(color())));
-        copyFrame(fb, w, h, surface->pixels, surface->pitch, surface->format->format);
+        const Uint32 format = surface->format->format;
+        if (enlarged && surface->w == stageWidth() && surface->h == stageHeight() &&
+            (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
+            // The frame is opaque, so XRGB takes its pixels as they stand.
+            enlargePicture(static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
+            _impl->framebufferBehind = true;
+        } else {
+            _impl->framebufferBehind = false;
+            if (enlarged)
+                enlargeIntoFramebuffer();
+            else
+                composite();
+            const BitmapData& fb = *_framebuffer;
+            const int w = std::min(surface->w, fb.width()), h = std::min(surface->h, fb.height());
+            if (w < surface->w || h < surface->h)
+                SDL_FillRect(
+                    surface, nullptr,
+                    SDL_MapRGB(surface->format, Uint8(color() >> 16), Uint8(color() >> 8), Uint8(color())));
+            copyFrame(fb, w, h, surface->pixels, surface->pitch, format);
+        }
         SDL_UnlockSurface(surface);
         SDL_UpdateWindowSurface(_impl->window);
         return;
     }
+    // Through the renderer the texture holds the picture as drawn and the renderer enlarges it.
+    _impl->framebufferBehind = enlarged;
+    if (!enlarged) composite();
+    const BitmapData& fb = enlarged ? drawnPicture() : *_framebuffer;
     if (!_impl->texture || _impl->textureWidth != fb.width() || _impl->textureHeight != fb.height()) {
         if (_impl->texture) SDL_DestroyTexture(_impl->texture);
         _impl->texture = SDL_CreateTexture(_impl->renderer, SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STREAMING, fb.width(), fb.height());
+        if (_impl->texture) SDL_SetTextureScaleMode(_impl->texture, SDL_ScaleModeNearest);
         _impl->textureWidth = fb.width();
         _impl->textureHeight = fb.height();
     }
@@ -226,13 +251,20 @@ void WindowStage::present() {
     // The frame covers the whole output unless the window has grown since; only then is there more to clear.
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(_impl->renderer, &outW, &outH);
-    if (outW > fb.width() || outH > fb.height()) {
+    if (outW > stageWidth() || outH > stageHeight() ||
+        (!enlarged && (outW > fb.width() || outH > fb.height()))) {
         SDL_SetRenderDrawColor(_impl->renderer, Uint8(color() >> 16), Uint8(color() >> 8), Uint8(color()),
                                255);
         SDL_RenderClear(_impl->renderer);
     }
-    SDL_Rect dst{0, 0, fb.width(), fb.height()};
-    SDL_RenderCopy(_impl->renderer, _impl->texture, nullptr, &dst);
+    if (enlarged) {
+        const Rectangle r = drawnPictureRect();
+        const SDL_FRect dst{float(r.x), float(r.y), float(r.width), float(r.height)};
+        SDL_RenderCopyF(_impl->renderer, _impl->texture, nullptr, &dst);
+    } else {
+        const SDL_Rect dst{0, 0, fb.width(), fb.height()};
+        SDL_RenderCopy(_impl->renderer, _impl->texture, nullptr, &dst);
+    }
     SDL_RenderPresent(_impl->renderer);
 }
 

@@ -342,8 +342,8 @@ void PxTilemap::drawTilemap(PxTilemapBuffer& buffer, const std::shared_ptr<PxCam
     if (screenY < 0) screenY = 0;
     if (screenY > heightInTiles - buffer.rows) screenY = heightInTiles - buffer.rows;
 
-    const double hackX = useScaleHack ? 1 / camera->totalScaleX : 0;
-    const double hackY = useScaleHack ? 1 / camera->totalScaleY : 0;
+    const double hackX = useScaleHack ? 1 / camera->drawnScaleX() : 0;
+    const double hackY = useScaleHack ? 1 / camera->drawnScaleY() : 0;
     std::int64_t rowIndex = static_cast<std::int64_t>(screenY) * widthInTiles + screenX;
     for (std::int32_t row = 0; row < buffer.rows; ++row, rowIndex += widthInTiles) {
         std::int64_t columnIndex = rowIndex;

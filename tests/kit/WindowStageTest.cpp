@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "kit/HeadlessStage.hpp"
 #include "kit/KeyboardEvent.hpp"
 #include "kit/Shape.hpp"
+#include "kit/Sprite.hpp"
 #include "kit/WindowStage.hpp"
 #include "kit/detail/InputTranslation.hpp"
 #include "kit/detail/SdlTestEvents.hpp"
@@ -126,6 +128,61 @@ TEST_F(WindowStageTest, ShowsEachFrameAtTheWindowsSize) {
         ASSERT_EQ(shot.height, c.height);
         EXPECT_EQ(shot.at(c.x, c.y), c.rgb) << "shot " << c.shot << " at " << c.x << ", " << c.y;
     }
+}
+
+// The window writes an enlarged picture straight to its surface: what it shows (and its framebuffer) is what
+// the headless stage's framebuffer holds for the same display list and picture.
+TEST_F(WindowStageTest, ShowsAnEnlargedPictureAsTheHeadlessStageComposesIt) {
+    const kit::StagePicture view{10, 0, 80, 60, 32, 24};  // 16 x 12 game pixels at zoom 2, enlarged 2.5 times
+    const auto scene = [] {
+        auto root = std::make_shared<kit::Sprite>();
+        root->setX(10);
+        root->setScaleX(5);
+        root->setScaleY(5);
+        auto& g = root->graphics();
+        g.beginFill(0x3366AA);
+        g.drawRect(0, 0, 16, 12);
+        g.beginFill(0xFF0000);
+        g.drawRect(1, 1, 3, 2);
+        g.beginFill(0x00FF00);
+        g.drawRect(9.5, 5, 2, 3.5);
+        g.endFill();
+        return root;
+    };
+    std::vector<std::uint32_t> expected;
+    {
+        auto headless = kit::HeadlessStage::create(100, 60);
+        headless->setColor(0x102030);
+        headless->addChild(scene());
+        headless->setPicture(view);
+        const kit::BitmapData& fb = headless->framebuffer();
+        for (int i = 0; i < 100 * 60; ++i) expected.push_back(fb.data()[i] & 0xFFFFFF);
+    }
+    kit::WindowOptions options;
+    options.width = 100;
+    options.height = 60;
+    options.background = 0x102030;
+    auto stage = kit::WindowStage::open(options);
+    ASSERT_NE(stage, nullptr);
+    stage->addChild(scene());
+    stage->setPicture(view);
+    kit::testing::WindowShot shot;
+    int frames = 0;
+    stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+        if (++frames < 2) return;
+        shot = kit::testing::shootWindow();  // frame 1 as shown
+        stage->close(0);
+    });
+    EXPECT_EQ(stage->run(), 0);
+    ASSERT_EQ(shot.width, 100);
+    ASSERT_EQ(shot.height, 60);
+    EXPECT_EQ(shot.rgb, expected);
+    const kit::BitmapData& fb = stage->framebuffer();
+    ASSERT_EQ(fb.width(), 100);
+    for (int i = 0; i < 100 * 60; ++i) ASSERT_EQ(fb.data()[i] & 0xFFFFFF, expected[std::size_t(i)]) << i;
+    EXPECT_EQ(shot.at(5, 30), 0x102030u) << "the bar left of the game";
+    EXPECT_EQ(shot.at(10, 0), 0x3366AAu);
+    EXPECT_EQ(shot.at(15, 5), 0xFF0000u) << "game pixel (1, 1)";
 }
 
 TEST_F(WindowStageTest, ReportsControllersInTheirModelsNumbering) {

@@ -136,8 +136,8 @@ void PxBackdrop::draw() {
         double kx = scale->x;
         double ky = scale->y;
         if (useScaleHack) {
-            kx += 1 / (_tileFrame->sourceSize->x * camera->totalScaleX);
-            ky += 1 / (_tileFrame->sourceSize->y * camera->totalScaleY);
+            kx += 1 / (_tileFrame->sourceSize->x * camera->drawnScaleX());
+            ky += 1 / (_tileFrame->sourceSize->y * camera->drawnScaleY());
         }
         _matrix.scale(kx, ky);
         const double tx = _matrix.tx;

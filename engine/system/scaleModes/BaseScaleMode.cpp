@@ -1,11 +1,13 @@
 // BaseScaleMode: measuring the window, the scale and offset arithmetic, and placing the game object.
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/PxG.hpp"
 #include "engine/PxGame.hpp"
 #include "kit/Int32.hpp"
+#include "kit/Stage.hpp"
 
 namespace pxe::system::scaleModes {
 
@@ -68,10 +70,28 @@ void BaseScaleMode::updateOffsetY() {
 }
 
 void BaseScaleMode::updateGamePosition() {
+    updateStagePicture();
     const auto& game = PxG::game;
     if (!game) return;
     game->setX(offset->x);
     game->setY(offset->y);
+}
+
+void BaseScaleMode::updateStagePicture() const {
+    kit::Stage* stage = PxG::get_stage();
+    if (!stage) return;
+    kit::StagePicture picture;
+    picture.x = kit::toInt32(offset->x);
+    picture.y = kit::toInt32(offset->y);
+    picture.width = kit::toInt32(gameSize->x);
+    picture.height = kit::toInt32(gameSize->y);
+    picture.pictureWidth = std::min(picture.width, kit::roundInt32(PxG::width * PxG::initialZoom));
+    picture.pictureHeight = std::min(picture.height, kit::roundInt32(PxG::height * PxG::initialZoom));
+    if (picture.enlarges()) {
+        stage->setPicture(picture);
+    } else {
+        stage->setPicture(std::nullopt);
+    }
 }
 
 util::PxHorizontalAlign BaseScaleMode::set_horizontalAlign(util::PxHorizontalAlign value) {

@@ -27,7 +27,9 @@ public:
     void updateScaleOffset();
     void updateOffsetX();
     void updateOffsetY();
-    // Moves the game object (when there is one) to the offset.
+    // Moves the game object (when there is one) to the offset, and tells the stage which part of the window
+    // the game takes: a game larger than its picture at the initial zoom (416 x 240 at zoom 2: 832 x 480) is
+    // drawn at that size and enlarged to the window by the stage.
     void updateGamePosition();
 
     util::PxHorizontalAlign get_horizontalAlign() const { return _horizontalAlign; }
@@ -46,6 +48,8 @@ public:
     const std::shared_ptr<math::PxPoint> offset;
 
 private:
+    void updateStagePicture() const;
+
     util::PxHorizontalAlign _horizontalAlign = util::PxHorizontalAlign::CENTER;
     util::PxVerticalAlign _verticalAlign = util::PxVerticalAlign::CENTER;
 };

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "../../CameraFixture.hpp"
 #include "engine/PxGame.hpp"
+#include "engine/input/mouse/PxMouse.hpp"
 #include "engine/system/scaleModes/BaseScaleMode.hpp"
 #include "engine/system/scaleModes/RatioScaleMode.hpp"
+#include "kit/StagePicture.hpp"
 
 namespace {
 
@@ -38,18 +41,41 @@ TEST_F(ScaleModeTest, EachModeFitsTheGameIntoTheWindow) {
         Kind kind;
         int width, height;
         Pair gameSize, scale, offset;
+        // What the stage draws at 832 x 480 and enlarges; none when the window takes the game at zoom 2 or
+        // less, which the stage draws at the window's size.
+        std::optional<kit::StagePicture> picture;
     };
     const Case cases[] = {
-        {RATIO, 832, 480, {832, 480}, {1, 1}, {0, 0}},
-        {RATIO, 1000, 480, {832, 480}, {1, 1}, {84, 0}},
-        {RATIO, 832, 600, {832, 480}, {1, 1}, {0, 60}},
-        {RATIO, 1664, 960, {1664, 960}, {2, 2}, {0, 0}},
-        {RATIO, 1920, 1080, {1872, 1080}, {2.25, 2.25}, {24, 0}},
-        {RATIO, 1001, 480, {832, 480}, {1, 1}, {85, 0}},  // half a pixel rounds up
-        {FILL, 1000, 480, {1000, 576}, {1000.0 / 832, 1.2}, {0, -48}},
-        {FILL, 832, 480, {832, 480}, {1, 1}, {0, 0}},
-        {BASE, 1000, 480, {1000, 480}, {1000.0 / 832, 1}, {0, 0}},
-        {RATIO, 1000, 0, {0, 0}, {0, 0}, {500, 0}},  // a window 0 high still measures
+        {RATIO, 832, 480, {832, 480}, {1, 1}, {0, 0}, std::nullopt},
+        {RATIO, 1000, 480, {832, 480}, {1, 1}, {84, 0}, std::nullopt},
+        {RATIO, 832, 600, {832, 480}, {1, 1}, {0, 60}, std::nullopt},
+        {RATIO, 1664, 960, {1664, 960}, {2, 2}, {0, 0}, kit::StagePicture{0, 0, 1664, 960, 832, 480}},
+        {RATIO,
+         1920,
+         1080,
+         {1872, 1080},
+         {2.25, 2.25},
+         {24, 0},
+         kit::StagePicture{24, 0, 1872, 1080, 832, 480}},
+        {RATIO, 1001, 480, {832, 480}, {1, 1}, {85, 0}, std::nullopt},  // half a pixel rounds up
+        {FILL,
+         1000,
+         480,
+         {1000, 576},
+         {1000.0 / 832, 1.2},
+         {0, -48},
+         kit::StagePicture{0, -48, 1000, 576, 832, 480}},
+        {FILL, 832, 480, {832, 480}, {1, 1}, {0, 0}, std::nullopt},
+        // Stretched: wider than the picture but no higher; the height is drawn as it is.
+        {BASE,
+         1000,
+         480,
+         {1000, 480},
+         {1000.0 / 832, 1},
+         {0, 0},
+         kit::StagePicture{0, 0, 1000, 480, 832, 480}},
+        {BASE, 416, 240, {416, 240}, {0.5, 0.5}, {0, 0}, std::nullopt},
+        {RATIO, 1000, 0, {0, 0}, {0, 0}, {500, 0}, std::nullopt},  // a window 0 high still measures
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.width << "x" << c.height);
@@ -67,6 +93,61 @@ TEST_F(ScaleModeTest, EachModeFitsTheGameIntoTheWindow) {
         EXPECT_EQ(pair(mode->offset), c.offset);
         EXPECT_EQ(game->x(), c.offset.x);
         EXPECT_EQ(game->y(), c.offset.y);
+        EXPECT_EQ(stage->picture(), c.picture);
+    }
+}
+
+// The window shows the game's picture enlarged: the bars beside it keep the stage's colour, and the mouse
+// at the window's corners and at the game's own corners reads the game positions the mode's scale and offset
+// give (the pointer is never moved by the enlargement).
+TEST_F(ScaleModeTest, LetterboxBarsAndTheMouseAtSeveralWindowSizes) {
+    const auto camera = begin();
+    camera->bgColor = cameratest::argb(0xFF3366AAu);
+    struct Corner {
+        double windowX, windowY;
+        int screenX, screenY;  // the mouse in the main camera, game pixels
+    };
+    struct Case {
+        int width, height;
+        int left, top, right, bottom;  // the game's pixels in the window: [left, right) x [top, bottom)
+        Corner corners[3];
+    };
+    const Case cases[] = {
+        {832, 480, 0, 0, 832, 480, {{0, 0, 0, 0}, {831, 479, 415, 239}, {416, 240, 208, 120}}},
+        {1248, 720, 0, 0, 1248, 720, {{0, 0, 0, 0}, {1247, 719, 415, 239}, {3, 3, 1, 1}}},
+        {1000, 560, 15, 0, 985, 560, {{0, 0, -6, 0}, {999, 559, 422, 239}, {984, 559, 415, 239}}},
+        {832, 600, 0, 60, 832, 540, {{0, 0, 0, -30}, {831, 599, 415, 269}, {831, 539, 415, 239}}},
+        {1920, 1080, 24, 0, 1896, 1080, {{0, 0, -5, 0}, {1919, 1079, 421, 239}, {1895, 1079, 415, 239}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        stage->windowResized(c.width, c.height);
+        for (const auto& corner : c.corners) {
+            stage->mouseMove(corner.windowX, corner.windowY);
+            runSteps(1);
+            EXPECT_EQ(PxG::mouse->screenX, corner.screenX) << corner.windowX << "," << corner.windowY;
+            EXPECT_EQ(PxG::mouse->screenY, corner.screenY) << corner.windowX << "," << corner.windowY;
+        }
+        const kit::BitmapData& window = stage->framebuffer();
+        ASSERT_EQ(window.width(), c.width);
+        const std::uint32_t bar = 0xFF000000u | stage->color(), inGame = 0xFF3366AAu;
+        const int midX = (c.left + c.right) / 2, midY = (c.top + c.bottom) / 2;
+        EXPECT_EQ(window.getPixel32(c.left, midY), inGame);
+        EXPECT_EQ(window.getPixel32(c.right - 1, midY), inGame);
+        EXPECT_EQ(window.getPixel32(midX, c.top), inGame);
+        EXPECT_EQ(window.getPixel32(midX, c.bottom - 1), inGame);
+        if (c.left > 0) {
+            EXPECT_EQ(window.getPixel32(c.left - 1, midY), bar);
+        }
+        if (c.right < c.width) {
+            EXPECT_EQ(window.getPixel32(c.right, midY), bar);
+        }
+        if (c.top > 0) {
+            EXPECT_EQ(window.getPixel32(midX, c.top - 1), bar);
+        }
+        if (c.bottom < c.height) {
+            EXPECT_EQ(window.getPixel32(midX, c.bottom), bar);
+        }
     }
 }
 
