@@ -31,6 +31,7 @@
 #include "kit/detail/Upscale.hpp"
 #include "localisation/Lingo.hpp"
 #include "pikon_assets.hpp"
+#include "tools/replay/MemoryStore.hpp"
 
 namespace {
 
@@ -42,37 +43,6 @@ void pushQuit() {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
 }
-
-// The game's stores in memory: nothing of the player's is read or written.
-class MemoryStore : public pxe::util::IPxStoreBackend {
-public:
-    bool accepts(const std::string&) override { return true; }
-    bool exists(const std::string& file) override { return files.count(file) != 0; }
-    std::optional<std::string> read(const std::string& file) override {
-        const auto it = files.find(file);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool write(const std::string& file, const std::string& text) override {
-        files[file] = text;
-        return true;
-    }
-    bool remove(const std::string& file) override {
-        files.erase(file);
-        return true;
-    }
-    bool rename(const std::string& from, const std::string& to) override {
-        if (files.count(to) || !files.count(from)) return false;
-        files[to] = files[from];
-        files.erase(from);
-        return true;
-    }
-    bool isRegular(const std::string& file) override { return exists(file); }
-    void removeStaleTemporaries(const std::string&) override {}
-    std::optional<std::string> unwritable() override { return std::nullopt; }
-
-    std::map<std::string, std::string> files;
-};
 
 // The busy fixture map played as level 1-2 (world 1: two translucent backdrops over the whole screen).
 void enterBusyLevel() {
@@ -101,7 +71,7 @@ int gameChild(int width, int height, bool fullSize) {
     if (!stage) return 1;
     kit::Assets::registerLibrary(pikon_assets_files());
     kit::Assets::registerLibrary(bench_levels_files());
-    pxe::util::PxSave::setDefaultStore(std::make_shared<MemoryStore>());
+    pxe::util::PxSave::setDefaultStore(std::make_shared<replay::MemoryStore>());
     Reg::resetStatics();
     stage->addChild(std::make_shared<pxe::PxGame>(
         416, 240, [] { return std::make_shared<states::EmptyState>(); }, 2.0, 60, 60, true, false));

@@ -36,6 +36,7 @@
 #include "kit/Png.hpp"
 #include "localisation/Lingo.hpp"
 #include "pikon_assets.hpp"
+#include "tools/replay/MemoryStore.hpp"
 
 namespace replay {
 
@@ -51,37 +52,6 @@ constexpr std::int32_t KEYS[] = {helpers::Controller::DEFAULT_JUMP,
                                  PxKey::RIGHT,
                                  PxKey::UP,
                                  PxKey::DOWN};
-
-// The game's stores, kept in memory so that a replay never touches the player's saves.
-class MemoryStore : public pxe::util::IPxStoreBackend {
-public:
-    bool accepts(const std::string&) override { return true; }
-    bool exists(const std::string& file) override { return files.count(file) != 0; }
-    std::optional<std::string> read(const std::string& file) override {
-        const auto it = files.find(file);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool write(const std::string& file, const std::string& text) override {
-        files[file] = text;
-        return true;
-    }
-    bool remove(const std::string& file) override {
-        files.erase(file);
-        return true;
-    }
-    bool rename(const std::string& from, const std::string& to) override {
-        if (files.count(to) || !files.count(from)) return false;
-        files[to] = files[from];
-        files.erase(from);
-        return true;
-    }
-    bool isRegular(const std::string& file) override { return exists(file); }
-    void removeStaleTemporaries(const std::string&) override {}
-    std::optional<std::string> unwritable() override { return std::nullopt; }
-
-    std::map<std::string, std::string> files;
-};
 
 struct Hasher {
     std::uint64_t value = 0xcbf29ce484222325ull;
@@ -199,7 +169,8 @@ void Session::open() {
         freshPools();
     }
     if (!kit::Assets::exists("assets/images/player.png")) kit::Assets::registerLibrary(pikon_assets_files());
-    pxe::util::PxSave::setDefaultStore(_options.store ? _options.store : std::make_shared<MemoryStore>());
+    pxe::util::PxSave::setDefaultStore(_options.store ? _options.store
+                                                      : std::make_shared<replay::MemoryStore>());
     Reg::resetStatics();
     helpers::Controller::resetStatics();
     pxe::PxG::resetStatics();
