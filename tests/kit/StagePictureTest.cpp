@@ -64,14 +64,14 @@ std::vector<std::uint32_t> pixels(const kit::BitmapData& b) {
     return {b.data(), b.data() + std::size_t(b.width()) * std::size_t(b.height())};
 }
 
-struct Case {
+struct PictureCase {
     int width, height;       // the window
     kit::StagePicture view;  // where the game sits in it, and its picture at zoom 2
     bool whole;              // window pixels per game pixel are whole on both axes
 };
 
 // The ratio scale mode's placements of a 416 x 240 game, and the filling mode's overflowing one.
-const Case CASES[] = {
+const PictureCase CASES[] = {
     {1248, 720, {0, 0, 1248, 720, 832, 480}, true},      // zoom 3
     {1300, 760, {26, 20, 1248, 720, 832, 480}, true},    // zoom 3, letterboxed on both axes
     {1664, 960, {0, 0, 1664, 960, 832, 480}, true},      // zoom 4
