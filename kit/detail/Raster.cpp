@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -283,25 +285,44 @@ std::uint32_t bilinear(const Texture& t, const SourceWindow& w, double x, double
     return (c(a) << 24) | (c(r / a) << 16) | (c(g / a) << 8) | c(b / a);
 }
 
+// The per-thread scratch tables belong to no object and live as long as their thread, so they take their
+// memory from the C heap itself, past any replacement of operator new: a program that copies its heap and
+// puts it back (the replay tools' snapshots) would otherwise hand a table's block to another owner.
+template <class T>
+struct ScratchAllocator {
+    using value_type = T;
+    ScratchAllocator() = default;
+    template <class U>
+    ScratchAllocator(const ScratchAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::malloc(n * sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    friend bool operator==(const ScratchAllocator&, const ScratchAllocator&) { return true; }
+};
+template <class T>
+using Scratch = std::vector<T, ScratchAllocator<T>>;
+
 // Per-thread scratch of the axis-aligned path: runs of target columns that show one texel.
 struct Run {
     std::int32_t texel;  // -1: outside the texture
     std::int32_t length;
 };
-std::vector<Run>& runTable() {
-    thread_local std::vector<Run> table;
+Scratch<Run>& runTable() {
+    thread_local Scratch<Run> table;
     return table;
 }
-std::vector<std::int32_t>& columnTable() {
-    thread_local std::vector<std::int32_t> table;
+Scratch<std::int32_t>& columnTable() {
+    thread_local Scratch<std::int32_t> table;
     return table;
 }
-std::vector<std::uint32_t>& sourceRowTable() {
-    thread_local std::vector<std::uint32_t> table;
+Scratch<std::uint32_t>& sourceRowTable() {
+    thread_local Scratch<std::uint32_t> table;
     return table;
 }
-std::vector<std::int32_t>& rowTable() {
-    thread_local std::vector<std::int32_t> table;
+Scratch<std::int32_t>& rowTable() {
+    thread_local Scratch<std::int32_t> table;
     return table;
 }
 
@@ -334,8 +355,8 @@ void texelTable(std::int32_t* out, int count, double base, double step, i64 lo, 
         out[k] = t - (double(t) > v);
     }
 }
-std::vector<std::uint16_t>& pairTable() {
-    thread_local std::vector<std::uint16_t> table;
+Scratch<std::uint16_t>& pairTable() {
+    thread_local Scratch<std::uint16_t> table;
     return table;
 }
 
@@ -898,7 +919,7 @@ inline void mixOpaque4Rows(__m128i s, std::uint32_t* d0, std::uint32_t* d1) {
 // then blended over the target rows showing that source row, two rows per pass and four pixels a step,
 // with blendPixel's exact rounding.
 void fadedOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0, i64 py1, int n,
-                     const std::vector<Run>& runs, const std::int32_t* rowOf, const ColorOp& color,
+                     const Scratch<Run>& runs, const std::int32_t* rowOf, const ColorOp& color,
                      std::uint32_t opaqueMask) {
     auto& table = sourceRowTable();
     table.resize(static_cast<std::size_t>(n));

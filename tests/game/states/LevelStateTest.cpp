@@ -128,6 +128,40 @@ TEST_F(StageSelectTest, ThePanelFollowsTheHighlightAndShowsTheBestTimeOnceTimeAt
     EXPECT_EQ(Reg::levelManager->getCurrentWorldLevelString(), "4-2") << "the last highlighted level stays";
 }
 
+// One key press is one move of the highlight, whether its frame is late, runs several update steps, or the
+// window repeats the key-down while it is held.
+TEST_F(StageSelectTest, OnePressMovesTheHighlightOnePlaceHoweverTheFramesFall) {
+    fixtureProgress();
+    const auto select = begin(std::make_shared<LevelState>());
+    const struct {
+        const char* name;
+        double frameRate;         // of the window while the key is down
+        std::int32_t updateRate;  // update steps a second
+        bool repeatedDown;        // a second key-down event while held
+    } rows[] = {
+        {"frames on time", 60, 60, false},
+        {"a late frame of 100 ms", 10, 60, false},
+        {"frames of several steps", 10, 120, false},
+        {"a repeated key-down", 60, 60, true},
+    };
+    for (const auto& r : rows) {
+        select->_grid->placeHighlightAt(0, 0);
+        stage->setFrameRate(r.frameRate);
+        PxG::set_updateFramerate(r.updateRate);
+        keyDown(PxKey::RIGHT);
+        stage->nextFrame();
+        if (r.repeatedDown) keyDown(PxKey::RIGHT);
+        stage->nextFrame();
+        keyUp(PxKey::RIGHT);
+        stage->nextFrame();
+        stage->nextFrame();
+        PxG::set_updateFramerate(60);
+        stage->setFrameRate(60);
+        EXPECT_EQ(select->_grid->_currentCoords.x, 1) << r.name;
+        EXPECT_EQ(select->_grid->_currentCoords.y, 0) << r.name;
+    }
+}
+
 TEST_F(StageSelectTest, LooksAsDrawnWithFixtureProgress) {
     fixtureProgress();
     Reg::unlockedTimeattack = true;
