@@ -22,12 +22,19 @@ namespace replay::heap {
 namespace {
 
 constexpr std::size_t RESERVED = std::size_t{4} << 30;
-constexpr std::size_t LARGEST = 64 * 1024;
+// A game's big vectors (an engine pool that grew over a long level) live in the region too: a block the
+// region did not hold would keep its later contents through a restore.
+constexpr std::size_t LARGEST = std::size_t{64} << 20;
 constexpr std::size_t HEADER = 16;  // keeps the payload 16-byte aligned, as operator new must
 constexpr std::uint32_t MAGIC = 0x5AFEB10C;
 // 16-byte steps up to 1 KiB, then powers of two up to LARGEST.
 constexpr int SMALL_CLASSES = 64;
-constexpr int CLASSES = SMALL_CLASSES + 6 + 1;
+constexpr int largeClasses() {
+    int count = 0;
+    for (std::size_t size = 2048; size <= LARGEST; size *= 2) ++count;
+    return count;
+}
+constexpr int CLASSES = SMALL_CLASSES + largeClasses() + 1;
 
 struct FreeBlock {
     FreeBlock* next;

@@ -1,9 +1,9 @@
 // SnapshotHeap: a heap of its own for the game, so that a running game can be copied and put back in
-// well under a millisecond. While a Scope is open, every allocation of up to 64 KiB lands in one reserved
+// well under a millisecond. While a Scope is open, every allocation of up to 64 MiB lands in one reserved
 // region whose allocator keeps its lists inside the region; an image of the game is then the used part of
 // the region plus the program's own static data (the engine's and the game's statics), and restoring it
-// copies both back in place. Blocks above 64 KiB (pixel buffers) are left to the system heap and never
-// freed while a Scope is open, so that an image that still points to one finds it whole.
+// copies both back in place. Bigger blocks are left to the system heap and never freed while a Scope is
+// open, so that an image that still points to one finds it (but not its contents as they were).
 //
 // Only what the game holds in this heap or in the program's statics is copied: a caller keeps nothing of the
 // game across a restore but plain values, and never holds the heap's blocks in memory of its own.

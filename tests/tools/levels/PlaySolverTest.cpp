@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "kit/Assets.hpp"
 #include "test_assets.hpp"
@@ -60,8 +61,12 @@ TEST_F(PlaySolver, ARestoredSnapshotPlaysOnAsPlayingStraightThrough) {
     // checker cannot tell from a leak. This case checks the hashes, not the heap's memory.
     __lsan_disable();
 #endif
-    for (int num = 1; num <= 25; ++num) {
-        const auto level = "1-" + std::to_string(num);
+    std::vector<std::string> levels;
+    for (int num = 1; num <= 25; ++num) levels.push_back("1-" + std::to_string(num));
+    // A long route past four spark balls: an engine pool outgrows 64 KiB, a block the heap once left outside
+    // its region (a restore then read the pool's later contents).
+    levels.push_back("3-25");
+    for (const auto& level : levels) {
         SCOPED_TRACE(level);
         const auto committed = committedReplay(level);
         // The game without snapshots, as every replay is proved.
