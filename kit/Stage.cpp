@@ -125,19 +125,22 @@ void Stage::runFrame(double now) {
     dispatchEvent(enter);
 }
 
-void Stage::composite() {
+void Stage::sizeFramebuffer() {
     if (!_framebuffer || _framebuffer->width() != _width || _framebuffer->height() != _height)
         _framebuffer = std::make_unique<BitmapData>(_width, _height, false, 0xFF000000 | _color);
+}
+
+void Stage::composite() {
     if (drawPicture()) {
         enlargeIntoFramebuffer();
         return;
     }
+    sizeFramebuffer();
     Renderer::renderOver(0xFF000000 | _color, *this, *_framebuffer);
 }
 
 void Stage::enlargeIntoFramebuffer() {
-    if (!_framebuffer || _framebuffer->width() != _width || _framebuffer->height() != _height)
-        _framebuffer = std::make_unique<BitmapData>(_width, _height, false, 0xFF000000 | _color);
+    sizeFramebuffer();
     enlargePicture(_framebuffer->data(), _width);
     _framebuffer->markChanged();
 }

@@ -120,6 +120,8 @@ protected:
     bool _leftButtonDown = false;
 
 private:
+    // Makes the framebuffer stage-sized (new, in the background colour, when it is not).
+    void sizeFramebuffer();
     // The object mouse events at the stage point go to: the stage when nothing else takes them.
     std::shared_ptr<DisplayObject> pointerTarget(double x, double y);
     // Sends mouse-out to the object the pointer was over and mouse-over to target, when they differ.
