@@ -42,15 +42,18 @@ mean() {
 }
 # The screen the last image shows: black, title, select, start (the level-start overlay), level, pause or other.
 screen() {
-    local wr wg wb tr tg tb br bg bb xr xg xb
+    local wr wg wb tr tg tb br bg bb xr xg xb gr gg gb hr hg hb
     read -r wr wg wb <<< "$(mean 832x480+0+0)"
     read -r tr tg tb <<< "$(mean 832x60+0+0)"
     read -r br bg bb <<< "$(mean 832x30+0+450)"
     read -r xr xg xb <<< "$(mean 200x100+316+200)"
+    read -r gr gg gb <<< "$(mean 600x90+112+100)"
+    read -r hr hg hb <<< "$(mean 260x40+286+32)"
     if [ $((wr + wg + wb)) -lt 3 ]; then echo black
     elif [ "$wr" -gt 150 ] && [ "$wg" -lt 80 ]; then echo start
     elif [ "$br" -gt $((bb + 40)) ] && [ "$tb" -gt $((tr + 20)) ]; then echo title
-    elif [ "$bb" -gt $((br + 30)) ] && [ "$tb" -gt $((tr + 20)) ]; then echo select
+    # The stage select: its pink heading and the grid of levels (grey while locked) over the black starfield.
+    elif [ $((br + bg + bb)) -lt 12 ] && [ "$hr" -gt $((hg + 25)) ] && [ $((gr + gg + gb)) -gt 45 ]; then echo select
     elif [ "$br" -gt $((bb + 40)) ] && [ "$tr" -gt $((tb + 20)) ]; then
         if [ "$xb" -gt $((xr + 30)) ]; then echo pause; else echo level; fi
     else echo other
