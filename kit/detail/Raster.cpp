@@ -317,6 +317,11 @@ Scratch<std::int32_t>& columnTable() {
     thread_local Scratch<std::int32_t> table;
     return table;
 }
+// The column table of a tinted quad, counted from its first texel.
+Scratch<std::int32_t>& shiftedColumnTable() {
+    thread_local Scratch<std::int32_t> table;
+    return table;
+}
 Scratch<std::uint32_t>& sourceRowTable() {
     thread_local Scratch<std::uint32_t> table;
     return table;
@@ -914,6 +919,109 @@ inline void mixOpaque4Rows(__m128i s, std::uint32_t* d0, std::uint32_t* d1) {
     _mm_storeu_si128(v1, mixWith(h, _mm_loadu_si128(v1)));
 }
 
+// color.apply(s[i] | opaqueMask) for count texels into out; a fade (the alpha multiplied alone) four texels
+// at a time, with apply's very rounding: ((a * alpha256 + 128) >> 8, every product below 2^16).
+void tintTexels(const std::uint32_t* s, int count, std::uint32_t* out, const ColorOp& color,
+                std::uint32_t opaqueMask) {
+    int i = 0;
+    if (color.kind == ColorOp::ALPHA) {
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
+        const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i alpha256 = _mm_set1_epi32(static_cast<int>(color.alpha256));
+        const __m128i half = _mm_set1_epi32(128);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), mask);
+            const __m128i a =
+                _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(p, 24), alpha256), half), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_and_si128(p, rgb), _mm_slli_epi32(a, 24)));
+        }
+    }
+    for (; i < count; ++i) out[i] = color.apply(s[i] | opaqueMask);
+}
+
+// Nearest sampling of a faded or tinted quad (NORMAL blend) whose columns all lie inside the texture onto an
+// opaque target, such as a translucent full-screen backdrop: the texels a source row shows are coloured once
+// (col[k] is column k's texel less the first of them), then blended over the target rows showing that
+// source row, two rows per pass and four columns a step, the texels of four columns read as the column
+// layout L places them; with blendPixel's exact rounding.
+template <Layout L>
+void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
+                const std::int32_t* col, std::int32_t first, int texels, const std::int32_t* rowOf,
+                const ColorOp& color) {
+    auto& table = sourceRowTable();
+    table.resize(static_cast<std::size_t>(texels));
+    std::uint32_t* const tinted = table.data();
+    const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
+    const std::ptrdiff_t stride = target.width;
+    for (int r = 0; r < rowsCount;) {
+        const std::int32_t ty = rowOf[r];
+        int same = 1;
+        while (r + same < rowsCount && rowOf[r + same] == ty) ++same;
+        if (ty < 0 || ty >= tex.height) {
+            r += same;
+            continue;
+        }
+        tintTexels(tex.pixels + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width) + first,
+                   texels, tinted, color, opaqueMask);
+        for (int j = 0; j < same; j += 2) {
+            std::uint32_t* d0 = target.pixels + (py0 + r + j) * stride + px0;
+            std::uint32_t* d1 = j + 1 < same ? d0 + stride : nullptr;
+            int k = 0;
+            for (; k + 4 <= n; k += 4) {
+                const __m128i s = fetch4<L>(tinted, col, k);
+                const Group g = classify(s);
+                if (g.kind == Group::MIXED) {
+                    mixOpaque4Rows(s, d0 + k, d1 ? d1 + k : nullptr);
+                } else if (g.kind != Group::CLEAR) {
+                    put4(d0 + k, s, g, false);
+                    if (d1) put4(d1 + k, s, g, false);
+                }
+            }
+            for (; k < n; ++k) {
+                overOpaque(d0 + k, tinted[col[k]], false);
+                if (d1) overOpaque(d1 + k, tinted[col[k]], false);
+            }
+        }
+        r += same;
+    }
+}
+
+// tintedRows in the quad's column layout, when the texels its columns show are no more than twice its
+// columns (a quad drawn much smaller than its source takes the path below); false when it did not draw.
+bool tintedOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
+                      const std::int32_t* col, const std::int32_t* rowOf, const ColorOp& color) {
+    const std::int32_t first = std::min(col[0], col[n - 1]);
+    const int texels = std::max(col[0], col[n - 1]) - first + 1;
+    if (texels > 2 * n) return false;
+    auto& shifted = shiftedColumnTable();
+    shifted.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) shifted[static_cast<std::size_t>(k)] = col[k] - first;
+    const std::int32_t* c = shifted.data();
+    switch (columnLayout(c, n)) {
+        case Layout::ONE:
+            tintedRows<Layout::ONE>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
+            break;
+        case Layout::UP_EVEN:
+            tintedRows<Layout::UP_EVEN>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
+            break;
+        case Layout::UP_ODD:
+            tintedRows<Layout::UP_ODD>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
+            break;
+        case Layout::DOWN_EVEN:
+            tintedRows<Layout::DOWN_EVEN>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf,
+                                          color);
+            break;
+        case Layout::DOWN_ODD:
+            tintedRows<Layout::DOWN_ODD>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
+            break;
+        case Layout::GATHER:
+            tintedRows<Layout::GATHER>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
+            break;
+    }
+    return true;
+}
+
 // Nearest sampling of a faded or tinted quad (NORMAL blend) onto an opaque target, such as a translucent
 // full-screen backdrop: the texels of a source row are coloured once into a row of target columns, which is
 // then blended over the target rows showing that source row, two rows per pass and four pixels a step,
@@ -1012,6 +1120,12 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
         plainOverOpaque(target, tex, px0, py0, n, rowsCount, col, rowOf);
         return;
     }
+#if defined(__SSE2__)
+    if (!plain && !target.transparent && mode == BlendMode::NORMAL && col[0] >= 0 && col[n - 1] < tex.width &&
+        col[n - 1] >= 0 && col[0] < tex.width &&
+        tintedOverOpaque(target, tex, px0, py0, n, rowsCount, col, rowOf, color))
+        return;
+#endif
     auto& runs = runTable();
     runs.clear();
     for (int k = 0; k < n; ++k) {

@@ -1,7 +1,7 @@
 // Axis-aligned tile quads, whatever path the compositor takes for them, against a plain pixel-by-pixel
 // raster of the same rules: random sheets of opaque, clear and partly transparent texels, random quads at
 // zoom 1, 2 and 4, flipped or not, at sub-pixel offsets, cut by every edge of the target and reaching
-// outside the sheet, plain or faded.
+// outside the sheet, plain, faded or tinted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@ struct Quad {
     int rx, ry, w, h;  // source rectangle, may reach outside the sheet
     double a, d;       // scale of the quad (negative: flipped)
     double alpha;
+    double red = 1, green = 1, blue = 1;  // multipliers of a tinted quad
 };
 
 u32 mul255(u32 a, u32 b) {
@@ -52,6 +53,12 @@ u32 over(u32 s, u32 d, u32 a, bool pairs) {
     return out;
 }
 
+// A colour multiplier applied to one channel, in single precision and truncated.
+u32 channel(u32 c, double multiplier) {
+    const float v = float(c) * float(multiplier);
+    return !(v > 0.0f) ? 0 : v >= 255.0f ? 255 : static_cast<u32>(v);
+}
+
 // Covered pixels of one axis: centres inside [min, max) of the edges snapped to 1/256 pixel.
 void coveredRange(double from, double to, int size, int& first, int& end) {
     const double lo = std::round(std::min(from, to) * 256), hi = std::round(std::max(from, to) * 256);
@@ -72,7 +79,8 @@ void referenceQuad(std::vector<u32>& target, const kit::BitmapData& sheet, const
     if (x1 <= x0 || y1 <= y0) return;
     std::vector<int> cols;
     for (int px = x0; px < x1; ++px) cols.push_back(texelOf(px + 0.5, tx, sa, q.rx, q.w));
-    const bool plain = q.alpha == 1.0;
+    const bool tinted = q.red != 1.0 || q.green != 1.0 || q.blue != 1.0;
+    const bool plain = q.alpha == 1.0 && !tinted;
     bool pairs = plain && cols.size() % 2 == 0;
     for (std::size_t k = 0; pairs && k < cols.size(); k += 2)
         pairs = cols[k] == cols[k + 1] && (k == 0 || cols[k] != cols[k - 1]) && cols[k] >= 0 &&
@@ -82,9 +90,15 @@ void referenceQuad(std::vector<u32>& target, const kit::BitmapData& sheet, const
         const int ty0 = texelOf(py + 0.5, ty, sd, q.ry, q.h);
         if (ty0 < 0 || ty0 >= sheet.height()) continue;
         for (int px = x0; px < x1; ++px) {
-            const u32 s = sheet.getPixel32(cols[static_cast<std::size_t>(px - x0)], ty0);  // 0 outside
+            u32 s = sheet.getPixel32(cols[static_cast<std::size_t>(px - x0)], ty0);  // 0 outside
             u32 a = s >> 24;
-            if (!plain) a = (a * a256 + 128) >> 8;
+            if (tinted) {
+                a = channel(a, q.alpha);
+                s = a << 24 | channel((s >> 16) & 0xFF, q.red) << 16 |
+                    channel((s >> 8) & 0xFF, q.green) << 8 | channel(s & 0xFF, q.blue);
+            } else if (!plain) {
+                a = (a * a256 + 128) >> 8;
+            }
             u32& d = target[static_cast<std::size_t>(py * W + px)];
             if (a == 255)
                 d = s;
@@ -96,6 +110,7 @@ void referenceQuad(std::vector<u32>& target, const kit::BitmapData& sheet, const
 
 TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
     std::mt19937 rng(20261214);
+    std::mt19937 tintRng(20261215);  // apart, so that the other scenes stay as they were
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int scene = 0; scene < 60; ++scene) {
         const int sw = pick(3, 24), sh = pick(2, 12);
@@ -109,6 +124,7 @@ TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
             }
         kit::Tilesheet tiles(sheet);
         const double zoom = scene % 3 == 0 ? 1.0 : 2.0;
+        const bool tintedScene = scene % 4 == 1;  // every quad with colour multipliers
         std::vector<Quad> quads;
         std::vector<double> data;
         for (int i = 0; i < 40; ++i) {
@@ -123,17 +139,29 @@ TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
             q.a = scales[pick(0, 5)];
             q.d = scales[pick(0, 5)];
             q.alpha = pick(0, 5) == 0 ? pick(1, 255) / 256.0 : 1.0;
+            if (tintedScene) {
+                const double multipliers[] = {0, 0.3, 0.5, 0.8, 1, 1.25, 2};
+                auto multiplier = [&] {
+                    return multipliers[std::uniform_int_distribution<int>(0, 6)(tintRng)];
+                };
+                q.red = multiplier();
+                q.green = multiplier();
+                q.blue = multiplier();
+            }
             quads.push_back(q);
             // The origin is the rectangle's corner, so a flipped quad reaches left of (up from) x, y.
-            data.insert(data.end(), {q.x, q.y, double(q.rx), double(q.ry), double(q.w), double(q.h), q.a, 0,
-                                     0, q.d, q.alpha});
+            data.insert(data.end(),
+                        {q.x, q.y, double(q.rx), double(q.ry), double(q.w), double(q.h), q.a, 0, 0, q.d});
+            if (tintedScene) data.insert(data.end(), {q.red, q.green, q.blue});
+            data.push_back(q.alpha);
         }
         auto root = std::make_shared<kit::Sprite>();
         auto canvas = std::make_shared<kit::Sprite>();
         canvas->setScaleX(zoom);
         canvas->setScaleY(zoom);
         root->addChild(canvas);
-        canvas->graphics().drawTiles(tiles, data, false, 56, static_cast<int>(data.size()));
+        canvas->graphics().drawTiles(tiles, data, false, tintedScene ? 60 : 56,
+                                     static_cast<int>(data.size()));
 
         std::vector<u32> expected(W * H);
         for (auto& p : expected) p = 0xFF000000u | static_cast<u32>(pick(0, 0xFFFFFF));
