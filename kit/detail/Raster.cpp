@@ -910,7 +910,7 @@ void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0
 #if defined(__SSE2__)
 // mixOpaque4 of the same four source pixels over two rows of destination pixels (d1 may be null), such as
 // the two target rows of a source row at zoom 2.
-inline void mixOpaque4Rows(__m128i s, std::uint32_t* d0, std::uint32_t* d1) {
+[[gnu::always_inline]] inline void mixOpaque4Rows(__m128i s, std::uint32_t* d0, std::uint32_t* d1) {
     const SourceHalf h = sourceHalf(s);
     __m128i* v0 = reinterpret_cast<__m128i*>(d0);
     _mm_storeu_si128(v0, mixWith(h, _mm_loadu_si128(v0)));
@@ -920,10 +920,12 @@ inline void mixOpaque4Rows(__m128i s, std::uint32_t* d0, std::uint32_t* d1) {
 }
 
 // color.apply(s[i] | opaqueMask) for count texels into out; a fade (the alpha multiplied alone) four texels
-// at a time, with apply's very rounding: ((a * alpha256 + 128) >> 8, every product below 2^16).
-void tintTexels(const std::uint32_t* s, int count, std::uint32_t* out, const ColorOp& color,
+// at a time, with apply's very rounding: ((a * alpha256 + 128) >> 8, every product below 2^16). True when
+// every texel came out partly transparent (no alpha of 0 or 255).
+bool tintTexels(const std::uint32_t* s, int count, std::uint32_t* out, const ColorOp& color,
                 std::uint32_t opaqueMask) {
     int i = 0;
+    __m128i ends = _mm_setzero_si128();  // lanes that came out clear or opaque
     if (color.kind == ColorOp::ALPHA) {
         const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
         const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
@@ -935,9 +937,17 @@ void tintTexels(const std::uint32_t* s, int count, std::uint32_t* out, const Col
                 _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(p, 24), alpha256), half), 8);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                              _mm_or_si128(_mm_and_si128(p, rgb), _mm_slli_epi32(a, 24)));
+            ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi32(a, _mm_setzero_si128()),
+                                                   _mm_cmpeq_epi32(a, _mm_set1_epi32(255))));
         }
     }
-    for (; i < count; ++i) out[i] = color.apply(s[i] | opaqueMask);
+    bool partial = _mm_movemask_epi8(ends) == 0;
+    for (; i < count; ++i) {
+        out[i] = color.apply(s[i] | opaqueMask);
+        const std::uint32_t a = out[i] >> 24;
+        partial &= a != 0 && a != 255;
+    }
+    return partial;
 }
 
 // Nearest sampling of a faded or tinted quad (NORMAL blend) whose columns all lie inside the texture onto an
@@ -962,12 +972,18 @@ void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int
             r += same;
             continue;
         }
-        tintTexels(tex.pixels + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width) + first,
-                   texels, tinted, color, opaqueMask);
+        // A row of partly transparent texels only (a faded backdrop) blends every group of four without
+        // sorting them first.
+        const bool blendAll = tintTexels(
+            tex.pixels + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width) + first, texels,
+            tinted, color, opaqueMask);
         for (int j = 0; j < same; j += 2) {
             std::uint32_t* d0 = target.pixels + (py0 + r + j) * stride + px0;
             std::uint32_t* d1 = j + 1 < same ? d0 + stride : nullptr;
             int k = 0;
+            if (blendAll)
+                for (; k + 4 <= n; k += 4)
+                    mixOpaque4Rows(fetch4<L>(tinted, col, k), d0 + k, d1 ? d1 + k : nullptr);
             for (; k + 4 <= n; k += 4) {
                 const __m128i s = fetch4<L>(tinted, col, k);
                 const Group g = classify(s);
