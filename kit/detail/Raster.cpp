@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__)
+#define PIKON_RASTER_AVX2 1  // eight-lane loops in functions built for AVX2, run where the processor has it
+#include <immintrin.h>
+#endif
 
 #include "kit/Int32.hpp"
 #include "kit/detail/TexelRuns.hpp"
@@ -950,6 +954,102 @@ bool tintTexels(const std::uint32_t* s, int count, std::uint32_t* out, const Col
     return partial;
 }
 
+#if defined(PIKON_RASTER_AVX2)
+bool& wideAllowed() {
+    static bool allowed = true;
+    return allowed;
+}
+bool wideVectors() {
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present && wideAllowed();
+}
+
+[[gnu::target("avx2")]] inline __m256i mul255x16(__m256i x, __m256i y) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// mixWith on eight destination pixels: the same arithmetic, lane for lane.
+[[gnu::target("avx2")]] inline void mix8(__m256i lo, __m256i hi, __m256i invLo, __m256i invHi,
+                                         std::uint32_t* d) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i* v = reinterpret_cast<__m256i*>(d);
+    const __m256i dv = _mm256_loadu_si256(v);
+    const __m256i l = _mm256_add_epi16(lo, mul255x16(_mm256_unpacklo_epi8(dv, zero), invLo));
+    const __m256i h = _mm256_add_epi16(hi, mul255x16(_mm256_unpackhi_epi8(dv, zero), invHi));
+    _mm256_storeu_si256(
+        v, _mm256_or_si256(_mm256_packus_epi16(l, h), _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+}
+
+// mixOpaque4Rows on eight source pixels: the source's half (sourceHalf) once, for both rows.
+[[gnu::target("avx2")]] inline void mixOpaque8Rows(__m256i s, std::uint32_t* d0, std::uint32_t* d1) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i a = _mm256_srli_epi32(s, 24);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i aLo = _mm256_unpacklo_epi32(a, a), aHi = _mm256_unpackhi_epi32(a, a);
+    const __m256i max = _mm256_set1_epi16(255);
+    const __m256i lo = mul255x16(_mm256_unpacklo_epi8(s, zero), aLo);
+    const __m256i hi = mul255x16(_mm256_unpackhi_epi8(s, zero), aHi);
+    const __m256i invLo = _mm256_sub_epi16(max, aLo), invHi = _mm256_sub_epi16(max, aHi);
+    mix8(lo, hi, invLo, invHi, d0);
+    if (d1) mix8(lo, hi, invLo, invHi, d1);
+}
+
+[[gnu::target("avx2")]] inline __m256i load4(const std::uint32_t* p) {
+    return _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+[[gnu::target("avx2")]] inline __m256i load8(const std::uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// fetch4 for eight columns; s may be read up to seven texels before and after what the columns show.
+template <Layout L>
+[[gnu::target("avx2")]] inline __m256i fetch8(const std::uint32_t* s, const std::int32_t* col, int k) {
+    const std::int32_t t = col[k];
+    if constexpr (L == Layout::ONE) {
+        return load8(s + t);
+    } else if constexpr (L == Layout::UP_EVEN) {
+        return _mm256_permutevar8x32_epi32(load4(s + t), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+    } else if constexpr (L == Layout::UP_ODD) {
+        return _mm256_permutevar8x32_epi32(load8(s + t), _mm256_setr_epi32(0, 1, 1, 2, 2, 3, 3, 4));
+    } else if constexpr (L == Layout::DOWN_EVEN) {
+        return _mm256_permutevar8x32_epi32(load4(s + t - 3), _mm256_setr_epi32(3, 3, 2, 2, 1, 1, 0, 0));
+    } else if constexpr (L == Layout::DOWN_ODD) {
+        return _mm256_permutevar8x32_epi32(load8(s + t - 7), _mm256_setr_epi32(7, 6, 6, 5, 5, 4, 4, 3));
+    } else {
+        return _mm256_setr_epi32(static_cast<int>(s[col[k]]), static_cast<int>(s[col[k + 1]]),
+                                 static_cast<int>(s[col[k + 2]]), static_cast<int>(s[col[k + 3]]),
+                                 static_cast<int>(s[col[k + 4]]), static_cast<int>(s[col[k + 5]]),
+                                 static_cast<int>(s[col[k + 6]]), static_cast<int>(s[col[k + 7]]));
+    }
+}
+
+// The groups of eight of tintedRows' columns over one or two target rows (d1 may be null); returns the
+// columns done. Opaque groups are stored, clear ones skipped, any other blended (which gives an opaque
+// source pixel itself and keeps the destination under a clear one, so cut-out groups come out as a select
+// would leave them).
+template <Layout L>
+[[gnu::target("avx2")]] int tintedGroups8(const std::uint32_t* tinted, const std::int32_t* col, int n,
+                                          std::uint32_t* d0, std::uint32_t* d1, bool blendAll) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i s = fetch8<L>(tinted, col, k);
+        if (!blendAll) {
+            const __m256i a = _mm256_and_si256(s, alpha);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) == -1) continue;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d0 + k), s);
+                if (d1) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d1 + k), s);
+                continue;
+            }
+        }
+        mixOpaque8Rows(s, d0 + k, d1 ? d1 + k : nullptr);
+    }
+    return k;
+}
+#endif
+
 // Nearest sampling of a faded or tinted quad (NORMAL blend) whose columns all lie inside the texture onto an
 // opaque target, such as a translucent full-screen backdrop: the texels a source row shows are coloured once
 // (col[k] is column k's texel less the first of them), then blended over the target rows showing that
@@ -959,11 +1059,15 @@ template <Layout L>
 void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
                 const std::int32_t* col, std::int32_t first, int texels, const std::int32_t* rowOf,
                 const ColorOp& color) {
+    // Seven texels of room on either side for the eight-lane reads.
     auto& table = sourceRowTable();
-    table.resize(static_cast<std::size_t>(texels));
-    std::uint32_t* const tinted = table.data();
+    table.resize(static_cast<std::size_t>(texels) + 16);
+    std::uint32_t* const tinted = table.data() + 8;
     const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
     const std::ptrdiff_t stride = target.width;
+#if defined(PIKON_RASTER_AVX2)
+    const bool wide = wideVectors();
+#endif
     for (int r = 0; r < rowsCount;) {
         const std::int32_t ty = rowOf[r];
         int same = 1;
@@ -981,6 +1085,9 @@ void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int
             std::uint32_t* d0 = target.pixels + (py0 + r + j) * stride + px0;
             std::uint32_t* d1 = j + 1 < same ? d0 + stride : nullptr;
             int k = 0;
+#if defined(PIKON_RASTER_AVX2)
+            if (wide) k = tintedGroups8<L>(tinted, col, n, d0, d1, blendAll);
+#endif
             if (blendAll)
                 for (; k + 4 <= n; k += 4)
                     mixOpaque4Rows(fetch4<L>(tinted, col, k), d0 + k, d1 ? d1 + k : nullptr);
@@ -1222,6 +1329,14 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
 }
 
 }  // namespace
+
+void allowWideVectors(bool allowed) {
+#if defined(PIKON_RASTER_AVX2)
+    wideAllowed() = allowed;
+#else
+    (void)allowed;
+#endif
+}
 
 std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) {
     return blendPixel(src, dst, BlendMode::NORMAL);

@@ -15,6 +15,7 @@
 #include "kit/Renderer.hpp"
 #include "kit/Sprite.hpp"
 #include "kit/Tilesheet.hpp"
+#include "kit/detail/Raster.hpp"
 
 namespace {
 
@@ -165,17 +166,20 @@ TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
 
         std::vector<u32> expected(W * H);
         for (auto& p : expected) p = 0xFF000000u | static_cast<u32>(pick(0, 0xFFFFFF));
-        // The same opaque pixels on an opaque target (vector paths) and on a transparent one (per pixel).
-        kit::BitmapData opaque(W, H, false, 0), transparent(W, H, true, 0);
+        // The same opaque pixels on an opaque target (vector paths, with and without the processor's widest
+        // vectors) and on a transparent one (per pixel).
+        kit::BitmapData opaque(W, H, false, 0), narrow(W, H, false, 0), transparent(W, H, true, 0);
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                opaque.setPixel32(x, y, expected[static_cast<std::size_t>(y * W + x)]);
-                transparent.setPixel32(x, y, expected[static_cast<std::size_t>(y * W + x)]);
-            }
+            for (int x = 0; x < W; ++x)
+                for (kit::BitmapData* b : {&opaque, &narrow, &transparent})
+                    b->setPixel32(x, y, expected[static_cast<std::size_t>(y * W + x)]);
         for (const auto& q : quads) referenceQuad(expected, *sheet, q, zoom);
         kit::Renderer::render(*root, opaque);
+        kit::detail::allowWideVectors(false);
+        kit::Renderer::render(*root, narrow);
+        kit::detail::allowWideVectors(true);
         kit::Renderer::render(*root, transparent);
-        for (const kit::BitmapData* got : {&opaque, &transparent}) {
+        for (const kit::BitmapData* got : {&opaque, &narrow, &transparent}) {
             int wrong = 0, firstX = -1, firstY = -1;
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
@@ -185,8 +189,10 @@ TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
                         firstY = y;
                     }
             EXPECT_EQ(wrong, 0) << "scene " << scene
-                                << (got == &opaque ? " (opaque target)" : " (transparent)") << ", first at "
-                                << firstX << ", " << firstY;
+                                << (got == &opaque   ? " (opaque target)"
+                                    : got == &narrow ? " (opaque target, four lanes)"
+                                                     : " (transparent)")
+                                << ", first at " << firstX << ", " << firstY;
         }
     }
 }
