@@ -1050,15 +1050,99 @@ template <Layout L>
 }
 #endif
 
+// Columns [start, start + count) of a tinted quad that follow one layout from their first on.
+struct Stretch {
+    int start, count;
+    Layout layout;
+};
+
+// How many of the n columns from col[0] on follow the layout that their first three suggest (columnLayout's
+// rule); l receives it (GATHER when they suggest none).
+int followed(const std::int32_t* col, int n, Layout& l) {
+    l = Layout::GATHER;
+    if (n < 3) return n;
+    const std::int32_t c = col[0], d01 = col[1] - c, d12 = col[2] - col[1];
+    const bool one = d01 == 1 && d12 == 1;
+    const int odd = d01 != 0;
+    const std::int32_t dir = odd ? d01 : d12;
+    if (!one && dir != 1 && dir != -1) return n;
+    int k = 1;
+    while (k < n && col[k] == (one ? c + k : c + dir * ((k + odd) >> 1))) ++k;
+    l = one       ? Layout::ONE
+        : dir > 0 ? (odd ? Layout::UP_ODD : Layout::UP_EVEN)
+                  : (odd ? Layout::DOWN_ODD : Layout::DOWN_EVEN);
+    return k;
+}
+
+// The quad's columns as stretches of one layout each: a quad grown by a pixel to close a seam keeps its
+// zoom 2 layout on either side of the one texel that shows once or three times. Stretches shorter than 16
+// columns are gathered; a quad of more than 8 stretches (no zoom of 1 or 2) is gathered whole.
+void splitLayouts(const std::int32_t* col, int n, Scratch<Stretch>& out) {
+    out.clear();
+    for (int k = 0; k < n;) {
+        Layout l;
+        const int count = followed(col + k, n - k, l);
+        const bool alone = l != Layout::GATHER && count >= 16;
+        const int taken = alone ? count : 1;
+        if (!alone && !out.empty() && out.back().layout == Layout::GATHER)
+            out.back().count += taken;
+        else
+            out.push_back({k, taken, alone ? l : Layout::GATHER});
+        k += taken;
+        if (out.size() > 8) {
+            out.assign(1, {0, n, Layout::GATHER});
+            return;
+        }
+    }
+}
+Scratch<Stretch>& stretchTable() {
+    thread_local Scratch<Stretch> table;
+    return table;
+}
+
+// n columns of one or two target rows (d1 may be null) in layout L, column k showing tinted[col[k]], four
+// columns a step (eight with wide vectors), with blendPixel's exact rounding. The last few are blended as the
+// last four columns, reaching back into the before columns left of these (already drawn), with every lane
+// not left to do made clear, which blends to the destination as it stands.
+template <Layout L>
+void tintedSpan(const std::uint32_t* tinted, const std::int32_t* col, int n, int before, std::uint32_t* d0,
+                std::uint32_t* d1, bool blendAll, [[maybe_unused]] bool wide) {
+    int k = 0;
+#if defined(PIKON_RASTER_AVX2)
+    if (wide) k = tintedGroups8<L>(tinted, col, n, d0, d1, blendAll);
+#endif
+    if (blendAll)
+        for (; k + 4 <= n; k += 4) mixOpaque4Rows(fetch4<L>(tinted, col, k), d0 + k, d1 ? d1 + k : nullptr);
+    for (; k + 4 <= n; k += 4) {
+        const __m128i s = fetch4<L>(tinted, col, k);
+        const Group g = classify(s);
+        if (g.kind == Group::MIXED) {
+            mixOpaque4Rows(s, d0 + k, d1 ? d1 + k : nullptr);
+        } else if (g.kind != Group::CLEAR) {
+            put4(d0 + k, s, g, false);
+            if (d1) put4(d1 + k, s, g, false);
+        }
+    }
+    if (k < n && n + before >= 4) {
+        const int g0 = n - 4;  // below 0 when the group reaches back
+        const __m128i keep = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(k - g0 - 1));
+        const __m128i s = _mm_and_si128(fetch4<Layout::GATHER>(tinted, col + g0, 0), keep);
+        mixOpaque4Rows(s, d0 + g0, d1 ? d1 + g0 : nullptr);
+        return;
+    }
+    for (; k < n; ++k) {
+        overOpaque(d0 + k, tinted[col[k]], false);
+        if (d1) overOpaque(d1 + k, tinted[col[k]], false);
+    }
+}
+
 // Nearest sampling of a faded or tinted quad (NORMAL blend) whose columns all lie inside the texture onto an
 // opaque target, such as a translucent full-screen backdrop: the texels a source row shows are coloured once
 // (col[k] is column k's texel less the first of them), then blended over the target rows showing that
-// source row, two rows per pass and four columns a step, the texels of four columns read as the column
-// layout L places them; with blendPixel's exact rounding.
-template <Layout L>
-void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
+// source row, two rows per pass, each stretch of columns with its texels read as its layout places them.
+void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int rowsCount,
                 const std::int32_t* col, std::int32_t first, int texels, const std::int32_t* rowOf,
-                const ColorOp& color) {
+                const ColorOp& color, const Scratch<Stretch>& stretches) {
     // Seven texels of room on either side for the eight-lane reads.
     auto& table = sourceRowTable();
     table.resize(static_cast<std::size_t>(texels) + 16);
@@ -1067,6 +1151,8 @@ void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int
     const std::ptrdiff_t stride = target.width;
 #if defined(PIKON_RASTER_AVX2)
     const bool wide = wideVectors();
+#else
+    const bool wide = false;
 #endif
     for (int r = 0; r < rowsCount;) {
         const std::int32_t ty = rowOf[r];
@@ -1076,42 +1162,46 @@ void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int
             r += same;
             continue;
         }
-        // A row of partly transparent texels only (a faded backdrop) blends every group of four without
+        // A row of partly transparent texels only (a faded backdrop) blends every group of columns without
         // sorting them first.
         const bool blendAll = tintTexels(
             tex.pixels + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width) + first, texels,
             tinted, color, opaqueMask);
         for (int j = 0; j < same; j += 2) {
-            std::uint32_t* d0 = target.pixels + (py0 + r + j) * stride + px0;
-            std::uint32_t* d1 = j + 1 < same ? d0 + stride : nullptr;
-            int k = 0;
-#if defined(PIKON_RASTER_AVX2)
-            if (wide) k = tintedGroups8<L>(tinted, col, n, d0, d1, blendAll);
-#endif
-            if (blendAll)
-                for (; k + 4 <= n; k += 4)
-                    mixOpaque4Rows(fetch4<L>(tinted, col, k), d0 + k, d1 ? d1 + k : nullptr);
-            for (; k + 4 <= n; k += 4) {
-                const __m128i s = fetch4<L>(tinted, col, k);
-                const Group g = classify(s);
-                if (g.kind == Group::MIXED) {
-                    mixOpaque4Rows(s, d0 + k, d1 ? d1 + k : nullptr);
-                } else if (g.kind != Group::CLEAR) {
-                    put4(d0 + k, s, g, false);
-                    if (d1) put4(d1 + k, s, g, false);
+            std::uint32_t* row0 = target.pixels + (py0 + r + j) * stride + px0;
+            std::uint32_t* row1 = j + 1 < same ? row0 + stride : nullptr;
+            for (const Stretch& st : stretches) {
+                const std::int32_t* c = col + st.start;
+                std::uint32_t* d0 = row0 + st.start;
+                std::uint32_t* d1 = row1 ? row1 + st.start : nullptr;
+                switch (st.layout) {
+                    case Layout::ONE:
+                        tintedSpan<Layout::ONE>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::UP_EVEN:
+                        tintedSpan<Layout::UP_EVEN>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::UP_ODD:
+                        tintedSpan<Layout::UP_ODD>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::DOWN_EVEN:
+                        tintedSpan<Layout::DOWN_EVEN>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::DOWN_ODD:
+                        tintedSpan<Layout::DOWN_ODD>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::GATHER:
+                        tintedSpan<Layout::GATHER>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
                 }
-            }
-            for (; k < n; ++k) {
-                overOpaque(d0 + k, tinted[col[k]], false);
-                if (d1) overOpaque(d1 + k, tinted[col[k]], false);
             }
         }
         r += same;
     }
 }
 
-// tintedRows in the quad's column layout, when the texels its columns show are no more than twice its
-// columns (a quad drawn much smaller than its source takes the path below); false when it did not draw.
+// tintedRows, when the texels the quad's columns show are no more than twice its columns (a quad drawn much
+// smaller than its source takes the path below); false when it did not draw.
 bool tintedOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
                       const std::int32_t* col, const std::int32_t* rowOf, const ColorOp& color) {
     const std::int32_t first = std::min(col[0], col[n - 1]);
@@ -1120,28 +1210,9 @@ bool tintedOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py
     auto& shifted = shiftedColumnTable();
     shifted.resize(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) shifted[static_cast<std::size_t>(k)] = col[k] - first;
-    const std::int32_t* c = shifted.data();
-    switch (columnLayout(c, n)) {
-        case Layout::ONE:
-            tintedRows<Layout::ONE>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
-            break;
-        case Layout::UP_EVEN:
-            tintedRows<Layout::UP_EVEN>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
-            break;
-        case Layout::UP_ODD:
-            tintedRows<Layout::UP_ODD>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
-            break;
-        case Layout::DOWN_EVEN:
-            tintedRows<Layout::DOWN_EVEN>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf,
-                                          color);
-            break;
-        case Layout::DOWN_ODD:
-            tintedRows<Layout::DOWN_ODD>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
-            break;
-        case Layout::GATHER:
-            tintedRows<Layout::GATHER>(target, tex, px0, py0, n, rowsCount, c, first, texels, rowOf, color);
-            break;
-    }
+    auto& stretches = stretchTable();
+    splitLayouts(shifted.data(), n, stretches);
+    tintedRows(target, tex, px0, py0, rowsCount, shifted.data(), first, texels, rowOf, color, stretches);
     return true;
 }
 

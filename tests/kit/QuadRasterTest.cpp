@@ -197,6 +197,56 @@ TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
     }
 }
 
+// Faded quads at scales that are not whole (a zoom-2 tile grown by a pixel to close a seam, flipped or not,
+// and others) are drawn on an opaque target, with and without the widest vectors, as the per-pixel path
+// draws them on a transparent one.
+TEST(QuadRaster, FadedQuadsAtUnevenScalesMatchThePerPixelPath) {
+    const double scales[] = {129.0 / 64, -129.0 / 64, 65.0 / 32, 2.5, 1 + 1.0 / 64, -3};
+    std::mt19937 rng(5402);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto sheet = std::make_shared<kit::BitmapData>(64, 8, true, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int kind = pick(0, 9);
+            const u32 alpha = kind < 6 ? 0xFF : kind < 8 ? 0 : static_cast<u32>(pick(1, 254));
+            sheet->setPixel32(x, y, alpha << 24 | static_cast<u32>(pick(0, 0xFFFFFF)));
+        }
+    kit::Tilesheet tiles(sheet);
+    constexpr int TW = 301, TH = 37;
+    for (const double scale : scales) {
+        std::vector<double> data;
+        for (int i = 0; i < 12; ++i) {
+            const int rx = pick(0, 20), w = pick(20, 64 - rx);
+            const double x = pick(-40 * 8, TW * 8) / 8.0, y = pick(-8 * 8, TH * 8) / 8.0;
+            const double alpha = i % 3 == 0 ? 0.4 : i % 3 == 1 ? 0.6 : 1.0;
+            const double tint = i % 3 == 2 ? 0.5 : 1.0;  // the third tinted
+            const int ry = pick(0, 4), h = pick(1, 4);
+            data.insert(data.end(), {x, y, double(rx), double(ry), double(w), double(h), scale, 0, 0,
+                                     std::fabs(scale), tint, 1.0, tint, alpha});
+        }
+        auto root = std::make_shared<kit::Sprite>();
+        root->graphics().drawTiles(tiles, data, false, 60, static_cast<int>(data.size()));
+        kit::BitmapData opaque(TW, TH, false, 0), narrow(TW, TH, false, 0), transparent(TW, TH, true, 0);
+        for (int py = 0; py < TH; ++py)
+            for (int px = 0; px < TW; ++px) {
+                const u32 p = 0xFF000000u | static_cast<u32>(pick(0, 0xFFFFFF));
+                for (kit::BitmapData* b : {&opaque, &narrow, &transparent}) b->setPixel32(px, py, p);
+            }
+        kit::Renderer::render(*root, opaque);
+        kit::detail::allowWideVectors(false);
+        kit::Renderer::render(*root, narrow);
+        kit::detail::allowWideVectors(true);
+        kit::Renderer::render(*root, transparent);
+        for (const kit::BitmapData* got : {&opaque, &narrow}) {
+            int wrong = 0, first = -1;
+            for (int i = 0; i < TW * TH; ++i)
+                if (got->data()[i] != transparent.data()[i] && wrong++ == 0) first = i;
+            EXPECT_EQ(wrong, 0) << "scale " << scale << (got == &narrow ? ", four lanes" : "")
+                                << ": first at " << first % TW << ", " << first / TW;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
