@@ -173,6 +173,19 @@ void Stage::enlargePicture(std::uint32_t* target, std::ptrdiff_t pitch) const {
                         _enlargement->row);
 }
 
+void Stage::enlargePictureChanges(std::uint32_t* target, std::ptrdiff_t pitch, bool holdsLast) {
+    if (!_enlargement) return;
+    auto& e = *_enlargement;
+    const std::size_t size = std::size_t(e.drawn.width()) * std::size_t(e.drawn.height());
+    // A new enlargement has shown nothing yet.
+    if (holdsLast && e.shown.size() == size) {
+        detail::upscaleChanges(e.drawn, e.shown, e.x, e.y, target, pitch, e.row);
+        return;
+    }
+    detail::upscale(e.drawn, e.x, e.y, target, pitch, e.row);
+    e.shown.assign(e.drawn.data(), e.drawn.data() + size);
+}
+
 void Stage::windowResized(int width, int height) {
     // A minimised window reports 0 x 0; the game keeps its last real size.
     if (width <= 0 || height <= 0) return;

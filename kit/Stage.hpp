@@ -103,6 +103,9 @@ protected:
     Rectangle drawnPictureRect() const;
     // Writes the window's pixels (rows of pitch pixels) from what drawPicture drew.
     void enlargePicture(std::uint32_t* target, std::ptrdiff_t pitch) const;
+    // The same into pixels that keep what is written to them: when they still hold what the last call wrote
+    // (holdsLast), only the pixels of the picture pixels that changed since are written again.
+    void enlargePictureChanges(std::uint32_t* target, std::ptrdiff_t pitch, bool holdsLast);
     // The same into the framebuffer.
     void enlargeIntoFramebuffer();
     // The run is over: the display list comes down while the whole program is still there, so what hangs

@@ -62,6 +62,10 @@ struct WindowStage::Impl {
     int textureHeight = 0;
     // The last frame went from the picture straight to the window, not through the framebuffer.
     bool framebufferBehind = false;
+    // The window surface's pixels the last picture was written to; the surface itself is marked with this
+    // object in its user data (SDL makes a new surface, with none, whenever the window's size may change).
+    const void* pictureIn = nullptr;
+    int picturePitch = 0;
     Uint64 start = 0;
     // Under X11 the window's size is taken from the X server's own reports: SDL reports the size it asked
     // for (the whole screen after a fullscreen request) even when nothing granted it.
@@ -210,10 +214,18 @@ void WindowStage::present() {
         const Uint32 format = surface->format->format;
         if (enlarged && surface->w == stageWidth() && surface->h == stageHeight() &&
             (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
-            // The frame is opaque, so XRGB takes its pixels as they stand.
-            enlargePicture(static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
+            // The frame is opaque, so XRGB takes its pixels as they stand. The surface keeps its pixels from
+            // one frame to the next, so while it holds the last picture only what changed is written.
+            const bool holdsLast = surface->userdata == _impl.get() && surface->pixels == _impl->pictureIn &&
+                                   surface->pitch == _impl->picturePitch;
+            enlargePictureChanges(static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
+                                  holdsLast);
+            surface->userdata = _impl.get();
+            _impl->pictureIn = surface->pixels;
+            _impl->picturePitch = surface->pitch;
             _impl->framebufferBehind = true;
         } else {
+            surface->userdata = nullptr;  // written whole below
             _impl->framebufferBehind = false;
             if (enlarged)
                 enlargeIntoFramebuffer();

@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__)
+#define PIKON_RASTER_AVX2 1  // eight-lane loops in functions built for AVX2, run where the processor has it
+#include <immintrin.h>
+#endif
 
 #include "kit/Int32.hpp"
 #include "kit/detail/TexelRuns.hpp"
@@ -314,6 +318,11 @@ Scratch<Run>& runTable() {
     return table;
 }
 Scratch<std::int32_t>& columnTable() {
+    thread_local Scratch<std::int32_t> table;
+    return table;
+}
+// The column table of a tinted quad, counted from its first texel.
+Scratch<std::int32_t>& shiftedColumnTable() {
     thread_local Scratch<std::int32_t> table;
     return table;
 }
@@ -905,13 +914,306 @@ void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0
 #if defined(__SSE2__)
 // mixOpaque4 of the same four source pixels over two rows of destination pixels (d1 may be null), such as
 // the two target rows of a source row at zoom 2.
-inline void mixOpaque4Rows(__m128i s, std::uint32_t* d0, std::uint32_t* d1) {
+[[gnu::always_inline]] inline void mixOpaque4Rows(__m128i s, std::uint32_t* d0, std::uint32_t* d1) {
     const SourceHalf h = sourceHalf(s);
     __m128i* v0 = reinterpret_cast<__m128i*>(d0);
     _mm_storeu_si128(v0, mixWith(h, _mm_loadu_si128(v0)));
     if (!d1) return;
     __m128i* v1 = reinterpret_cast<__m128i*>(d1);
     _mm_storeu_si128(v1, mixWith(h, _mm_loadu_si128(v1)));
+}
+
+// color.apply(s[i] | opaqueMask) for count texels into out; a fade (the alpha multiplied alone) four texels
+// at a time, with apply's very rounding: ((a * alpha256 + 128) >> 8, every product below 2^16). True when
+// every texel came out partly transparent (no alpha of 0 or 255).
+bool tintTexels(const std::uint32_t* s, int count, std::uint32_t* out, const ColorOp& color,
+                std::uint32_t opaqueMask) {
+    int i = 0;
+    __m128i ends = _mm_setzero_si128();  // lanes that came out clear or opaque
+    if (color.kind == ColorOp::ALPHA) {
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(opaqueMask));
+        const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i alpha256 = _mm_set1_epi32(static_cast<int>(color.alpha256));
+        const __m128i half = _mm_set1_epi32(128);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), mask);
+            const __m128i a =
+                _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(p, 24), alpha256), half), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_and_si128(p, rgb), _mm_slli_epi32(a, 24)));
+            ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi32(a, _mm_setzero_si128()),
+                                                   _mm_cmpeq_epi32(a, _mm_set1_epi32(255))));
+        }
+    }
+    bool partial = _mm_movemask_epi8(ends) == 0;
+    for (; i < count; ++i) {
+        out[i] = color.apply(s[i] | opaqueMask);
+        const std::uint32_t a = out[i] >> 24;
+        partial &= a != 0 && a != 255;
+    }
+    return partial;
+}
+
+#if defined(PIKON_RASTER_AVX2)
+bool& wideAllowed() {
+    static bool allowed = true;
+    return allowed;
+}
+bool wideVectors() {
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present && wideAllowed();
+}
+
+[[gnu::target("avx2")]] inline __m256i mul255x16(__m256i x, __m256i y) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// mixWith on eight destination pixels: the same arithmetic, lane for lane.
+[[gnu::target("avx2")]] inline void mix8(__m256i lo, __m256i hi, __m256i invLo, __m256i invHi,
+                                         std::uint32_t* d) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i* v = reinterpret_cast<__m256i*>(d);
+    const __m256i dv = _mm256_loadu_si256(v);
+    const __m256i l = _mm256_add_epi16(lo, mul255x16(_mm256_unpacklo_epi8(dv, zero), invLo));
+    const __m256i h = _mm256_add_epi16(hi, mul255x16(_mm256_unpackhi_epi8(dv, zero), invHi));
+    _mm256_storeu_si256(
+        v, _mm256_or_si256(_mm256_packus_epi16(l, h), _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+}
+
+// mixOpaque4Rows on eight source pixels: the source's half (sourceHalf) once, for both rows.
+[[gnu::target("avx2")]] inline void mixOpaque8Rows(__m256i s, std::uint32_t* d0, std::uint32_t* d1) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i a = _mm256_srli_epi32(s, 24);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i aLo = _mm256_unpacklo_epi32(a, a), aHi = _mm256_unpackhi_epi32(a, a);
+    const __m256i max = _mm256_set1_epi16(255);
+    const __m256i lo = mul255x16(_mm256_unpacklo_epi8(s, zero), aLo);
+    const __m256i hi = mul255x16(_mm256_unpackhi_epi8(s, zero), aHi);
+    const __m256i invLo = _mm256_sub_epi16(max, aLo), invHi = _mm256_sub_epi16(max, aHi);
+    mix8(lo, hi, invLo, invHi, d0);
+    if (d1) mix8(lo, hi, invLo, invHi, d1);
+}
+
+[[gnu::target("avx2")]] inline __m256i load4(const std::uint32_t* p) {
+    return _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+[[gnu::target("avx2")]] inline __m256i load8(const std::uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// fetch4 for eight columns; s may be read up to seven texels before and after what the columns show.
+template <Layout L>
+[[gnu::target("avx2")]] inline __m256i fetch8(const std::uint32_t* s, const std::int32_t* col, int k) {
+    const std::int32_t t = col[k];
+    if constexpr (L == Layout::ONE) {
+        return load8(s + t);
+    } else if constexpr (L == Layout::UP_EVEN) {
+        return _mm256_permutevar8x32_epi32(load4(s + t), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+    } else if constexpr (L == Layout::UP_ODD) {
+        return _mm256_permutevar8x32_epi32(load8(s + t), _mm256_setr_epi32(0, 1, 1, 2, 2, 3, 3, 4));
+    } else if constexpr (L == Layout::DOWN_EVEN) {
+        return _mm256_permutevar8x32_epi32(load4(s + t - 3), _mm256_setr_epi32(3, 3, 2, 2, 1, 1, 0, 0));
+    } else if constexpr (L == Layout::DOWN_ODD) {
+        return _mm256_permutevar8x32_epi32(load8(s + t - 7), _mm256_setr_epi32(7, 6, 6, 5, 5, 4, 4, 3));
+    } else {
+        return _mm256_setr_epi32(static_cast<int>(s[col[k]]), static_cast<int>(s[col[k + 1]]),
+                                 static_cast<int>(s[col[k + 2]]), static_cast<int>(s[col[k + 3]]),
+                                 static_cast<int>(s[col[k + 4]]), static_cast<int>(s[col[k + 5]]),
+                                 static_cast<int>(s[col[k + 6]]), static_cast<int>(s[col[k + 7]]));
+    }
+}
+
+// The groups of eight of tintedRows' columns over one or two target rows (d1 may be null); returns the
+// columns done. Opaque groups are stored, clear ones skipped, any other blended (which gives an opaque
+// source pixel itself and keeps the destination under a clear one, so cut-out groups come out as a select
+// would leave them).
+template <Layout L>
+[[gnu::target("avx2")]] int tintedGroups8(const std::uint32_t* tinted, const std::int32_t* col, int n,
+                                          std::uint32_t* d0, std::uint32_t* d1, bool blendAll) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i s = fetch8<L>(tinted, col, k);
+        if (!blendAll) {
+            const __m256i a = _mm256_and_si256(s, alpha);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) == -1) continue;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d0 + k), s);
+                if (d1) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d1 + k), s);
+                continue;
+            }
+        }
+        mixOpaque8Rows(s, d0 + k, d1 ? d1 + k : nullptr);
+    }
+    return k;
+}
+#endif
+
+// Columns [start, start + count) of a tinted quad that follow one layout from their first on.
+struct Stretch {
+    int start, count;
+    Layout layout;
+};
+
+// How many of the n columns from col[0] on follow the layout that their first three suggest (columnLayout's
+// rule); l receives it (GATHER when they suggest none).
+int followed(const std::int32_t* col, int n, Layout& l) {
+    l = Layout::GATHER;
+    if (n < 3) return n;
+    const std::int32_t c = col[0], d01 = col[1] - c, d12 = col[2] - col[1];
+    const bool one = d01 == 1 && d12 == 1;
+    const int odd = d01 != 0;
+    const std::int32_t dir = odd ? d01 : d12;
+    if (!one && dir != 1 && dir != -1) return n;
+    int k = 1;
+    while (k < n && col[k] == (one ? c + k : c + dir * ((k + odd) >> 1))) ++k;
+    l = one       ? Layout::ONE
+        : dir > 0 ? (odd ? Layout::UP_ODD : Layout::UP_EVEN)
+                  : (odd ? Layout::DOWN_ODD : Layout::DOWN_EVEN);
+    return k;
+}
+
+// The quad's columns as stretches of one layout each: a quad grown by a pixel to close a seam keeps its
+// zoom 2 layout on either side of the one texel that shows once or three times. Stretches shorter than 16
+// columns are gathered; a quad of more than 8 stretches (no zoom of 1 or 2) is gathered whole.
+void splitLayouts(const std::int32_t* col, int n, Scratch<Stretch>& out) {
+    out.clear();
+    for (int k = 0; k < n;) {
+        Layout l;
+        const int count = followed(col + k, n - k, l);
+        const bool alone = l != Layout::GATHER && count >= 16;
+        const int taken = alone ? count : 1;
+        if (!alone && !out.empty() && out.back().layout == Layout::GATHER)
+            out.back().count += taken;
+        else
+            out.push_back({k, taken, alone ? l : Layout::GATHER});
+        k += taken;
+        if (out.size() > 8) {
+            out.assign(1, {0, n, Layout::GATHER});
+            return;
+        }
+    }
+}
+Scratch<Stretch>& stretchTable() {
+    thread_local Scratch<Stretch> table;
+    return table;
+}
+
+// n columns of one or two target rows (d1 may be null) in layout L, column k showing tinted[col[k]], four
+// columns a step (eight with wide vectors), with blendPixel's exact rounding. The last few are blended as the
+// last four columns, reaching back into the before columns left of these (already drawn), with every lane
+// not left to do made clear, which blends to the destination as it stands.
+template <Layout L>
+void tintedSpan(const std::uint32_t* tinted, const std::int32_t* col, int n, int before, std::uint32_t* d0,
+                std::uint32_t* d1, bool blendAll, [[maybe_unused]] bool wide) {
+    int k = 0;
+#if defined(PIKON_RASTER_AVX2)
+    if (wide) k = tintedGroups8<L>(tinted, col, n, d0, d1, blendAll);
+#endif
+    if (blendAll)
+        for (; k + 4 <= n; k += 4) mixOpaque4Rows(fetch4<L>(tinted, col, k), d0 + k, d1 ? d1 + k : nullptr);
+    for (; k + 4 <= n; k += 4) {
+        const __m128i s = fetch4<L>(tinted, col, k);
+        const Group g = classify(s);
+        if (g.kind == Group::MIXED) {
+            mixOpaque4Rows(s, d0 + k, d1 ? d1 + k : nullptr);
+        } else if (g.kind != Group::CLEAR) {
+            put4(d0 + k, s, g, false);
+            if (d1) put4(d1 + k, s, g, false);
+        }
+    }
+    if (k < n && n + before >= 4) {
+        const int g0 = n - 4;  // below 0 when the group reaches back
+        const __m128i keep = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(k - g0 - 1));
+        const __m128i s = _mm_and_si128(fetch4<Layout::GATHER>(tinted, col + g0, 0), keep);
+        mixOpaque4Rows(s, d0 + g0, d1 ? d1 + g0 : nullptr);
+        return;
+    }
+    for (; k < n; ++k) {
+        overOpaque(d0 + k, tinted[col[k]], false);
+        if (d1) overOpaque(d1 + k, tinted[col[k]], false);
+    }
+}
+
+// Nearest sampling of a faded or tinted quad (NORMAL blend) whose columns all lie inside the texture onto an
+// opaque target, such as a translucent full-screen backdrop: the texels a source row shows are coloured once
+// (col[k] is column k's texel less the first of them), then blended over the target rows showing that
+// source row, two rows per pass, each stretch of columns with its texels read as its layout places them.
+void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int rowsCount,
+                const std::int32_t* col, std::int32_t first, int texels, const std::int32_t* rowOf,
+                const ColorOp& color, const Scratch<Stretch>& stretches) {
+    // Seven texels of room on either side for the eight-lane reads.
+    auto& table = sourceRowTable();
+    table.resize(static_cast<std::size_t>(texels) + 16);
+    std::uint32_t* const tinted = table.data() + 8;
+    const std::uint32_t opaqueMask = tex.opaque ? 0xFF000000u : 0u;
+    const std::ptrdiff_t stride = target.width;
+#if defined(PIKON_RASTER_AVX2)
+    const bool wide = wideVectors();
+#else
+    const bool wide = false;
+#endif
+    for (int r = 0; r < rowsCount;) {
+        const std::int32_t ty = rowOf[r];
+        int same = 1;
+        while (r + same < rowsCount && rowOf[r + same] == ty) ++same;
+        if (ty < 0 || ty >= tex.height) {
+            r += same;
+            continue;
+        }
+        // A row of partly transparent texels only (a faded backdrop) blends every group of columns without
+        // sorting them first.
+        const bool blendAll = tintTexels(
+            tex.pixels + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width) + first, texels,
+            tinted, color, opaqueMask);
+        for (int j = 0; j < same; j += 2) {
+            std::uint32_t* row0 = target.pixels + (py0 + r + j) * stride + px0;
+            std::uint32_t* row1 = j + 1 < same ? row0 + stride : nullptr;
+            for (const Stretch& st : stretches) {
+                const std::int32_t* c = col + st.start;
+                std::uint32_t* d0 = row0 + st.start;
+                std::uint32_t* d1 = row1 ? row1 + st.start : nullptr;
+                switch (st.layout) {
+                    case Layout::ONE:
+                        tintedSpan<Layout::ONE>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::UP_EVEN:
+                        tintedSpan<Layout::UP_EVEN>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::UP_ODD:
+                        tintedSpan<Layout::UP_ODD>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::DOWN_EVEN:
+                        tintedSpan<Layout::DOWN_EVEN>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::DOWN_ODD:
+                        tintedSpan<Layout::DOWN_ODD>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                    case Layout::GATHER:
+                        tintedSpan<Layout::GATHER>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                        break;
+                }
+            }
+        }
+        r += same;
+    }
+}
+
+// tintedRows, when the texels the quad's columns show are no more than twice its columns (a quad drawn much
+// smaller than its source takes the path below); false when it did not draw.
+bool tintedOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0, int n, int rowsCount,
+                      const std::int32_t* col, const std::int32_t* rowOf, const ColorOp& color) {
+    const std::int32_t first = std::min(col[0], col[n - 1]);
+    const int texels = std::max(col[0], col[n - 1]) - first + 1;
+    if (texels > 2 * n) return false;
+    auto& shifted = shiftedColumnTable();
+    shifted.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) shifted[static_cast<std::size_t>(k)] = col[k] - first;
+    auto& stretches = stretchTable();
+    splitLayouts(shifted.data(), n, stretches);
+    tintedRows(target, tex, px0, py0, rowsCount, shifted.data(), first, texels, rowOf, color, stretches);
+    return true;
 }
 
 // Nearest sampling of a faded or tinted quad (NORMAL blend) onto an opaque target, such as a translucent
@@ -1012,6 +1314,12 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
         plainOverOpaque(target, tex, px0, py0, n, rowsCount, col, rowOf);
         return;
     }
+#if defined(__SSE2__)
+    if (!plain && !target.transparent && mode == BlendMode::NORMAL && col[0] >= 0 && col[n - 1] < tex.width &&
+        col[n - 1] >= 0 && col[0] < tex.width &&
+        tintedOverOpaque(target, tex, px0, py0, n, rowsCount, col, rowOf, color))
+        return;
+#endif
     auto& runs = runTable();
     runs.clear();
     for (int k = 0; k < n; ++k) {
@@ -1092,6 +1400,14 @@ void drawAxisAligned(const Surface& target, const Clip& clip, const DrawState& s
 }
 
 }  // namespace
+
+void allowWideVectors(bool allowed) {
+#if defined(PIKON_RASTER_AVX2)
+    wideAllowed() = allowed;
+#else
+    (void)allowed;
+#endif
+}
 
 std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) {
     return blendPixel(src, dst, BlendMode::NORMAL);

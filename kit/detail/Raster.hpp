@@ -24,6 +24,10 @@ inline std::uint32_t withAlpha(std::uint32_t p, std::uint32_t a) {
     return (p & 0x00FFFFFFu) | (a << 24);
 }
 
+// Whether the pixel loops may use eight-lane vectors (AVX2) on a processor that has them (the default);
+// every result is the same either way, so tests draw with and without them.
+void allowWideVectors(bool allowed);
+
 // src over dst, both not premultiplied.
 std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst);
 // One source pixel (already colour-transformed) composited onto dst with a blend mode.

@@ -32,6 +32,9 @@ struct Enlargement {
     UpscaleAxis y;
     BitmapData drawn{0, 0, false};
     std::vector<std::uint32_t> row;  // one window row, built before it is written
+    // The picture the window's own pixels were last brought up to (empty when they were not), so that the
+    // next frame writes only what changed since.
+    std::vector<std::uint32_t> shown;
 
     Enlargement(int width, int height, const StagePicture& p)
         : windowWidth(width),
@@ -53,5 +56,12 @@ Matrix upscaleMatrix(const UpscaleAxis& x, const UpscaleAxis& y);
 // scratch holds one window row.
 void upscale(const BitmapData& drawn, const UpscaleAxis& x, const UpscaleAxis& y, std::uint32_t* target,
              std::ptrdiff_t pitch, std::vector<std::uint32_t>& scratch);
+
+// The same for a target that holds the enlargement of shown (the pixels of a picture of drawn's size, row
+// after row): only the window pixels of the picture pixels that differ from shown are written, from the
+// first to the last that differs in each picture row, and shown becomes drawn.
+void upscaleChanges(const BitmapData& drawn, std::vector<std::uint32_t>& shown, const UpscaleAxis& x,
+                    const UpscaleAxis& y, std::uint32_t* target, std::ptrdiff_t pitch,
+                    std::vector<std::uint32_t>& scratch);
 
 }  // namespace kit::detail

@@ -1,7 +1,7 @@
 // Axis-aligned tile quads, whatever path the compositor takes for them, against a plain pixel-by-pixel
 // raster of the same rules: random sheets of opaque, clear and partly transparent texels, random quads at
 // zoom 1, 2 and 4, flipped or not, at sub-pixel offsets, cut by every edge of the target and reaching
-// outside the sheet, plain or faded.
+// outside the sheet, plain, faded or tinted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "kit/Renderer.hpp"
 #include "kit/Sprite.hpp"
 #include "kit/Tilesheet.hpp"
+#include "kit/detail/Raster.hpp"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Quad {
     int rx, ry, w, h;  // source rectangle, may reach outside the sheet
     double a, d;       // scale of the quad (negative: flipped)
     double alpha;
+    double red = 1, green = 1, blue = 1;  // multipliers of a tinted quad
 };
 
 u32 mul255(u32 a, u32 b) {
@@ -52,6 +54,12 @@ u32 over(u32 s, u32 d, u32 a, bool pairs) {
     return out;
 }
 
+// A colour multiplier applied to one channel, in single precision and truncated.
+u32 channel(u32 c, double multiplier) {
+    const float v = float(c) * float(multiplier);
+    return !(v > 0.0f) ? 0 : v >= 255.0f ? 255 : static_cast<u32>(v);
+}
+
 // Covered pixels of one axis: centres inside [min, max) of the edges snapped to 1/256 pixel.
 void coveredRange(double from, double to, int size, int& first, int& end) {
     const double lo = std::round(std::min(from, to) * 256), hi = std::round(std::max(from, to) * 256);
@@ -72,7 +80,8 @@ void referenceQuad(std::vector<u32>& target, const kit::BitmapData& sheet, const
     if (x1 <= x0 || y1 <= y0) return;
     std::vector<int> cols;
     for (int px = x0; px < x1; ++px) cols.push_back(texelOf(px + 0.5, tx, sa, q.rx, q.w));
-    const bool plain = q.alpha == 1.0;
+    const bool tinted = q.red != 1.0 || q.green != 1.0 || q.blue != 1.0;
+    const bool plain = q.alpha == 1.0 && !tinted;
     bool pairs = plain && cols.size() % 2 == 0;
     for (std::size_t k = 0; pairs && k < cols.size(); k += 2)
         pairs = cols[k] == cols[k + 1] && (k == 0 || cols[k] != cols[k - 1]) && cols[k] >= 0 &&
@@ -82,9 +91,15 @@ void referenceQuad(std::vector<u32>& target, const kit::BitmapData& sheet, const
         const int ty0 = texelOf(py + 0.5, ty, sd, q.ry, q.h);
         if (ty0 < 0 || ty0 >= sheet.height()) continue;
         for (int px = x0; px < x1; ++px) {
-            const u32 s = sheet.getPixel32(cols[static_cast<std::size_t>(px - x0)], ty0);  // 0 outside
+            u32 s = sheet.getPixel32(cols[static_cast<std::size_t>(px - x0)], ty0);  // 0 outside
             u32 a = s >> 24;
-            if (!plain) a = (a * a256 + 128) >> 8;
+            if (tinted) {
+                a = channel(a, q.alpha);
+                s = a << 24 | channel((s >> 16) & 0xFF, q.red) << 16 |
+                    channel((s >> 8) & 0xFF, q.green) << 8 | channel(s & 0xFF, q.blue);
+            } else if (!plain) {
+                a = (a * a256 + 128) >> 8;
+            }
             u32& d = target[static_cast<std::size_t>(py * W + px)];
             if (a == 255)
                 d = s;
@@ -96,6 +111,7 @@ void referenceQuad(std::vector<u32>& target, const kit::BitmapData& sheet, const
 
 TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
     std::mt19937 rng(20261214);
+    std::mt19937 tintRng(20261215);  // apart, so that the other scenes stay as they were
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int scene = 0; scene < 60; ++scene) {
         const int sw = pick(3, 24), sh = pick(2, 12);
@@ -109,6 +125,7 @@ TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
             }
         kit::Tilesheet tiles(sheet);
         const double zoom = scene % 3 == 0 ? 1.0 : 2.0;
+        const bool tintedScene = scene % 4 == 1;  // every quad with colour multipliers
         std::vector<Quad> quads;
         std::vector<double> data;
         for (int i = 0; i < 40; ++i) {
@@ -123,31 +140,46 @@ TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
             q.a = scales[pick(0, 5)];
             q.d = scales[pick(0, 5)];
             q.alpha = pick(0, 5) == 0 ? pick(1, 255) / 256.0 : 1.0;
+            if (tintedScene) {
+                const double multipliers[] = {0, 0.3, 0.5, 0.8, 1, 1.25, 2};
+                auto multiplier = [&] {
+                    return multipliers[std::uniform_int_distribution<int>(0, 6)(tintRng)];
+                };
+                q.red = multiplier();
+                q.green = multiplier();
+                q.blue = multiplier();
+            }
             quads.push_back(q);
             // The origin is the rectangle's corner, so a flipped quad reaches left of (up from) x, y.
-            data.insert(data.end(), {q.x, q.y, double(q.rx), double(q.ry), double(q.w), double(q.h), q.a, 0,
-                                     0, q.d, q.alpha});
+            data.insert(data.end(),
+                        {q.x, q.y, double(q.rx), double(q.ry), double(q.w), double(q.h), q.a, 0, 0, q.d});
+            if (tintedScene) data.insert(data.end(), {q.red, q.green, q.blue});
+            data.push_back(q.alpha);
         }
         auto root = std::make_shared<kit::Sprite>();
         auto canvas = std::make_shared<kit::Sprite>();
         canvas->setScaleX(zoom);
         canvas->setScaleY(zoom);
         root->addChild(canvas);
-        canvas->graphics().drawTiles(tiles, data, false, 56, static_cast<int>(data.size()));
+        canvas->graphics().drawTiles(tiles, data, false, tintedScene ? 60 : 56,
+                                     static_cast<int>(data.size()));
 
         std::vector<u32> expected(W * H);
         for (auto& p : expected) p = 0xFF000000u | static_cast<u32>(pick(0, 0xFFFFFF));
-        // The same opaque pixels on an opaque target (vector paths) and on a transparent one (per pixel).
-        kit::BitmapData opaque(W, H, false, 0), transparent(W, H, true, 0);
+        // The same opaque pixels on an opaque target (vector paths, with and without the processor's widest
+        // vectors) and on a transparent one (per pixel).
+        kit::BitmapData opaque(W, H, false, 0), narrow(W, H, false, 0), transparent(W, H, true, 0);
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                opaque.setPixel32(x, y, expected[static_cast<std::size_t>(y * W + x)]);
-                transparent.setPixel32(x, y, expected[static_cast<std::size_t>(y * W + x)]);
-            }
+            for (int x = 0; x < W; ++x)
+                for (kit::BitmapData* b : {&opaque, &narrow, &transparent})
+                    b->setPixel32(x, y, expected[static_cast<std::size_t>(y * W + x)]);
         for (const auto& q : quads) referenceQuad(expected, *sheet, q, zoom);
         kit::Renderer::render(*root, opaque);
+        kit::detail::allowWideVectors(false);
+        kit::Renderer::render(*root, narrow);
+        kit::detail::allowWideVectors(true);
         kit::Renderer::render(*root, transparent);
-        for (const kit::BitmapData* got : {&opaque, &transparent}) {
+        for (const kit::BitmapData* got : {&opaque, &narrow, &transparent}) {
             int wrong = 0, firstX = -1, firstY = -1;
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
@@ -157,8 +189,60 @@ TEST(QuadRaster, EveryPathMatchesThePixelByPixelReference) {
                         firstY = y;
                     }
             EXPECT_EQ(wrong, 0) << "scene " << scene
-                                << (got == &opaque ? " (opaque target)" : " (transparent)") << ", first at "
-                                << firstX << ", " << firstY;
+                                << (got == &opaque   ? " (opaque target)"
+                                    : got == &narrow ? " (opaque target, four lanes)"
+                                                     : " (transparent)")
+                                << ", first at " << firstX << ", " << firstY;
+        }
+    }
+}
+
+// Faded quads at scales that are not whole (a zoom-2 tile grown by a pixel to close a seam, flipped or not,
+// and others) are drawn on an opaque target, with and without the widest vectors, as the per-pixel path
+// draws them on a transparent one.
+TEST(QuadRaster, FadedQuadsAtUnevenScalesMatchThePerPixelPath) {
+    const double scales[] = {129.0 / 64, -129.0 / 64, 65.0 / 32, 2.5, 1 + 1.0 / 64, -3};
+    std::mt19937 rng(5402);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto sheet = std::make_shared<kit::BitmapData>(64, 8, true, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int kind = pick(0, 9);
+            const u32 alpha = kind < 6 ? 0xFF : kind < 8 ? 0 : static_cast<u32>(pick(1, 254));
+            sheet->setPixel32(x, y, alpha << 24 | static_cast<u32>(pick(0, 0xFFFFFF)));
+        }
+    kit::Tilesheet tiles(sheet);
+    constexpr int TW = 301, TH = 37;
+    for (const double scale : scales) {
+        std::vector<double> data;
+        for (int i = 0; i < 12; ++i) {
+            const int rx = pick(0, 20), w = pick(20, 64 - rx);
+            const double x = pick(-40 * 8, TW * 8) / 8.0, y = pick(-8 * 8, TH * 8) / 8.0;
+            const double alpha = i % 3 == 0 ? 0.4 : i % 3 == 1 ? 0.6 : 1.0;
+            const double tint = i % 3 == 2 ? 0.5 : 1.0;  // the third tinted
+            const int ry = pick(0, 4), h = pick(1, 4);
+            data.insert(data.end(), {x, y, double(rx), double(ry), double(w), double(h), scale, 0, 0,
+                                     std::fabs(scale), tint, 1.0, tint, alpha});
+        }
+        auto root = std::make_shared<kit::Sprite>();
+        root->graphics().drawTiles(tiles, data, false, 60, static_cast<int>(data.size()));
+        kit::BitmapData opaque(TW, TH, false, 0), narrow(TW, TH, false, 0), transparent(TW, TH, true, 0);
+        for (int py = 0; py < TH; ++py)
+            for (int px = 0; px < TW; ++px) {
+                const u32 p = 0xFF000000u | static_cast<u32>(pick(0, 0xFFFFFF));
+                for (kit::BitmapData* b : {&opaque, &narrow, &transparent}) b->setPixel32(px, py, p);
+            }
+        kit::Renderer::render(*root, opaque);
+        kit::detail::allowWideVectors(false);
+        kit::Renderer::render(*root, narrow);
+        kit::detail::allowWideVectors(true);
+        kit::Renderer::render(*root, transparent);
+        for (const kit::BitmapData* got : {&opaque, &narrow}) {
+            int wrong = 0, first = -1;
+            for (int i = 0; i < TW * TH; ++i)
+                if (got->data()[i] != transparent.data()[i] && wrong++ == 0) first = i;
+            EXPECT_EQ(wrong, 0) << "scale " << scale << (got == &narrow ? ", four lanes" : "")
+                                << ": first at " << first % TW << ", " << first / TW;
         }
     }
 }

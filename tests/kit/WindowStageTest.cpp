@@ -185,6 +185,76 @@ TEST_F(WindowStageTest, ShowsAnEnlargedPictureAsTheHeadlessStageComposesIt) {
     EXPECT_EQ(shot.at(15, 5), 0xFF0000u) << "game pixel (1, 1)";
 }
 
+// From one frame to the next the window writes only what changed in the picture: frame after frame (a box
+// that moves, stays, changes colour, the window resized and back, a new picture placement) it shows what the
+// headless stage composes for the same display list, picture and window size.
+TEST_F(WindowStageTest, ShowsEachChangeOfAnEnlargedPicture) {
+    struct Frame {
+        double boxX;
+        std::uint32_t boxColor;
+        int resizeTo;  // a window width asked for in this frame (the height keeps the same ratio), or 0
+        kit::StagePicture view;
+    };
+    const kit::StagePicture wide{10, 0, 80, 60, 32, 24}, other{0, 0, 100, 60, 50, 30};
+    const Frame frames[] = {{1, 0xFF0000, 0, wide},   {2, 0xFF0000, 0, wide},   {2, 0xFF0000, 0, wide},
+                            {2, 0x00FF00, 120, wide}, {3, 0x00FF00, 0, wide},   {3, 0x00FF00, 0, wide},
+                            {4, 0x00FF00, 100, wide}, {4, 0x00FF00, 0, wide},   {5, 0x00FF00, 0, wide},
+                            {5, 0x00FF00, 0, other},  {7.5, 0x00FF00, 0, other}};
+    const auto scene = [](const Frame& f) {
+        auto root = std::make_shared<kit::Sprite>();
+        root->setX(10);
+        root->setScaleX(5);
+        root->setScaleY(5);
+        auto& g = root->graphics();
+        g.beginFill(0x3366AA);
+        g.drawRect(0, 0, 16, 12);
+        g.beginFill(f.boxColor);
+        g.drawRect(f.boxX, 1, 3, 2);
+        g.endFill();
+        return root;
+    };
+    kit::WindowOptions options;
+    options.width = 100;
+    options.height = 60;
+    options.background = 0x102030;
+    auto stage = kit::WindowStage::open(options);
+    ASSERT_NE(stage, nullptr);
+    std::vector<kit::testing::WindowShot> shots;
+    std::size_t next = 0;
+    stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+        if (next > 0) shots.push_back(kit::testing::shootWindow());  // the frame before, as shown
+        if (next == std::size(frames)) {
+            stage->close(0);
+            return;
+        }
+        const Frame& f = frames[next++];
+        stage->removeChildren();
+        stage->addChild(scene(f));
+        stage->setPicture(f.view);
+        if (f.resizeTo) stage->resize(f.resizeTo, f.resizeTo * 3 / 5);
+    });
+    EXPECT_EQ(stage->run(), 0);
+    ASSERT_EQ(shots.size(), std::size(frames));
+    bool resized = false;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const auto& shot = shots[i];
+        resized |= shot.width == 120;
+        auto headless = kit::HeadlessStage::create(shot.width, shot.height);
+        headless->setColor(0x102030);
+        headless->addChild(scene(frames[i]));
+        headless->setPicture(frames[i].view);
+        const kit::BitmapData& fb = headless->framebuffer();
+        ASSERT_EQ(shot.rgb.size(), std::size_t(fb.width()) * std::size_t(fb.height())) << "frame " << i;
+        int wrong = 0, first = -1;
+        for (std::size_t p = 0; p < shot.rgb.size(); ++p)
+            if (shot.rgb[p] != (fb.data()[p] & 0xFFFFFF) && wrong++ == 0) first = int(p);
+        EXPECT_EQ(wrong, 0) << "frame " << i << " at " << shot.width << " x " << shot.height << ", first at "
+                            << first % shot.width << ", " << first / shot.width;
+    }
+    EXPECT_TRUE(resized) << "the window never took the bigger size";
+    EXPECT_EQ(shots.back().width, 100);
+}
+
 TEST_F(WindowStageTest, ReportsControllersInTheirModelsNumbering) {
     struct Case {
         int vendor, product;
