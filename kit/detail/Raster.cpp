@@ -529,6 +529,26 @@ struct RowPair {
 // second column of a pair (the quad's sub-pixel offset), or any other layout.
 enum class Layout { GATHER, ONE, UP_EVEN, UP_ODD, DOWN_EVEN, DOWN_ODD };
 
+// Calls f.template operator()<L>() with the layout L that `layout` names, so a loop specialised per layout is
+// chosen once for a whole run of columns.
+template <typename F>
+[[gnu::always_inline]] inline void withLayout(Layout layout, F&& f) {
+    switch (layout) {
+        case Layout::ONE:
+            return f.template operator()<Layout::ONE>();
+        case Layout::UP_EVEN:
+            return f.template operator()<Layout::UP_EVEN>();
+        case Layout::UP_ODD:
+            return f.template operator()<Layout::UP_ODD>();
+        case Layout::DOWN_EVEN:
+            return f.template operator()<Layout::DOWN_EVEN>();
+        case Layout::DOWN_ODD:
+            return f.template operator()<Layout::DOWN_ODD>();
+        case Layout::GATHER:
+            return f.template operator()<Layout::GATHER>();
+    }
+}
+
 // Whether col[k] is c + k for every k (one), else c + dir ((k + odd) / 2); four columns per SSE2 step.
 bool columnsFollow(const std::int32_t* col, int n, std::int32_t c, std::int32_t dir, int odd, bool one) {
     auto at = [=](int k) { return one ? c + k : c + dir * ((k + odd) >> 1); };
@@ -895,20 +915,8 @@ void plainOverOpaque(const Surface& target, const Texture& tex, i64 px0, i64 py0
     else if (layout == Layout::GATHER)
         for (int k = 0; allPairs && k < n; k += 2)
             allPairs = col[k] == col[k + 1] && (k == 0 || col[k] != col[k - 1]);
-    switch (layout) {
-        case Layout::ONE:
-            return plainRows<Layout::ONE>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
-        case Layout::UP_EVEN:
-            return plainRows<Layout::UP_EVEN>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
-        case Layout::UP_ODD:
-            return plainRows<Layout::UP_ODD>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
-        case Layout::DOWN_EVEN:
-            return plainRows<Layout::DOWN_EVEN>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
-        case Layout::DOWN_ODD:
-            return plainRows<Layout::DOWN_ODD>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
-        case Layout::GATHER:
-            return plainRows<Layout::GATHER>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs);
-    }
+    withLayout(layout,
+               [&]<Layout L>() { plainRows<L>(target, tex, px0, py0, n, rowsCount, col, rowOf, allPairs); });
 }
 
 #if defined(__SSE2__)
@@ -1174,26 +1182,9 @@ void tintedRows(const Surface& target, const Texture& tex, i64 px0, i64 py0, int
                 const std::int32_t* c = col + st.start;
                 std::uint32_t* d0 = row0 + st.start;
                 std::uint32_t* d1 = row1 ? row1 + st.start : nullptr;
-                switch (st.layout) {
-                    case Layout::ONE:
-                        tintedSpan<Layout::ONE>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
-                        break;
-                    case Layout::UP_EVEN:
-                        tintedSpan<Layout::UP_EVEN>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
-                        break;
-                    case Layout::UP_ODD:
-                        tintedSpan<Layout::UP_ODD>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
-                        break;
-                    case Layout::DOWN_EVEN:
-                        tintedSpan<Layout::DOWN_EVEN>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
-                        break;
-                    case Layout::DOWN_ODD:
-                        tintedSpan<Layout::DOWN_ODD>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
-                        break;
-                    case Layout::GATHER:
-                        tintedSpan<Layout::GATHER>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
-                        break;
-                }
+                withLayout(st.layout, [&]<Layout L>() {
+                    tintedSpan<L>(tinted, c, st.count, st.start, d0, d1, blendAll, wide);
+                });
             }
         }
         r += same;

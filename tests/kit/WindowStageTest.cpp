@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,6 +24,19 @@ class WindowStageTest : public ::testing::Test {
 protected:
     void SetUp() override { kit::testing::useSoftwareRendering(); }
 };
+
+// The picture the enlarging tests draw on: 16 x 12 game pixels at zoom 2, 10 px in, on a blue ground; the
+// caller adds its shapes and ends the fill.
+std::shared_ptr<kit::Sprite> groundScene() {
+    auto root = std::make_shared<kit::Sprite>();
+    root->setX(10);
+    root->setScaleX(5);
+    root->setScaleY(5);
+    auto& g = root->graphics();
+    g.beginFill(0x3366AA);
+    g.drawRect(0, 0, 16, 12);
+    return root;
+}
 
 TEST_F(WindowStageTest, TranslatesSdlEventsAndClosesOnQuit) {
     kit::WindowOptions options;
@@ -135,13 +149,8 @@ TEST_F(WindowStageTest, ShowsEachFrameAtTheWindowsSize) {
 TEST_F(WindowStageTest, ShowsAnEnlargedPictureAsTheHeadlessStageComposesIt) {
     const kit::StagePicture view{10, 0, 80, 60, 32, 24};  // 16 x 12 game pixels at zoom 2, enlarged 2.5 times
     const auto scene = [] {
-        auto root = std::make_shared<kit::Sprite>();
-        root->setX(10);
-        root->setScaleX(5);
-        root->setScaleY(5);
+        auto root = groundScene();
         auto& g = root->graphics();
-        g.beginFill(0x3366AA);
-        g.drawRect(0, 0, 16, 12);
         g.beginFill(0xFF0000);
         g.drawRect(1, 1, 3, 2);
         g.beginFill(0x00FF00);
@@ -201,13 +210,8 @@ TEST_F(WindowStageTest, ShowsEachChangeOfAnEnlargedPicture) {
                             {4, 0x00FF00, 100, wide}, {4, 0x00FF00, 0, wide},   {5, 0x00FF00, 0, wide},
                             {5, 0x00FF00, 0, other},  {7.5, 0x00FF00, 0, other}};
     const auto scene = [](const Frame& f) {
-        auto root = std::make_shared<kit::Sprite>();
-        root->setX(10);
-        root->setScaleX(5);
-        root->setScaleY(5);
+        auto root = groundScene();
         auto& g = root->graphics();
-        g.beginFill(0x3366AA);
-        g.drawRect(0, 0, 16, 12);
         g.beginFill(f.boxColor);
         g.drawRect(f.boxX, 1, 3, 2);
         g.endFill();
