@@ -30,6 +30,10 @@ std::string HUD::formatTime(double seconds) {
     return pxe::util::PxStringUtil::formatTime(seconds, true);
 }
 
+std::string HUD::formatBestTime(double seconds) {
+    return seconds > 0 ? formatTime(seconds) : "-:--.--";
+}
+
 std::shared_ptr<pxe::text::PxText> HUD::makeText(double x, double y, const std::string& text, bool white) {
     auto sprite = std::make_shared<pxe::text::PxText>(x, y, 0, text, 8);
     if (white) sprite->set_color(WHITE);
@@ -66,7 +70,7 @@ void HUD::createBestTime() {
     const auto level = currentLevel();
     // "Best" is fixed text, not looked up.
     _bestTime = makeText(pxe::PxG::width - RIGHT_COLUMN, _time ? _time->y : 2,
-                         "Best:\n" + formatTime(level ? level->time : 0), true);
+                         "Best:\n" + formatBestTime(level ? level->time : 0), true);
     group->add(_bestTime);
 }
 

@@ -32,6 +32,8 @@ public:
 
     // "12:34.01": minutes, seconds in two digits, truncated hundredths.
     static std::string formatTime(double seconds);
+    // A best time as shown: "-:--.--" for a level with no recorded time (stored as 0).
+    static std::string formatBestTime(double seconds);
 
     std::shared_ptr<Group> group;
     std::shared_ptr<pxe::text::PxText> _levelDisplay;

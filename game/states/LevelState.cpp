@@ -5,10 +5,10 @@
 
 #include "engine/PxG.hpp"
 #include "engine/addons/display/PxBackdrop.hpp"
-#include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/enums/Actions.hpp"
 #include "game/helpers/Controller.hpp"
+#include "game/helpers/HUD.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/Prompt.hpp"
 #include "game/helpers/SoundBank.hpp"
@@ -120,7 +120,7 @@ std::string LevelState::generateInfoString() const {
     std::string info =
         std::to_string(current.world) + "-" + std::to_string(current.num) + ": " + current.name + "\n";
     if (Reg::unlockedTimeattack)
-        info += localised("$ML_TIME") + ": " + pxe::util::PxStringUtil::formatTime(current.time, true) + "\n";
+        info += localised("$ML_TIME") + ": " + helpers::HUD::formatBestTime(current.time) + "\n";
     return info + localised("$ML_COIN") + ": " + coin;
 }
 

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/PxG.hpp"
@@ -156,6 +158,36 @@ TEST_F(OptionsTest, StoredOptionsAreTakenOnlyWhenUsable) {
         freshOptionsRun();
         Reg::loadOptions();
         EXPECT_EQ(options(), r.loaded) << r.name;
+    }
+}
+
+// The README tells a player to switch to German by a substitution in options.sol (the options screen has
+// no language entry): the command it prints, applied to a store the game wrote, must give German, and the
+// same command the other way round English again.
+TEST_F(OptionsTest, TheReadmesGermanStepTurnsAWrittenStoreGermanAndBack) {
+    std::ifstream readme(std::string(PIKON_SOURCE_DIR) + "/README.md");
+    std::string line, from, to;
+    while (std::getline(readme, line)) {
+        const auto at = line.find("sed -i 's/");
+        if (at == std::string::npos) continue;
+        const auto start = at + 10, middle = line.find('/', start), end = line.find('/', middle + 1);
+        from = line.substr(start, middle - start);
+        to = line.substr(middle + 1, end - middle - 1);
+        EXPECT_NE(line.find("Pikon/options.sol\""), std::string::npos) << line;
+    }
+    ASSERT_FALSE(from.empty()) << "the README's German step";
+    Reg::locale = "en-EN";
+    Reg::saveOptions();
+    const auto file = storeFile("options");
+    for (const auto& [find, replace, expected] :
+         {std::tuple{from, to, "de-DE"}, std::tuple{to, from, "en-EN"}}) {
+        std::string text = readFile(file);
+        const auto found = text.find(find);
+        ASSERT_NE(found, std::string::npos) << text;
+        writeFile(file, text.replace(found, find.size(), replace));
+        freshOptionsRun();
+        Reg::loadOptions();
+        EXPECT_EQ(Reg::locale, expected);
     }
 }
 

@@ -101,7 +101,7 @@ TEST_F(HUDTest, InGermanTheTimerIsLocalisedAndTheBestTimeWordIsNot) {
     hud->createTimer();
     hud->createBestTime();
     EXPECT_EQ(hud->_time->get_text(), "Zeit:\n0:00.00");
-    EXPECT_EQ(hud->_bestTime->get_text(), "Best:\n0:00.00");
+    EXPECT_EQ(hud->_bestTime->get_text(), "Best:\n-:--.--") << "no time-attack run yet, so no best time";
 }
 
 TEST_F(HUDTest, TimeAttackHUDInEnglishAndGerman) {

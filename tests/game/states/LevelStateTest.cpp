@@ -112,7 +112,8 @@ TEST_F(StageSelectTest, ThePanelFollowsTheHighlightAndShowsTheBestTimeOnceTimeAt
     EXPECT_EQ(Reg::levelManager->getCurrentWorldLevelString(), "1-2");
     EXPECT_EQ(select->_info->get_text(), "1-2: Level s1-2\nBest Time: 1:23.50\nGot Emblem: No");
     press(PxKey::LEFT);
-    EXPECT_EQ(select->_info->get_text(), "1-1: First Steps\nBest Time: 0:00.00\nGot Emblem: Yes");
+    EXPECT_EQ(select->_info->get_text(), "1-1: First Steps\nBest Time: -:--.--\nGot Emblem: Yes")
+        << "no time-attack run yet, so no best time";
     press(PxKey::DOWN);
     press(PxKey::DOWN);
     press(PxKey::DOWN);
