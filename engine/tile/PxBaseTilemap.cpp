@@ -197,6 +197,11 @@ void PxBaseTilemap::loadMapHelper(PxTilemapAutoTiling autoTile_, std::int32_t st
                                  " cells, but " + std::to_string(widthInTiles) + " x " +
                                  std::to_string(heightInTiles) + " tiles were given");
     }
+    if (autoTile_ == PxTilemapAutoTiling::OFF && startingIndex > MAX_STARTING_INDEX) {
+        throw std::runtime_error("PxTilemap: the starting index " + std::to_string(startingIndex) +
+                                 " is past " + std::to_string(MAX_STARTING_INDEX) +
+                                 ", the highest a map takes");
+    }
     totalTiles = static_cast<std::int32_t>(_data.size());
     autoTiling = autoTile_;
     _startingIndex = startingIndex < 0 ? 0 : startingIndex;

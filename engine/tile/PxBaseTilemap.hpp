@@ -53,6 +53,9 @@ public:
     static constexpr std::int32_t NO_DIAGONAL = 0;
     static constexpr std::int32_t NORMAL_DIAGONAL = 1;
     static constexpr std::int32_t WIDE_DIAGONAL = 2;
+    // The highest starting index a map takes: the tiles of a 4096 x 4096 sheet of 16 x 16 tiles. Every
+    // index below the sheet's first tile gets a tile object of its own, so a higher one is refused.
+    static constexpr std::int32_t MAX_STARTING_INDEX = 65536;
 
     PxBaseTilemap();
     void destroy() override;
@@ -73,8 +76,8 @@ public:
     virtual void setDirty(bool dirty = true);
 
     // Loads; each returns the map. The data must hold widthInTiles x heightInTiles cells and every
-    // non-negative cell must have a tile behind it, else std::runtime_error. With auto-tiling the
-    // starting, draw and collide indices are all 1.
+    // non-negative cell must have a tile behind it and the starting index be at most MAX_STARTING_INDEX,
+    // else std::runtime_error. With auto-tiling the starting, draw and collide indices are all 1.
     PxBaseTilemap& loadMapFromArray(const std::vector<std::int32_t>& mapData, std::int32_t widthInTiles,
                                     std::int32_t heightInTiles, const PxTileGraphic& tileGraphic,
                                     std::int32_t tileWidth = 0, std::int32_t tileHeight = 0,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/PxCamera.hpp"
 #include "engine/PxG.hpp"
@@ -116,7 +117,9 @@ std::shared_ptr<graphics::PxGraphic> PxTilemap::set_graphic(
 void PxTilemap::initTileObjects() {
     if (!frames) return;
     util::PxDestroyUtil::destroyArray(_tileObjects);
-    const std::int32_t count = _startingIndex + frames->get_numFrames();
+    // Summed wide, so that no starting index overflows; loading refuses those past MAX_STARTING_INDEX.
+    const std::int32_t count = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{_startingIndex} + frames->get_numFrames(), 0, std::numeric_limits<std::int32_t>::max()));
     _tileObjects.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         _tileObjects.push_back(std::make_shared<PxTile>(this, i, _tileWidth, _tileHeight, i >= _drawIndex,

@@ -154,6 +154,22 @@ void TiledLevel::checkPlacement(const TiledObject& object) const {
         fail(what + at + " lies outside" + map);
 }
 
+std::optional<std::string> TiledLevel::tilesetFault(const TiledMap& map, const TiledTileSet& tileset) {
+    const std::string what = "tileset \"" + tileset.name + "\"";
+    if (tileset.tileWidth <= 0 || tileset.tileHeight <= 0)
+        return what + " has tiles of " + std::to_string(tileset.tileWidth) + " x " +
+               std::to_string(tileset.tileHeight) + " px";
+    // Tiled numbers the tilesets' tiles one after another from 1; the builder makes a tile object for every
+    // id up to a tileset's last, so a first id past them all would cost memory and time for nothing.
+    std::int64_t held = 0;
+    for (const auto& each : map.tilesetArray) held += std::max(each->numTiles, 0);
+    held = std::min<std::int64_t>(held, pxe::tile::PxBaseTilemap::MAX_STARTING_INDEX);
+    if (tileset.firstGID > held)
+        return what + " starts at tile id " + std::to_string(tileset.firstGID) + ", past the " +
+               std::to_string(held) + " tiles that the map's tilesets hold";
+    return std::nullopt;
+}
+
 void TiledLevel::loadTileLayers() {
     const std::string graphic = tileGraphicId();
     for (const auto& layer : layers) {
@@ -170,6 +186,8 @@ void TiledLevel::loadTileLayers() {
         if (!tileset)
             fail("Tileset '" + *tilesetName + " not found. Did you misspell the 'tilesheet' property in " +
                  tileLayer.name + "' layer?");
+        if (const auto fault = tilesetFault(*this, *tileset))
+            fail("layer '" + tileLayer.name + "': " + *fault);
 
         const std::string kind = lowerCase(tileLayer.name);
         auto tilemap = std::make_shared<pxe::tile::PxTilemap>();

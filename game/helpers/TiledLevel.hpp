@@ -13,6 +13,7 @@
 #include "engine/addons/editors/tiled/TiledMap.hpp"
 #include "engine/addons/editors/tiled/TiledObject.hpp"
 #include "engine/addons/editors/tiled/TiledObjectLayer.hpp"
+#include "engine/addons/editors/tiled/TiledTileSet.hpp"
 #include "engine/group/PxTypedGroup.hpp"
 #include "engine/system/PxQuadTree.hpp"
 #include "engine/tile/PxTilemap.hpp"
@@ -39,6 +40,13 @@ public:
     // it. Every error names the map. A map with more than MAX_OBJECTS objects, or an object whose position
     // or size is not a number or that does not lie within the map, is refused naming the object.
     TiledLevel(const std::string& tiledLevel, states::PlayState& state_);
+
+    // Why a tile layer cannot take its tiles from the tileset, or nothing: tiles without a width or a
+    // height, or a first tile id past the count of tiles the map's tilesets hold together (counted up to
+    // PxBaseTilemap::MAX_STARTING_INDEX). The builder refuses such a layer and the map checker reports it,
+    // both with this text.
+    static std::optional<std::string> tilesetFault(const pxe::addons::editors::tiled::TiledMap& map,
+                                                   const pxe::addons::editors::tiled::TiledTileSet& tileset);
 
     // The play state calls these three in this order right after construction.
     void loadEntities();

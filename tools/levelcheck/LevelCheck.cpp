@@ -51,22 +51,47 @@ bool isSwitchable(const std::string& type) {
     return type == "door" || type == "barrierplayer" || type == "conwall" || type == "bubblespawner";
 }
 
+// A layer that keeps its cells (not Main, whose walls become auto-tiles, nor Blocks, whose markers are
+// checked on their own) shows tile ids of its tileset only: the builder has no tile past its last one.
+void checkCellsInTileset(const TiledMap& map, const TiledTileLayer& layer,
+                         const std::vector<std::int32_t>& cells, const TiledTileSet& tileset,
+                         std::vector<std::string>& problems) {
+    const std::string kind = lowerCase(layer.name);
+    if (kind == "main" || kind == "blocks" || map.width <= 0) return;
+    const std::int64_t last = std::int64_t{tileset.firstGID} + tileset.numTiles - 1;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i] > last) {
+            const auto width = static_cast<std::size_t>(map.width);
+            problems.push_back("layer \"" + layer.name + "\": cell (" + std::to_string(i % width) + ", " +
+                               std::to_string(i / width) + ") holds tile " + std::to_string(cells[i]) +
+                               ", past " + std::to_string(last) + ", the last of tileset \"" + tileset.name +
+                               "\"");
+            return;
+        }
+}
+
 void checkTileLayer(const TiledMap& map, TiledTileLayer& layer, std::vector<std::string>& problems) {
     const std::string where = "layer \"" + layer.name + "\": ";
     if (layer.width != map.width || layer.height != map.height)
         problems.push_back(where + "is " + std::to_string(layer.width) + " x " +
                            std::to_string(layer.height) + " cells, the map " + std::to_string(map.width) +
                            " x " + std::to_string(map.height));
+    std::optional<std::vector<std::int32_t>> cells;
     try {
-        layer.get_tileArray();
+        cells = layer.get_tileArray();
     } catch (const TiledError& error) {
         problems.push_back(describe(error));
     }
-    const std::optional<std::string> tileset = layer.properties->get("tileset");
-    if (!tileset)
+    const std::optional<std::string> name = layer.properties->get("tileset");
+    const auto tileset = name ? map.getTileSet(*name) : nullptr;
+    if (!name)
         problems.push_back(where + "has no property \"tileset\"");
-    else if (!map.getTileSet(*tileset))
-        problems.push_back(where + "names the tileset \"" + *tileset + "\", which the map does not have");
+    else if (!tileset)
+        problems.push_back(where + "names the tileset \"" + *name + "\", which the map does not have");
+    else if (const auto fault = helpers::TiledLevel::tilesetFault(map, *tileset))
+        problems.push_back(where + *fault);
+    else if (cells)
+        checkCellsInTileset(map, layer, *cells, *tileset, problems);
 }
 
 // The cells of a tile layer of the map's size that decodes; none otherwise (reported by checkTileLayer).
@@ -97,7 +122,10 @@ public:
         if (_main) checkBottomEdge();
         if (_main) checkMarkers(cellsOf(_map, blocks));
         if (enemies)
-            for (const auto& object : enemies->objects) checkPlacement(*object);
+            for (const auto& object : enemies->objects) {
+                checkPlacement(*object);
+                place(*object);
+            }
         if (entities.empty()) return;
         const std::size_t count = entities.back()->objects.size() + (enemies ? enemies->objects.size() : 0);
         if (count > helpers::TiledLevel::MAX_OBJECTS)

@@ -7,7 +7,9 @@ namespace levelcheck {
 
 // What keeps the map of that asset id from being built, one text per fault; empty when nothing does.
 // The map must read cleanly (every tile layer decoded), hold the tile layers "Main" and "Blocks", each tile
-// layer of the map's size naming one of the map's tilesets in its property "tileset", and the object layers
+// layer of the map's size naming one of the map's tilesets in its property "tileset" that the builder can
+// use (TiledLevel::tilesetFault), with no cell past that tileset's last tile outside Main and Blocks, and
+// the object layers
 // "entities" and "enemies". Main's bottom row is all wall, Blocks holds only 0 and the markers 17 and 33, and
 // no marker lies over an empty Main cell. The objects: at most TiledLevel::MAX_OBJECTS, each with a position
 // and size that are numbers and a rectangle within the map; exactly one "player_start", at least one "goal",

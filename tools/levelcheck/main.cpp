@@ -1,42 +1,73 @@
 // levelcheck [--assets DIR] [ASSET_ID...]: checks TMX maps against what the level builder needs. Without
-// --assets it reads the game's embedded assets, with it every file below DIR under its relative path;
-// without ids it checks every map under "assets/data/". Exit status 1 when a map fails, 2 on bad usage.
+// --assets it reads the game's embedded assets; with it, each map asked for and the tileset files that map
+// names, read from DIR under their relative path, and nothing else; without ids it checks every map under
+// "assets/data/". Exit status 1 when a map fails, 2 on bad usage or a DIR that is no folder.
+#include <algorithm>
 #include <deque>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/addons/editors/tiled/TiledMap.hpp"
 #include "kit/Assets.hpp"
 #include "kit/EmbeddedFile.hpp"
+#include "kit/Files.hpp"
 #include "pikon_assets.hpp"
 #include "tools/levelcheck/LevelCheck.hpp"
 
 namespace {
 
-// The files of a directory as an asset table; the strings stay put while the table is registered.
-struct DirectoryAssets {
-    std::deque<std::string> ids, contents;
-    std::vector<kit::EmbeddedFile> files;
-};
+namespace fs = std::filesystem;
 
-bool loadDirectory(const std::filesystem::path& root, DirectoryAssets& assets) {
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-        if (!it->is_regular_file() || it->path().filename().string().starts_with(".")) continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        assets.ids.push_back(it->path().lexically_relative(root).generic_string());
-        assets.contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        const std::string& bytes = assets.contents.back();
-        assets.files.push_back(
-            {assets.ids.back().c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+// Far above any map or tileset file (a 26 x 15 level is about 20 KB).
+constexpr std::size_t MAX_FILE_BYTES = 16 << 20;
+
+// Files of a folder registered as assets one by one, when a map needs them; the strings and tables stay
+// put while they are registered.
+class FolderAssets {
+public:
+    explicit FolderAssets(fs::path root) : _root(std::move(root)) {}
+
+    // Registers the file of that id and, for a map, the tileset files it names. An id that leaves the
+    // folder, names a hidden file or is missing is left to the map's reader to report; one that is there but
+    // cannot be read gets a line on stderr naming its path.
+    void addMap(const std::string& id) {
+        if (!add(id)) return;
+        for (const std::string& tileset :
+             pxe::addons::editors::tiled::TiledMap::tilesetFiles(_contents.back()))
+            add(tileset);
     }
-    if (error) std::cerr << "levelcheck: cannot read " << root << ": " << error.message() << "\n";
-    return !error;
-}
+
+private:
+    bool add(const std::string& id) {
+        const fs::path relative = fs::path(id).lexically_normal();
+        const bool inside =
+            !relative.empty() && relative.is_relative() &&
+            std::none_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+        if (!inside || relative.filename().string().starts_with(".")) return false;
+        const fs::path file = _root / relative;
+        if (!kit::entryExists(file)) return false;
+        auto text = kit::readRegularFile(file, MAX_FILE_BYTES);
+        if (!text) {
+            std::cerr << "levelcheck: cannot read " << file.string() << ": not a regular file of at most "
+                      << (MAX_FILE_BYTES >> 20) << " MiB\n";
+            return false;
+        }
+        _ids.push_back(id);
+        _contents.push_back(std::move(*text));
+        const std::string& bytes = _contents.back();
+        _tables.push_back(
+            {{_ids.back().c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}});
+        kit::Assets::registerLibrary(_tables.back());
+        return true;
+    }
+
+    fs::path _root;
+    std::deque<std::string> _ids, _contents;
+    std::deque<std::vector<kit::EmbeddedFile>> _tables;
+};
 
 std::vector<std::string> embeddedMaps() {
     std::vector<std::string> maps;
@@ -45,9 +76,27 @@ std::vector<std::string> embeddedMaps() {
     return maps;
 }
 
-}  // namespace
+// The ids of the maps under DIR/assets/data/, sorted; an entry whose kind cannot be told (a link in a
+// loop) is passed over with a line on stderr.
+std::vector<std::string> folderMaps(const fs::path& root) {
+    std::vector<std::string> maps;
+    const fs::path data = root / "assets" / "data";
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(data, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it->path().extension() != ".tmx") continue;
+        std::error_code kind;
+        if (it->is_regular_file(kind))
+            maps.push_back(it->path().lexically_relative(root).generic_string());
+        else if (kind)
+            std::cerr << "levelcheck: skipped " << it->path().string() << ": " << kind.message() << "\n";
+    }
+    if (error) std::cerr << "levelcheck: cannot list " << data.string() << ": " << error.message() << "\n";
+    std::sort(maps.begin(), maps.end());
+    return maps;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::vector<std::string> ids;
     std::string directory;
     for (int i = 1; i < argc; ++i) {
@@ -61,14 +110,18 @@ int main(int argc, char** argv) {
             ids.push_back(arg);
         }
     }
-    DirectoryAssets files;
+    FolderAssets files(directory);
     if (directory.empty()) {
         kit::Assets::registerLibrary(pikon_assets_files());
+        if (ids.empty()) ids = embeddedMaps();
     } else {
-        if (!loadDirectory(directory, files)) return 2;
-        kit::Assets::registerLibrary(files.files);
+        if (!kit::listFolder(directory)) {
+            std::cerr << "levelcheck: cannot read " << directory << ": not a folder that can be listed\n";
+            return 2;
+        }
+        if (ids.empty()) ids = folderMaps(directory);
+        for (const std::string& id : ids) files.addMap(id);
     }
-    if (ids.empty()) ids = embeddedMaps();
     if (ids.empty()) std::cout << "levelcheck: no maps under assets/data/\n";
     int failed = 0;
     for (const std::string& id : ids) {
@@ -79,4 +132,15 @@ int main(int argc, char** argv) {
     }
     if (failed) std::cout << failed << " of " << ids.size() << " maps failed\n";
     return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "levelcheck: " << error.what() << "\n";
+        return 1;
+    }
 }

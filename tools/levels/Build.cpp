@@ -35,11 +35,21 @@ bool writeFile(const fs::path& path, const std::string& bytes) {
     return !error;
 }
 
-std::vector<fs::path> filesWithExtension(const fs::path& folder, const std::string& extension) {
+// The regular files of the folder with that extension, sorted. A folder that cannot be listed, or an entry of
+// that extension whose kind cannot be told (a link in a loop), is a fault naming it.
+std::vector<fs::path> filesWithExtension(const fs::path& folder, const std::string& extension,
+                                         std::vector<std::string>& faults) {
     std::vector<fs::path> files;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file() && it->path().extension() == extension) files.push_back(it->path());
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().extension() != extension) continue;
+        std::error_code kind;
+        if (it->is_regular_file(kind))
+            files.push_back(it->path());
+        else if (kind)
+            faults.push_back(it->path().string() + ": " + kind.message());
+    }
+    if (error) faults.push_back(folder.string() + ": cannot be listed: " + error.message());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -50,8 +60,8 @@ std::vector<std::string> buildLevels(const fs::path& sources, const fs::path& ma
                                      std::vector<std::string>& log) {
     std::vector<std::string> faults;
     std::map<std::string, std::string> compiled;  // map file name → bytes
-    const std::vector<fs::path> files = filesWithExtension(sources, ".lvl");
-    if (files.empty()) faults.push_back(sources.string() + ": no level sources");
+    const std::vector<fs::path> files = filesWithExtension(sources, ".lvl", faults);
+    if (files.empty() && faults.empty()) faults.push_back(sources.string() + ": no level sources");
     for (const fs::path& file : files) {
         const std::optional<std::string> text = readFile(file);
         if (!text) {
@@ -79,7 +89,7 @@ std::vector<std::string> buildLevels(const fs::path& sources, const fs::path& ma
         }
     }
     if (check)
-        for (const fs::path& map : filesWithExtension(maps, ".tmx"))
+        for (const fs::path& map : filesWithExtension(maps, ".tmx", faults))
             if (!compiled.count(map.filename().string()))
                 faults.push_back(map.string() + ": has no level source");
     return faults;

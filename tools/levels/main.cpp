@@ -1,10 +1,13 @@
 // pikon_levels: compiles the level sources to the game's TMX maps, or checks the committed maps.
 #include <cstring>
+#include <exception>
 #include <iostream>
 
 #include "tools/levels/Build.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     bool check = false;
     std::filesystem::path sources = LEVEL_SOURCES_DIR, maps = LEVEL_MAPS_DIR;
     for (int i = 1; i < argc; ++i) {
@@ -25,4 +28,15 @@ int main(int argc, char** argv) {
     for (const auto& line : faults) std::cerr << line << '\n';
     if (faults.empty() && check) std::cout << "every map matches its level source\n";
     return faults.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "pikon_levels: " << error.what() << '\n';
+        return 1;
+    }
 }

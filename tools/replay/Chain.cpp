@@ -3,10 +3,10 @@
 #include "tools/replay/Chain.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cctype>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "engine/PxG.hpp"
@@ -22,6 +22,7 @@
 #include "game/states/PlayState.hpp"
 #include "game/states/UnlockState.hpp"
 #include "kit/Assets.hpp"
+#include "kit/Files.hpp"
 #include "tools/replay/ChainCheck.hpp"
 #include "tools/replay/ReplayRunner.hpp"
 
@@ -108,9 +109,44 @@ std::shared_ptr<pxe::PxState> pending(const Session& session) {
     return requested && requested != pxe::PxG::get_state() ? requested : nullptr;
 }
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Far above any report the chain's game writes.
+constexpr std::size_t MAX_REPORT_BYTES = 16 << 20;
+
+std::string readReport(const fs::path& file) {
+    return kit::readRegularFile(file, MAX_REPORT_BYTES).value_or("");
+}
+
+// What a chain writes in its folder: its mark, the statistics report, and each store with its backup.
+std::vector<std::string> chainFiles() {
+    std::vector<std::string> files = {Chain::CHAIN_FILE, helpers::StatBox::REPORT_FILE};
+    for (const std::string store : {"pikon", "options", helpers::StatBox::STORE_NAME}) {
+        files.push_back(pxe::util::PxSave::fileName(store));
+        files.push_back(pxe::util::PxSave::backupName(store));
+    }
+    return files;
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+bool allLettersOrDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// One of the chain's files, a damaged store set aside ("pikon.sol.corrupt-2") or the temporary file of an
+// interrupted write (".pikon.sol.a1B2c3").
+bool madeByChain(const std::string& name) {
+    for (const auto& file : chainFiles()) {
+        const std::string aside = file + ".corrupt-", temporary = "." + file + ".";
+        if (name == file) return true;
+        if (name.starts_with(aside) && name.size() > aside.size() && allDigits(name.substr(aside.size())))
+            return true;
+        if (name.starts_with(temporary) && name.size() == temporary.size() + 6 &&
+            allLettersOrDigits(name.substr(temporary.size())))
+            return true;
+    }
+    return false;
 }
 
 // Runs the game with nothing held until it requests another state; none when it does not in time.
@@ -170,12 +206,12 @@ std::vector<ChainLevel> Chain::committedLevels(const fs::path& folder, std::vect
     for (const auto& label : ChainCheck::allLabels()) {
         const fs::path file = folder / (label + ".replay");
         const bool mapped = kit::Assets::exists("assets/data/s" + label + ".tmx");
-        if (!fs::exists(file)) {
+        if (!kit::entryExists(file)) {
             if (mapped) faults.push_back(label + " has a map but no replay");
             continue;
         }
         try {
-            auto parsed = parse(readFile(file), file.string());
+            auto parsed = load(file);
             if (parsed.level != label) throw ReplayError(file.string() + ": plays " + parsed.level);
             levels.push_back({std::move(parsed), ""});
         } catch (const std::exception& error) {
@@ -183,6 +219,27 @@ std::vector<ChainLevel> Chain::committedLevels(const fs::path& folder, std::vect
         }
     }
     return levels;
+}
+
+std::optional<std::string> Chain::prepareFolder(const fs::path& dir) {
+    const std::string where = dir.string() + ": ";
+    const std::string use =
+        "; the chain keeps its stores in a new or empty folder, or in one an earlier chain left";
+    if (kit::entryExists(dir)) {
+        const auto names = kit::listFolder(dir);
+        if (!names) return where + "not a folder that can be read";
+        const bool marked = std::find(names->begin(), names->end(), CHAIN_FILE) != names->end();
+        for (const auto& name : *names) {
+            if (!marked) return where + "holds " + name + " but no " + CHAIN_FILE + use;
+            if (!madeByChain(name) || kit::listFolder(dir / name))
+                return where + "holds " + name + ", which the chain does not write" + use;
+        }
+        for (const auto& name : *names)
+            if (!kit::removeEntry(dir / name)) return where + "cannot remove " + name;
+    }
+    std::string error;
+    if (!kit::writeFileAtomically(dir / CHAIN_FILE, "", error)) return where + error;
+    return std::nullopt;
 }
 
 ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
@@ -325,7 +382,7 @@ ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
     }
     for (auto& text : ChainCheck::progressFaults(catalogue, result.played, result.wholeGame))
         result.faults.push_back(std::move(text));
-    for (auto& text : ChainCheck::reportFaults(readFile(_dir / helpers::StatBox::REPORT_FILE),
+    for (auto& text : ChainCheck::reportFaults(readReport(_dir / helpers::StatBox::REPORT_FILE),
                                                catalogue.getAllWorldLevelStrings(), result.played))
         result.faults.push_back("stats.log: " + std::move(text));
     result.progress = ChainCheck::progressText(catalogue);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct ChainResult {
 
 class Chain {
 public:
+    // Marks a stores folder as a chain's: the played levels on its first line, then the progress text.
+    static constexpr const char* CHAIN_FILE = "chain.txt";
+
     // The progress, options and statistics stores and the report "stats.log" are kept in dir, which must
     // exist and should be empty: the chain starts from a first start's progress.
     explicit Chain(std::filesystem::path dir);
@@ -51,6 +55,11 @@ public:
     // level whose map is embedded but has no replay is a fault.
     static std::vector<ChainLevel> committedLevels(const std::filesystem::path& folder,
                                                    std::vector<std::string>& faults);
+    // Readies a stores folder: a missing one is made and an empty one used; one an earlier chain left (its
+    // CHAIN_FILE beside nothing but the files a chain writes) has those files removed. Any other folder is
+    // left untouched and refused with the reason. A folder made ready holds an empty CHAIN_FILE, so that it
+    // is known as the chain's even when the chain stops before its end.
+    static std::optional<std::string> prepareFolder(const std::filesystem::path& dir);
 
 private:
     std::filesystem::path _dir;

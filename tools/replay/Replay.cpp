@@ -1,8 +1,11 @@
 // Replay: reading and writing the run-length text form.
 #include "tools/replay/Replay.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
+
+#include "kit/Files.hpp"
 
 namespace replay {
 
@@ -66,12 +69,16 @@ std::string heldName(Held held) {
 
 Replay parse(const std::string& text, const std::string& source) {
     Replay replay;
-    std::istringstream in(text);
-    std::string raw;
     int line = 0;
     bool sawMagic = false;
-    while (std::getline(in, raw)) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t lineEnd = std::min(text.find('\n', start), text.size());
         ++line;
+        // Measured before it is copied, so that a line of hundreds of megabytes costs nothing.
+        if (lineEnd - start > MAX_LINE_BYTES)
+            fail(source, line, "a line longer than " + std::to_string(MAX_LINE_BYTES) + " bytes");
+        std::string raw = text.substr(start, lineEnd - start);
+        start = lineEnd + 1;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         if (raw.empty() || raw[0] == '#') continue;
         std::istringstream words(raw);
@@ -110,6 +117,18 @@ Replay parse(const std::string& text, const std::string& source) {
     if (!sawMagic) fail(source, line, std::string("empty; expected '") + MAGIC + "'");
     if (replay.level.empty()) fail(source, line, "no level line");
     return replay;
+}
+
+Replay load(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    if (!kit::entryExists(file)) throw ReplayError(name + ": no such file");
+    if (!kit::isRegularFile(file))
+        throw ReplayError(name + ": not a regular file (a folder, a device or a link that leads nowhere)");
+    const auto text = kit::readRegularFile(file, MAX_FILE_BYTES);
+    if (!text)
+        throw ReplayError(name + ": cannot be read, or larger than " + std::to_string(MAX_FILE_BYTES >> 20) +
+                          " MiB");
+    return parse(*text, name);
 }
 
 std::string format(const Replay& replay) {

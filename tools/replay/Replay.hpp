@@ -1,7 +1,9 @@
 // Replay: a level's label and the inputs held in each update step, and its small text form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,14 +46,23 @@ struct ReplayError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An hour of steps one per line is under 10 MB, and no line of the form passes 50 bytes: anything larger
+// is no replay, and is refused before it costs time or memory.
+inline constexpr std::size_t MAX_FILE_BYTES = 64 << 20;
+inline constexpr std::size_t MAX_LINE_BYTES = 4096;
+
 // The text form:
 //   pikon-replay 1
 //   level 1-1
 //   30 right            COUNT then the held inputs joined by '+', or '-' for none
 //   1 right+jump
 // Blank lines and lines starting with '#' are ignored. The level is one of the game's: worlds 1 to 4 of 25
-// levels, the bonus world 5 of 5, or SAMPLER. source names the text in errors.
+// levels, the bonus world 5 of 5, or SAMPLER. source names the text in errors. A line longer than
+// MAX_LINE_BYTES is an error.
 Replay parse(const std::string& text, const std::string& source = "replay");
+// The replay in that file; a ReplayError naming the file when it is missing, no regular file (a folder, a
+// device), larger than MAX_FILE_BYTES or unreadable, or when its text is malformed.
+Replay load(const std::filesystem::path& file);
 // The text form, each run of equal steps on one line.
 std::string format(const Replay& replay);
 // "right+jump", "-" for nothing.

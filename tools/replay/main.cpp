@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 #include "kit/Assets.hpp"
+#include "kit/Files.hpp"
 #include "pikon_assets.hpp"
 #include "tools/replay/Chain.hpp"
 #include "tools/replay/ReplayRunner.hpp"
@@ -25,7 +25,8 @@ int usage() {
            "       replay --chain STORES [DIR]\n"
            "           every level's replay of DIR in catalogue order in one game (the bonus world after\n"
            "           the regular game's ending), its stores\n"
-           "           and stats.log kept in STORES (made empty first); writes STORES/chain.txt\n"
+           "           and stats.log kept in STORES (a new or empty folder, or one an earlier chain left,\n"
+           "           whose files are replaced); writes STORES/chain.txt\n"
            "       replay --reload STORES  the progress of STORES/chain.txt, loaded in this process\n"
            "Prints one line per replay; exits 1 when a replay does not reach its goal or a check fails.\n";
     return 2;
@@ -33,15 +34,9 @@ int usage() {
 
 // "1-1  goal at step 312  hash 5f1c…"; true when the goal was reached.
 bool playOne(const fs::path& file, const replay::RunOptions& options) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cout << file.string() << "  cannot be read\n";
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     replay::Replay replay;
     try {
-        replay = replay::parse(text, file.string());
+        replay = replay::load(file);
     } catch (const std::exception& error) {
         std::cout << file.string() << "  error: " << error.what() << '\n';
         return false;
@@ -62,8 +57,6 @@ bool playOne(const fs::path& file, const replay::RunOptions& options) {
     }
 }
 
-constexpr const char* CHAIN_FILE = "chain.txt";
-
 // Faults one per line; true when there is none.
 bool report(const std::vector<std::string>& faults) {
     for (const auto& fault : faults) std::cout << "FAULT " << fault << '\n';
@@ -72,11 +65,8 @@ bool report(const std::vector<std::string>& faults) {
 
 // chain.txt: the played levels on the first line, then the progress text.
 int chain(const fs::path& stores, const fs::path& folder) {
-    std::error_code error;
-    fs::remove_all(stores, error);
-    fs::create_directories(stores, error);
-    if (error) {
-        std::cerr << stores.string() << ": " << error.message() << '\n';
+    if (const auto refused = replay::Chain::prepareFolder(stores)) {
+        std::cerr << "replay: " << *refused << '\n';
         return 1;
     }
     std::vector<std::string> faults;
@@ -86,7 +76,9 @@ int chain(const fs::path& stores, const fs::path& folder) {
     faults.insert(faults.end(), result.faults.begin(), result.faults.end());
     std::string played;
     for (const auto& label : result.played) played += (played.empty() ? "" : " ") + label;
-    std::ofstream(stores / CHAIN_FILE, std::ios::binary) << played << '\n' << result.progress;
+    std::string error;
+    if (!kit::writeFileAtomically(stores / replay::Chain::CHAIN_FILE, played + '\n' + result.progress, error))
+        faults.push_back(error);
     std::cout
         << result.played.size() << " levels played in one game: " << played << '\n'
         << (result.bonusWorld ? "the whole game: the credits, the unlocks and their announcements, then "
@@ -100,19 +92,21 @@ int chain(const fs::path& stores, const fs::path& folder) {
 }
 
 int reload(const fs::path& stores) {
-    std::ifstream in(stores / CHAIN_FILE, std::ios::binary);
-    std::string line;
-    if (!std::getline(in, line)) {
-        std::cerr << (stores / CHAIN_FILE).string() << " cannot be read: run --chain first\n";
+    const fs::path file = stores / replay::Chain::CHAIN_FILE;
+    const auto text = kit::readRegularFile(file, replay::MAX_FILE_BYTES);
+    const std::size_t newline = text ? text->find('\n') : std::string::npos;
+    if (newline == std::string::npos) {
+        std::cerr << file.string() << " cannot be read: run --chain first\n";
         return 1;
     }
+    const std::string line = text->substr(0, newline);
     std::vector<std::string> played;
     for (std::size_t start = 0; start < line.size();) {
         const std::size_t space = std::min(line.find(' ', start), line.size());
         played.push_back(line.substr(start, space - start));
         start = space + 1;
     }
-    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string expected = text->substr(newline + 1);
     auto result = replay::Chain(fs::absolute(stores)).reload(played);
     if (result.progress != expected)
         result.faults.push_back("the progress loaded differs from the progress the chain ended with");
@@ -120,9 +114,8 @@ int reload(const fs::path& stores) {
     return report(result.faults) ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Reads the arguments and does what they ask; the exit status.
+int run(int argc, char** argv) {
     // No window and no sound device: the game runs on the headless stage.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -152,14 +145,19 @@ int main(int argc, char** argv) {
         const fs::path folder = files.empty() ? fs::path(REPLAYS_DIR) : files.front();
         if (files.size() > 1) return usage();
         files.clear();
-        std::error_code error;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-            if (it->is_regular_file() && it->path().extension() == ".replay") files.push_back(it->path());
-        if (error) {
-            std::cerr << folder.string() << ": " << error.message() << '\n';
+        const auto names = kit::listFolder(folder);
+        if (!names) {
+            std::cerr << "replay: " << folder.string() << ": not a folder that can be read\n";
             return 1;
         }
-        std::sort(files.begin(), files.end());
+        for (const auto& name : *names) {
+            const fs::path file = folder / name;
+            if (file.extension() != ".replay") continue;
+            if (kit::isRegularFile(file))
+                files.push_back(file);
+            else
+                std::cerr << "replay: skipped " << file.string() << ": not a regular file\n";
+        }
         if (files.empty()) std::cout << "no replays in " << folder.string() << '\n';
     } else if (files.empty()) {
         return usage();
@@ -167,4 +165,16 @@ int main(int argc, char** argv) {
     bool allReached = true;
     for (const auto& file : files) allReached = playOne(file, options) && allReached;
     return allReached ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        // What the checks above did not foresee still ends in one line and a failure, not an abort.
+        std::cerr << "replay: " << error.what() << '\n';
+        return 1;
+    }
 }

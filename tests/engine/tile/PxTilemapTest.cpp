@@ -130,19 +130,23 @@ TEST_F(TilemapTest, MalformedMapsFailToLoadWithAClearError) {
     begin();
     struct Case {
         std::vector<int> cells;
-        int width, height;
+        int width, height, startingIndex;
         std::string message;
     };
     const Case cases[] = {
-        {{1, 1, 1}, 2, 2, "holds 3 cells, but 2 x 2 tiles"},
-        {{1, 1, 1, 1, 1}, 2, 2, "holds 5 cells, but 2 x 2 tiles"},
-        {{}, -1, 0, "holds 0 cells, but -1 x 0 tiles"},
-        {{1, 16}, 2, 1, "cell 1 holds tile 16, but the tile sheet gives tiles 0 to 15"},
+        {{1, 1, 1}, 2, 2, 0, "holds 3 cells, but 2 x 2 tiles"},
+        {{1, 1, 1, 1, 1}, 2, 2, 0, "holds 5 cells, but 2 x 2 tiles"},
+        {{}, -1, 0, 0, "holds 0 cells, but -1 x 0 tiles"},
+        {{1, 16}, 2, 1, 0, "cell 1 holds tile 16, but the tile sheet gives tiles 0 to 15"},
+        // Every index below the sheet's first tile gets a tile object: refused before one is made.
+        {{0, 1}, 2, 1, 2147483647, "the starting index 2147483647 is past 65536, the highest a map takes"},
+        {{0, 1}, 2, 1, 65537, "the starting index 65537 is past 65536"},
     };
     for (const auto& c : cases) {
         auto tilemap = std::make_shared<PxTilemap>();
         try {
-            tilemap->loadMapFromArray(c.cells, c.width, c.height, maskSheet(), 16, 16);
+            tilemap->loadMapFromArray(c.cells, c.width, c.height, maskSheet(), 16, 16,
+                                      PxTilemapAutoTiling::OFF, c.startingIndex);
             ADD_FAILURE() << c.message << ": loaded";
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();

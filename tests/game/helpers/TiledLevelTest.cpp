@@ -184,6 +184,49 @@ TEST_F(TiledLevelTest, AMapItCannotBuildStopsWithAMessageNamingTheMap) {
     }
 }
 
+// The builder makes a tile object for every id up to a layer's tileset's last, so a first id past the tiles
+// the map holds (the largest one overflowed, a million cost seconds and gigabytes) and tiles without a size
+// are refused, each naming the map and the layer; so are a cell and an enemy showing a tile no tileset
+// holds. The map checker reports each of these maps too.
+TEST_F(TiledLevelTest, ATilesetItCannotUseOrATileNoTilesetHoldsIsRefused) {
+    const struct {
+        std::string id;
+        std::string message;
+    } rows[] = {
+        {"tiled/badtileset/firstgid-max/map.tmx",
+         "layer 'Main': tileset \"tileset\" starts at tile id 2147483647, past the 48 tiles that the map's "
+         "tilesets hold"},
+        {"tiled/badtileset/firstgid-huge/map.tmx",
+         "layer 'Main': tileset \"tileset\" starts at tile id 1000000, past the 48 tiles that the map's "
+         "tilesets hold"},
+        {"tiled/badtileset/zero-tile-size/map.tmx",
+         "layer 'Main': tileset \"tileset\" has tiles of 0 x 0 px"},
+        {"tiled/badtileset/cell-past-tileset/map.tmx",
+         "layer 'Deco': PxTilemap: cell 6 holds tile 49, but the tile sheet gives tiles 0 to 48"},
+        {"tiled/levelcheck/enemy-unknown-tile/map.tmx",
+         "object '' shows tile 99, which no tileset of the map holds"},
+    };
+    for (const auto& row : rows) {
+        try {
+            helpers::TiledLevel level(row.id, *Reg::playState);
+            ADD_FAILURE() << row.id << " built";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(error.what(), row.id + ": " + row.message);
+        }
+    }
+    // A second tileset starts where the first one's tiles end, as Tiled numbers them.
+    const std::string second =
+        "<tileset firstgid=\"49\" name=\"second\" tilewidth=\"16\" tileheight=\"16\">"
+        "<image source=\"tiles.png\" width=\"256\" height=\"48\"/></tileset>\n";
+    std::string twoTilesets = mapOf(6, 4,
+                                    tileLayer("Main", BOX, property("tileset", "tileset")) +
+                                        tileLayer("Blocks", NO_MARKS, property("tileset", "second")) +
+                                        "<objectgroup name=\"entities\"/><objectgroup name=\"enemies\"/>");
+    twoTilesets.insert(twoTilesets.find("<layer"), second);
+    EXPECT_EQ(errorOf(twoTilesets), "");
+    EXPECT_EQ(build(twoTilesets)->blockTileMap->_startingIndex, 49);
+}
+
 TEST_F(TiledLevelTest, APathIsMadeOfNewPointsSnappedToHalfTiles) {
     const auto level = build(levelOf(BOX, NO_MARKS,
                                      "<object id=\"1\" name=\"route\" x=\"0\" y=\"0\">"

@@ -38,6 +38,19 @@ TEST(LevelCheck, EachMissingPieceIsNamed) {
          "layer \"Main\": TiledLayer - data holds 3 cells, not width x height = 4"},
         {"tiled/malformed/missing-map-width/map.tmx", "map is missing attribute width"},
         {"assets/data/none.tmx", "no map asset of that id"},
+        // What the level builder refuses (its own test builds the same maps).
+        {"tiled/badtileset/firstgid-max/map.tmx",
+         "layer \"Main\": tileset \"tileset\" starts at tile id 2147483647, past the 48 tiles that the map's "
+         "tilesets hold"},
+        {"tiled/badtileset/firstgid-huge/map.tmx",
+         "layer \"Blocks\": tileset \"tileset\" starts at tile id 1000000, past the 48 tiles that the map's "
+         "tilesets hold"},
+        {"tiled/badtileset/zero-tile-size/map.tmx",
+         "layer \"Blocks\": tileset \"tileset\" has tiles of 0 x 0 px"},
+        {"tiled/badtileset/cell-past-tileset/map.tmx",
+         "layer \"Deco\": cell (2, 1) holds tile 49, past 48, the last of tileset \"tileset\""},
+        {"tiled/levelcheck/enemy-unknown-tile/map.tmx",
+         "bouncer \"\" at (16, 32): shows tile 99, which no tileset of the map holds"},
     };
     for (const auto& row : rows) {
         const std::vector<std::string> problems = levelcheck::checkLevel(row.id);

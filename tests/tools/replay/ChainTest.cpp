@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "game/helpers/LevelMapSource.hpp"
 #include "game/helpers/StatBox.hpp"
 #include "kit/Assets.hpp"
+#include "kit/Files.hpp"
 #include "pikon_assets.hpp"
 #include "test_assets.hpp"
 #include "tools/replay/Chain.hpp"
@@ -305,6 +308,62 @@ TEST_F(FixtureChain, ALevelWithoutItsCoinOrGoalIsAFault) {
     }
     auto backwards = levels({"1-2", "1-1"}, "play/coin.tmx");
     EXPECT_THROW(replay::Chain(dir).run(backwards), std::invalid_argument);
+}
+
+// Files with "keep" in them, in folders made as needed.
+void plantKeptFiles(const fs::path& dir, const std::vector<std::string>& files) {
+    for (const auto& file : files) {
+        fs::create_directories((dir / file).parent_path());
+        std::ofstream(dir / file) << "keep";
+    }
+}
+
+// The stores folder is one the chain can use as its own or it is refused, with nothing in it touched: a
+// folder passed by mistake (the replays, the working folder, a player's stores) loses nothing.
+TEST_F(FixtureChain, AFolderTheChainDidNotLeaveIsRefusedUntouched) {
+    const struct {
+        std::vector<std::string> files;
+        std::string refusal;
+    } rows[] = {
+        {{"important.txt", "sub/notes.txt"}, "holds important.txt but no chain.txt"},
+        {{"pikon.sol", "stats.log"}, "holds pikon.sol but no chain.txt"},
+        {{"chain.txt", "pikon.sol", "important.txt"}, "holds important.txt, which the chain does not write"},
+        {{"chain.txt", "sub/notes.txt"}, "holds sub, which the chain does not write"},
+        {{"chain.txt", "pikon.sol.corrupt-x"}, "holds pikon.sol.corrupt-x, which the chain does not write"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const fs::path stores = dir / ("case" + std::to_string(i));
+        plantKeptFiles(stores, rows[i].files);
+        const auto refusal = replay::Chain::prepareFolder(stores);
+        ASSERT_TRUE(refusal.has_value()) << rows[i].refusal;
+        EXPECT_EQ(*refusal, stores.string() + ": " + rows[i].refusal +
+                                "; the chain keeps its stores in a new or empty folder, or in one an earlier "
+                                "chain left");
+        for (const auto& file : rows[i].files)
+            EXPECT_EQ(kit::readRegularFile(stores / file, 16), "keep") << file;
+    }
+    plantKeptFiles(dir, {"a-file"});
+    EXPECT_EQ(replay::Chain::prepareFolder(dir / "a-file"),
+              (dir / "a-file").string() + ": not a folder that can be read");
+}
+
+// A new folder is made and marked; on a second run the chain's own files (stores, backups, report, the
+// temporary file of a write cut short) are removed, so the game starts afresh and writes them anew.
+TEST_F(FixtureChain, TheChainsOwnFolderIsMarkedAndItsFilesAreReplacedOnTheNextRun) {
+    const fs::path stores = dir / "stores";
+    const std::vector<std::string> labels = {"1-1", "1-2"};
+    for (int run = 0; run < 2; ++run) {
+        const auto refusal = replay::Chain::prepareFolder(stores);
+        ASSERT_FALSE(refusal.has_value()) << "run " << run << ": " << *refusal;
+        EXPECT_EQ(kit::listFolder(stores), std::vector<std::string>{"chain.txt"}) << "run " << run;
+        EXPECT_EQ(kit::readRegularFile(stores / "chain.txt", 16), "");
+        const auto result = replay::Chain(stores).run(levels(labels, "play/coin.tmx"));
+        EXPECT_EQ(result.faults, Faults{}) << "run " << run << " starts from a first start's progress";
+        EXPECT_EQ(result.played, labels);
+        for (const char* file : {"pikon.sol", "pikonstats.sol", "stats.log"})
+            EXPECT_TRUE(kit::isRegularFile(stores / file)) << file << " in run " << run;
+        plantKeptFiles(stores, {"pikon.bak.sol", ".pikon.sol.a1B2c3", "options.sol.corrupt-2"});
+    }
 }
 
 TEST_F(FixtureChain, TheWholeGameEndsWithTheCreditsBothUnlocksTheBonusWorldAndAFullReport) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "kit/Png.hpp"
 #include "pikon_assets.hpp"
 #include "test_assets.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tools/replay/Replay.hpp"
 #include "tools/replay/ReplayRunner.hpp"
 
@@ -60,7 +62,7 @@ TEST(ReplayText, TheSamplerIsNamedByItsWordAndPlayedInTheFirstLevelsPlace) {
 
 TEST(ReplayText, MalformedTextNamesSourceAndLine) {
     const struct {
-        const char* text;
+        std::string text;
         const char* message;
     } rows[] = {
         {"", "r.replay:0: empty; expected 'pikon-replay 1'"},
@@ -86,6 +88,11 @@ TEST(ReplayText, MalformedTextNamesSourceAndLine) {
         {"pikon-replay 1\nlevel 1-26\n", "r.replay:2: no level 1-26 in the game"},
         {"pikon-replay 1\nlevel 5-6\n", "r.replay:2: no level 5-6 in the game"},
         {"pikon-replay 1\nlevel 0-1\n", "r.replay:2: no level 0-1 in the game"},
+        // Refused by its length before it is read as words, as a comment or not.
+        {"pikon-replay 1\nlevel 1-1\n#" + std::string(replay::MAX_LINE_BYTES, ' ') + "\n",
+         "r.replay:3: a line longer than 4096 bytes"},
+        {"pikon-replay 1\nlevel 1-1\n1 " + std::string(replay::MAX_LINE_BYTES, '-'),
+         "r.replay:3: a line longer than 4096 bytes"},
     };
     for (const auto& row : rows) {
         try {
@@ -93,6 +100,41 @@ TEST(ReplayText, MalformedTextNamesSourceAndLine) {
             ADD_FAILURE() << "accepted: " << row.text;
         } catch (const replay::ReplayError& error) {
             EXPECT_EQ(std::string(error.what()).substr(0, std::strlen(row.message)), row.message) << row.text;
+        }
+    }
+}
+
+// A replay file is read only when it is a regular file within the size cap; every refusal names the path.
+TEST(ReplayFile, OnlyARegularFileWithinTheCapIsRead) {
+    testsupport::TempFolder folder("replay-file");
+    const std::filesystem::path dir = folder.path();
+    const std::string longest = "#" + std::string(replay::MAX_LINE_BYTES - 1, ' ');
+    std::ofstream(dir / "good.replay") << "pikon-replay 1\n" << longest << "\nlevel 1-1\n3 right\n";
+    std::filesystem::create_directory(dir / "folder.replay");
+    std::filesystem::create_symlink("loop.replay", dir / "loop.replay");
+    std::ofstream(dir / "huge.replay").close();
+    std::filesystem::resize_file(dir / "huge.replay", replay::MAX_FILE_BYTES + 1);  // sparse: no disk used
+
+    const auto loaded = replay::load(dir / "good.replay");
+    EXPECT_EQ(loaded.level, "1-1");
+    EXPECT_EQ(loaded.steps.size(), 3u) << "a line of exactly the longest length is read";
+    const struct {
+        std::filesystem::path file;
+        std::string message;
+    } rows[] = {
+        {dir / "none.replay", ": no such file"},
+        {dir / "folder.replay", ": not a regular file"},
+        {dir / "loop.replay", ": not a regular file"},
+        {"/dev/zero", ": not a regular file"},
+        {dir / "huge.replay", ": cannot be read, or larger than 64 MiB"},
+    };
+    for (const auto& row : rows) {
+        try {
+            replay::load(row.file);
+            ADD_FAILURE() << "read: " << row.file;
+        } catch (const replay::ReplayError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, row.file.string().size() + row.message.size()),
+                      row.file.string() + row.message);
         }
     }
 }

@@ -126,6 +126,20 @@ void TiledMap::loadLayers(const pugi::xml_node& source) {
     }
 }
 
+std::vector<std::string> TiledMap::tilesetFiles(std::string_view text, const std::string& rootPath) {
+    std::vector<std::string> files;
+    std::shared_ptr<pugi::xml_document> document;
+    try {
+        document = detail::parse(text, "");
+    } catch (const TiledError&) {
+        return files;  // the map's own reading names the fault
+    }
+    for (const pugi::xml_node& element : detail::children(document->child("map"), "tileset"))
+        if (const auto source = detail::optionalAttribute(element, "source"))
+            files.push_back(rootPath + *source);
+    return files;
+}
+
 std::shared_ptr<TiledTileSet> TiledMap::getTileSet(const std::string& tileSetName) const {
     const auto it = tilesets.find(tileSetName);
     return it == tilesets.end() ? nullptr : it->second;

@@ -46,6 +46,10 @@ public:
     // The tilesets of the tilesets map in the order getGidOwner tries them.
     std::vector<std::shared_ptr<TiledTileSet>> gidOwnerOrder() const;
 
+    // The asset ids (rootPath + "source") of the separate tileset files the map text names, in document
+    // order: what a reader of the map will look up besides the map. None when the text is no map.
+    static std::vector<std::string> tilesetFiles(std::string_view text, const std::string& rootPath = "");
+
     // The asset id the map was read from; "" for a document given already parsed.
     const std::string& sourceId() const { return _sourceId; }
     // The parsed document, shared with the layers and objects that keep its elements.

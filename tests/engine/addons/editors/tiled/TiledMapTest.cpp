@@ -127,6 +127,17 @@ TEST(TiledMap, GidOwnerIsTheTilesetStartingNearestBelow) {
     }
 }
 
+// What a reader of the map looks up besides the map: its separate tileset files, under the root path.
+TEST(TiledMap, TheTilesetFilesAMapNamesAreListedWithoutReadingThem) {
+    const std::string text = mapText("<tileset firstgid=\"1\" source=\"a.tsx\"/>" + TILES48 +
+                                     "<tileset firstgid=\"60\" source=\"sub/b.tsx\"/>");
+    EXPECT_EQ(TiledMap::tilesetFiles(text, "maps/"),
+              (std::vector<std::string>{"maps/a.tsx", "maps/sub/b.tsx"}));
+    EXPECT_EQ(TiledMap::tilesetFiles(mapText(TILES48)), std::vector<std::string>{});
+    EXPECT_EQ(TiledMap::tilesetFiles("<map><tileset source=\"a.tsx\"/>"), std::vector<std::string>{})
+        << "a text that does not parse names nothing";
+}
+
 TEST(TiledMap, PropertiesMergeAndReadAsNumbers) {
     auto map = readMap(mapText(
         "<properties><property name=\"a\" value=\"1\"/><property name=\"n\" value=\"abc\"/></properties>"
