@@ -1,4 +1,5 @@
-"""The game's images: every asset id the game loads is a PNG of the sheet size the game cuts it with."""
+"""The game's images: every asset id the game loads is a PNG of the sheet size the game cuts it with, and what
+play depends on reads at a glance."""
 
 import pathlib
 import sys
@@ -9,6 +10,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent.parent
 sys.path.insert(0, str(ROOT / "tools" / "pixelart"))
 
+import contact  # noqa: E402
 import pixelart  # noqa: E402
 
 ALL = None  # the whole image is one frame
@@ -133,6 +135,46 @@ class GameImages(unittest.TestCase):
             with self.subTest(world=world, whole="interior tile"):
                 for row in range(3):
                     self.assertEqual(min(frame_alphas(width, rgba, (16, 16), row * 16 + 15)), 255)
+
+
+def brightness(rgba):
+    """Mean luma (0-255) of the opaque pixels of RGBA bytes."""
+    pixels = [rgba[i:i + 3] for i in range(0, len(rgba), 4) if rgba[i + 3]]
+    return sum(0.299 * r + 0.587 * g + 0.114 * b for r, g, b in pixels) / len(pixels)
+
+
+class Readability(unittest.TestCase):
+    """What play depends on reads at a glance at 1x: solid against empty, safe against deadly."""
+
+    def test_each_world_wall_is_far_from_its_backdrop_in_brightness(self):
+        # a wall drawn in its backdrop's colours, only joints apart, reads as more backdrop
+        for world, colour, backdrops in contact.WORLDS:
+            with self.subTest(world=world):
+                behind = contact.Image(128, 128, ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255, 255))
+                for name, alpha in backdrops:
+                    width, height, rgba = load("assets/images/" + name)
+                    image = contact.Image(width, height)
+                    image.px[:] = rgba
+                    behind.tiled(image, 128, 128, alpha)
+                width, _, rgba = load(f"assets/images/tilesets/tiles{world}.png")
+                wall = b"".join(rgba[(y * width + 15 * 16) * 4:(y * width + 16 * 16) * 4] for y in range(16))
+                self.assertGreaterEqual(abs(brightness(wall) - brightness(behind.px)), 30)
+
+    def test_empty_charge_block_covers_most_of_its_cell_yet_shows_through(self):
+        # a thin dashed outline vanishes into a dotted brick backdrop; a full cover reads as the charged block
+        _, _, rgba = load("assets/images/chargeblock.png")
+        alphas = frame_alphas(64, rgba, (16, 16), 0)
+        covered = sum(1 for a in alphas if a) / len(alphas)
+        self.assertGreaterEqual(covered, 0.5)
+        self.assertLess(covered, 1.0)
+
+    def test_bounce_pad_shares_no_colour_with_the_spikes_but_its_outline(self):
+        def colours(asset_id):
+            _, _, rgba = load(asset_id)
+            return {bytes(rgba[i:i + 3]) for i in range(0, len(rgba), 4) if rgba[i + 3]}
+
+        shared = colours("assets/images/bouncepad.png") & colours("assets/images/spikes.png")
+        self.assertEqual(shared, {bytes(3)})
 
 
 if __name__ == "__main__":
