@@ -1,7 +1,9 @@
 // What a search through a level pays: one headless step of a world 1 level (no drawing) playing its committed
 // replay, with the game in the snapshot heap and, as the baseline, in the system heap; and going back to a
 // situation: a restart that builds the level again (what every search node paid before) beside the restore of
-// a saved copy and the save itself. LEVEL (default 1-25, the busiest) picks the level.
+// a saved copy and the save itself; and a situation of the search as a whole, with saves and restores that
+// touch only the pages the game wrote beside the baseline that copies and compares the whole heap. LEVEL
+// (default 1-25, the busiest) picks the level.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,7 +15,9 @@
 
 #include "MedianReporter.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
+#include "tools/levels/solver/Solver.hpp"
 #include "tools/replay/Replay.hpp"
+#include "tools/replay/SnapshotHeap.hpp"
 
 namespace {
 
@@ -75,6 +79,7 @@ void BM_RestoreSaved(benchmark::State& state) {
     const auto saved = sim.save();
     for (auto _ : state) sim.restore(*saved);
     state.counters["saved bytes"] = static_cast<double>(saved->bytes());
+    state.counters["heap bytes"] = static_cast<double>(replay::heap::used());
 }
 BENCHMARK(BM_RestoreSaved)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -85,6 +90,36 @@ void BM_Save(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(sim.save());
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Searches of a few situations from the level's start, each with a fresh expander (its saved situations
+// dropped): CPU time per situation expanded.
+void situations(benchmark::State& state, bool writtenPages) {
+    PlaySimulation sim(level(), "", true);
+    if (!writtenPages) replay::heap::track(nullptr);
+    const auto macros = playerMacros();
+    SearchOptions options;
+    options.maxExpanded = 20;
+    std::int64_t expanded = 0;
+    for (auto _ : state) {
+        SnapshotExpander expander(sim);
+        expanded += solve(sim, expander, macros, options).expanded;
+    }
+    state.counters["situations"] = static_cast<double>(expanded) / static_cast<double>(state.iterations());
+}
+void BM_SituationWrittenPages(benchmark::State& state) {
+    situations(state, true);
+}
+BENCHMARK(BM_SituationWrittenPages)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+void BM_SituationWholeHeapBaseline(benchmark::State& state) {
+    situations(state, false);
+}
+BENCHMARK(BM_SituationWholeHeapBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -102,6 +137,11 @@ int main(int argc, char** argv) {
             level().c_str(), m.at("BM_StepInSnapshotHeap"), 1e6 / m.at("BM_StepInSnapshotHeap"),
             m.count("BM_StepInSystemHeap") ? m.at("BM_StepInSystemHeap") : 0.0, m.at("BM_RestartByBuilding"),
             m.at("BM_RestoreSaved"));
+    if (m.count("BM_SituationWrittenPages") && m.count("BM_SituationWholeHeapBaseline"))
+        std::printf(
+            "median CPU per situation of the search (20 a search): %.2f ms; baseline, the whole heap "
+            "copied and compared: %.2f ms\n",
+            m.at("BM_SituationWrittenPages") / 20, m.at("BM_SituationWholeHeapBaseline") / 20);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,9 @@
 // SnapshotHeap: the region, its size-class allocator, and the program's allocation functions that use it.
 #include "tools/replay/SnapshotHeap.hpp"
 
+#include <signal.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -63,6 +65,19 @@ struct Kept {
 };
 Kept* g_kept = nullptr;
 
+// The pages of the region written since track: in the system heap, made with the region (before any image),
+// so that a restore leaves it as it is.
+struct Tracking {
+    const Image* base = nullptr;
+    std::shared_ptr<const Image> keep;
+    std::size_t page = 4096;
+    std::uint8_t* written = nullptr;  // one byte per page of the region
+    std::uint32_t* pages = nullptr;   // the written pages, in the order of their first writes
+    std::size_t count = 0;
+    struct sigaction previous {};
+};
+Tracking* g_tracking = nullptr;
+
 void keep(void* p) {
     if (g_kept->count == g_kept->capacity) {
         const auto capacity = g_kept->capacity ? 2 * g_kept->capacity : 64;
@@ -108,6 +123,10 @@ void reserve() {
     g_region = static_cast<std::byte*>(p);
     g_kept = static_cast<Kept*>(std::calloc(1, sizeof(Kept)));
     if (!g_kept) throw std::bad_alloc();
+    void* t = std::malloc(sizeof(Tracking));
+    if (!t) throw std::bad_alloc();
+    g_tracking = new (t) Tracking();
+    g_tracking->page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     std::atexit(atExit);
     new (g_region) Control();
     control().top = (sizeof(Control) + HEADER - 1) / HEADER * HEADER;
@@ -189,10 +208,19 @@ std::size_t staticsSize() {
 // The statics are copied byte by byte past the address sanitizer, which guards the gaps between globals; the
 // volatile keeps the loop from becoming a (checked) memcpy. Elsewhere a plain memcpy.
 #if defined(__SANITIZE_ADDRESS__)
+// Words where both sides share their alignment (the statics are tens of megabytes under the sanitizer).
 __attribute__((no_sanitize("address"))) void copyStatics(void* to, const void* from, std::size_t n) {
     auto* t = static_cast<volatile unsigned char*>(to);
     const auto* f = static_cast<const volatile unsigned char*>(from);
-    for (std::size_t i = 0; i < n; ++i) t[i] = f[i];
+    const auto address = [](const volatile void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    std::size_t i = 0;
+    if (address(t) % 8 == address(f) % 8) {
+        for (; i < n && address(t + i) % 8 != 0; ++i) t[i] = f[i];
+        for (; i + 8 <= n; i += 8)
+            *reinterpret_cast<volatile std::uint64_t*>(t + i) =
+                *reinterpret_cast<const volatile std::uint64_t*>(f + i);
+    }
+    for (; i < n; ++i) t[i] = f[i];
 }
 #else
 void copyStatics(void* to, const void* from, std::size_t n) {
@@ -222,6 +250,12 @@ void diff(const std::byte* now, const std::byte* was, std::size_t n, std::size_t
         const auto size = std::min(PAGE, n - page);
         if (std::memcmp(now + page, was + page, size) == 0) continue;
         for (std::size_t i = page; i < page + size; ++i) {
+            // Equal stretches a chunk at a time.
+            constexpr std::size_t CHUNK = 64;
+            if (i % CHUNK == 0 && i + CHUNK <= page + size && std::memcmp(now + i, was + i, CHUNK) == 0) {
+                i += CHUNK - 1;
+                continue;
+            }
             if (now[i] == was[i]) continue;
             if (open && i - runEnd > GAP) close();
             if (!open) runStart = i, open = true;
@@ -231,7 +265,76 @@ void diff(const std::byte* now, const std::byte* was, std::size_t n, std::size_t
     if (open) close();
 }
 
+// A write to a protected page of the region: the page is marked and opened, and the write runs again. Any
+// other fault goes to the handler that was there before.
+void onFault(int signal, siginfo_t* info, void* context) {
+    auto* t = g_tracking;
+    auto* at = static_cast<std::byte*>(info->si_addr);
+    if (t && t->base && inRegion(at)) {
+        const auto page = static_cast<std::size_t>(at - g_region) / t->page;
+        if (!t->written[page]) {
+            t->written[page] = 1;
+            t->pages[t->count++] = static_cast<std::uint32_t>(page);
+        }
+        if (::mprotect(g_region + page * t->page, t->page, PROT_READ | PROT_WRITE) == 0) return;
+    }
+    const auto& previous = t->previous;
+    if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
+        previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_IGN && previous.sa_handler != SIG_DFL) {
+        previous.sa_handler(signal);
+    } else {
+        // The fault comes again under the default action.
+        ::signal(signal, SIG_DFL);
+    }
+}
+
+bool tracked(const Image& image) {
+    return g_tracking && g_tracking->base &&
+           (&image == g_tracking->base || image.base.get() == g_tracking->base);
+}
+
+// The written pages in address order.
+std::vector<std::uint32_t> writtenPages() {
+    std::vector<std::uint32_t> pages(g_tracking->pages, g_tracking->pages + g_tracking->count);
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
 }  // namespace
+
+void track(const std::shared_ptr<const Image>& base) {
+    if (g_depth != 0) throw std::logic_error("heap::track inside a Scope");
+    if (!base) {
+        if (g_tracking && g_tracking->base) {
+            ::mprotect(g_region, RESERVED, PROT_READ | PROT_WRITE);
+            g_tracking->base = nullptr;
+            g_tracking->keep.reset();
+        }
+        return;
+    }
+    if (base->base) throw std::logic_error("heap::track of an image that is not whole");
+    reserve();
+    auto& t = *g_tracking;
+    if (!t.written) {
+        const auto pages = RESERVED / t.page;
+        t.written = static_cast<std::uint8_t*>(std::calloc(pages, 1));
+        t.pages = static_cast<std::uint32_t*>(std::malloc(pages * sizeof(std::uint32_t)));
+        if (!t.written || !t.pages) throw std::bad_alloc();
+        struct sigaction action {};
+        action.sa_sigaction = onFault;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        if (::sigaction(SIGSEGV, &action, &t.previous) != 0)
+            throw std::runtime_error("heap::track: no handler");
+    }
+    for (std::size_t i = 0; i < t.count; ++i) t.written[t.pages[i]] = 0;
+    t.count = 0;
+    t.base = base.get();
+    t.keep = base;
+    if (::mprotect(g_region, RESERVED, PROT_READ) != 0)
+        throw std::runtime_error("heap::track: no protection");
+}
 
 Image save(const std::shared_ptr<const Image>& base) {
     if (g_depth != 0) throw std::logic_error("heap::save inside a Scope");
@@ -248,7 +351,18 @@ Image save(const std::shared_ptr<const Image>& base) {
     image.base = base;
     image.regionSize = top;
     const auto shared = std::min(top, base->region.size());
-    diff(g_region, base->region.data(), shared, 0, image);
+    if (tracked(image)) {
+        // A page never written since the tracking began still holds the base's bytes.
+        const auto page = g_tracking->page;
+        for (const auto p : writtenPages()) {
+            const auto from = std::size_t{p} * page;
+            if (from >= shared) break;
+            const auto n = std::min(page, shared - from);
+            diff(g_region + from, base->region.data() + from, n, from, image);
+        }
+    } else {
+        diff(g_region, base->region.data(), shared, 0, image);
+    }
     if (top > shared) {
         image.runs.emplace_back(static_cast<std::uint32_t>(shared), static_cast<std::uint32_t>(top - shared));
         image.region.insert(image.region.end(), g_region + shared, g_region + top);
@@ -263,8 +377,21 @@ void restore(const Image& image) {
     if (whole.statics.size() != staticsSize())
         throw std::logic_error("heap::restore of an image of another program");
     const auto regionSize = image.base ? image.regionSize : image.region.size();
-    if (regionSize > 0) {
+    if (regionSize > 0 && tracked(image)) {
+        // The pages written since the tracking began back to the base; the others still hold its bytes.
+        const auto page = g_tracking->page, shared = std::min(regionSize, whole.region.size());
+        for (std::size_t i = 0; i < g_tracking->count; ++i) {
+            const auto from = std::size_t{g_tracking->pages[i]} * page;
+            if (from < shared)
+                std::memcpy(g_region + from, whole.region.data() + from, std::min(page, shared - from));
+        }
+    } else if (regionSize > 0) {
         reserve();
+        if (g_tracking->base) {
+            // Another game's image: its bytes are no longer the tracked base's.
+            ::mprotect(g_region, RESERVED, PROT_READ | PROT_WRITE);
+            g_tracking->base = nullptr;
+        }
         std::memcpy(g_region, whole.region.data(), std::min(regionSize, whole.region.size()));
     }
     // g_region and g_depth are statics too: the image holds the same values (the region never moves, and

@@ -52,6 +52,12 @@ Image save(const std::shared_ptr<const Image>& base = nullptr);
 // Puts an image back: every block allocated since is gone, every block freed since is back with its
 // contents. Call it with no Scope open.
 void restore(const Image& image);
+// From now on the region is write-protected page by page and a page's first write marks it; saves against
+// base, and restores of it or of images against it, then compare and copy the marked pages alone (the others
+// still hold base's bytes) instead of the whole region. base must be a whole image of the game as it stands,
+// kept alive by the caller; tracking another base ends the first one's, and none ends the tracking (every
+// save and restore then covers the whole region again). Call it with no Scope open.
+void track(const std::shared_ptr<const Image>& base);
 // Bytes of the region in use or on its free lists.
 std::size_t used();
 

@@ -67,6 +67,8 @@ PlaySimulation::PlaySimulation(std::string level, const std::string& map, bool s
         // A restart puts this image back: far cheaper than building the level again, and no play state is
         // ever replaced while saved images name its objects.
         _base = std::make_shared<const replay::heap::Image>(_session.snapshot());
+        // Saves and restores then touch only the pages the game writes as it plays.
+        replay::heap::track(_base);
         auto start = std::make_shared<PlaySaved>();
         start->image.base = _base;
         start->image.regionSize = _base->region.size();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <queue>
 #include <unordered_set>
@@ -34,11 +35,11 @@ std::uint64_t situation(const Probe& probe, std::int32_t throws = 0) {
            static_cast<std::uint64_t>(throws);
 }
 
-std::vector<Input> route(const std::vector<Node>& nodes, const std::vector<Macro>& macros,
-                         std::int32_t node) {
+std::vector<Input> route(const std::vector<Node>& nodes, const std::vector<Macro>& macros, std::int32_t node,
+                         const std::vector<Input>& from) {
     std::vector<std::int32_t> chain;
     for (auto at = node; at > 0; at = nodes[at].parent) chain.push_back(at);
-    std::vector<Input> inputs;
+    std::vector<Input> inputs = from;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const auto& steps = macros[nodes[*it].macro].steps;
         inputs.insert(inputs.end(), steps.begin(), steps.end());
@@ -180,12 +181,18 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     const auto coin = sim.coin();
     const bool wantCoin = options.withCoin && coin.has_value();
     const auto target = [&](bool taken) { return wantCoin && !taken ? *coin : goal; };
-    const auto start = expander.expand({}, {Macro{"start", {}}}).front();
+    const auto start = expander.expand(options.from, {Macro{"start", {}}}).front();
 
     std::vector<std::int32_t> macroThrows;
     for (const auto& macro : macros)
         macroThrows.push_back(static_cast<std::int32_t>(holds(macro.steps, WEAPON).size()));
     const bool countThrows = options.maxThrows >= 0;
+    // Too many presses for a route this long.
+    const auto overThrown = [&](std::int32_t throws, std::int32_t steps) {
+        return countThrows && throws > options.maxThrows && steps >= options.throwsFreeUnder;
+    };
+    // The macros played from a node, by the indices of those its presses still allow.
+    std::map<std::vector<std::size_t>, std::vector<Macro>> subsets;
     std::vector<Node> nodes{Node{-1, -1, 0, start.coin, 0}};
     std::unordered_set<std::uint64_t> seen{situation(start)};
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
@@ -202,15 +209,25 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         const auto at = open.top().node;
         open.pop();
         ++result.expanded;
-        const auto prefix = route(nodes, macros, at);
-        const auto probes = expander.expand(prefix, macros);
-        for (std::size_t m = 0; m < macros.size(); ++m) {
-            const auto& probe = probes[m];
+        const auto prefix = route(nodes, macros, at, options.from);
+        // A macro whose presses are too many however short it is, is not played at all.
+        std::vector<std::size_t> played;
+        for (std::size_t m = 0; m < macros.size(); ++m)
+            if (!overThrown(nodes[at].throws + macroThrows[m], nodes[at].steps)) played.push_back(m);
+        auto& subset = subsets[played];
+        if (subset.empty())
+            for (const auto m : played) subset.push_back(macros[m]);
+        const auto probes = played.size() == macros.size() ? expander.expand(prefix, macros)
+                                                           : expander.expand(prefix, subset);
+        for (std::size_t p = 0; p < played.size(); ++p) {
+            const auto m = played[p];
+            const auto& probe = probes[p];
             if (probe.status == Status::died) continue;
             if (probe.status == Status::goal) {
                 if (!finished({probe.status, 0, probe.coin}, wantCoin)) continue;
-                if (nodes[at].steps + probe.steps > options.maxRoute) continue;
-                if (countThrows && nodes[at].throws + macroThrows[m] > options.maxThrows) continue;
+                const auto steps = nodes[at].steps + probe.steps;
+                if (steps > options.maxRoute || overThrown(nodes[at].throws + macroThrows[m], steps))
+                    continue;
                 result.found = true;
                 result.inputs = prefix;
                 result.inputs.insert(result.inputs.end(), macros[m].steps.begin(),
@@ -219,7 +236,7 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
             }
             const auto steps = nodes[at].steps + probe.steps;
             const auto throws = nodes[at].throws + macroThrows[m];
-            if (countThrows && throws > options.maxThrows) continue;
+            if (overThrown(throws, steps)) continue;
             if (steps > options.maxRoute || !seen.insert(situation(probe, countThrows ? throws : 0)).second)
                 continue;
             nodes.push_back(Node{at, static_cast<std::int32_t>(m), steps, probe.coin, throws});
@@ -249,14 +266,14 @@ Outcome play(Simulation& sim, const std::vector<Input>& inputs) {
     return outcome;
 }
 
-std::vector<Input> minimise(Simulation& sim, std::vector<Input> inputs, bool withCoin) {
+std::vector<Input> minimise(Simulation& sim, std::vector<Input> inputs, bool withCoin, std::size_t from) {
     auto outcome = play(sim, inputs);
     if (!finished(outcome, withCoin)) return inputs;
     inputs.resize(static_cast<std::size_t>(outcome.steps));
     for (const Input button : {WEAPON, JUMP}) {
         // From the last press back, so that the runs still to try keep their places.
         auto runs = holds(inputs, button);
-        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        for (auto run = runs.rbegin(); run != runs.rend() && run->first >= from; ++run) {
             auto trial = inputs;
             for (auto i = run->first; i < run->second && i < trial.size(); ++i)
                 trial[i] = static_cast<Input>(trial[i] & ~button);

@@ -32,13 +32,19 @@ struct SearchOptions {
     // Weapon presses a route may use; a route with more is not followed (and the presses used so far are
     // part of the situation). Negative: no limit.
     std::int32_t maxThrows = -1;
+    // A route of fewer steps than this may use more weapon presses than maxThrows: with both, a route must
+    // have few enough presses or be this short. 0: maxThrows holds for every route.
+    std::int32_t throwsFreeUnder = 0;
+    // The search starts from the situation these inputs lead to; its routes begin with them, and their steps
+    // and presses are counted from there.
+    std::vector<Input> from;
 };
 
 struct Result {
     bool found = false;
     // Every situation the macros reach was visited: nothing more is to be found with them.
     bool exhausted = false;
-    // Ends with the step in which the goal is reached.
+    // Begins with the options' from and ends with the step in which the goal is reached.
     std::vector<Input> inputs;
     std::int64_t simulated = 0;
     std::int64_t expanded = 0;
@@ -113,8 +119,9 @@ struct Outcome {
 Outcome play(Simulation& sim, const std::vector<Input>& inputs);
 
 // Drops every jump or weapon press the route does not need, keeping the goal (and the coin when withCoin),
-// and cuts the inputs at the goal's step. Inputs that do not finish the level come back as they are.
-std::vector<Input> minimise(Simulation& sim, std::vector<Input> inputs, bool withCoin);
+// and cuts the inputs at the goal's step; presses that start before step from are kept. Inputs that do not
+// finish the level come back as they are.
+std::vector<Input> minimise(Simulation& sim, std::vector<Input> inputs, bool withCoin, std::size_t from = 0);
 
 struct Difficulty {
     std::int32_t steps = 0;

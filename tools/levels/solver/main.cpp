@@ -1,6 +1,7 @@
 // pikon_solve: searches levels for replays to the goal by way of the big coin and writes them to the replays
 // folder; or plays every committed replay of the level sources and writes (or checks) the difficulty table.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "kit/BitmapData.hpp"
 #include "kit/Png.hpp"
 #include "tools/levels/LevelSource.hpp"
+#include "tools/levels/solver/Branches.hpp"
 #include "tools/levels/solver/ForkExpander.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Solver.hpp"
@@ -45,12 +47,17 @@ int usage() {
            "       pikon_solve --window FILE.replay   each press of the replay and the steps its start may "
            "move\n"
            "                                           sooner and later with the replay still finishing\n"
-           "       pikon_solve [--budget N] --shortcuts LEVEL\n"
-           "         searches for a route to the goal, and one by way of the big coin, under 70 % of the "
-           "committed\n"
-           "         replay's steps or with fewer throws (N situations each, default 100000); prints what "
-           "it\n"
-           "         finds as a replay (exit status 3) or that it found none within its budget\n"
+           "       pikon_solve [--budget N] [--every S] [--out DIR] [--from-start] --shortcuts LEVEL\n"
+           "         searches from the committed replay's start and from each change of its held inputs "
+           "(every S\n"
+           "         steps) for a route to the goal, and one by way of the big coin, with fewer throws "
+           "than the\n"
+           "         replay's rest or under 70 % of its steps (N situations each, default 2000); prints "
+           "a line\n"
+           "         for each shortcut (exit status 3) with its replay in DIR (default ./shortcuts) and a "
+           "summary\n"
+           "         line; --from-start first searches from the start alone for each kind (N default "
+           "100000)\n"
            "       pikon_solve --table [--check] [--windows] [--world W]\n"
            "         plays the replay of every level source and rewrites each world's difficulty table in\n"
            "         docs/levels.md, working out the timing windows of a replay whose stored windows\n"
@@ -87,6 +94,10 @@ struct Options {
     bool fork = false;
     // Situations each shortcut search may expand.
     std::int64_t shortcutBudget = 100'000;
+    BranchOptions branches;
+    bool outGiven = false;
+    // The shortcut check's separate searches from the level's start, besides the searches from the branches.
+    bool fromStart = false;
 };
 
 // "1-4  goal+coin  412 steps  2 throws  3 jumps  (1830 situations, 912345 steps simulated)"
@@ -243,6 +254,17 @@ int window(const fs::path& file, const Options& options) {
     return 0;
 }
 
+// A shortcut's line, and its route as a replay in out to watch.
+void keepShortcut(const std::string& level, const BranchShortcut& shortcut, const fs::path& out) {
+    const auto name =
+        level + "-from-" + std::to_string(shortcut.step) + (shortcut.coin ? "-coin" : "-goal") + ".replay";
+    auto text = replay::format({level, shortcut.inputs});
+    text.insert(text.find('\n', text.find("\nlevel ") + 1) + 1,
+                "# shortcut found by pikon_solve: " + describe(level, shortcut) + "\n");
+    writeFile(out / name, text);
+    std::cout << describe(level, shortcut) << "  -> " << (out / name).string() << std::endl;
+}
+
 // pikon_solve --shortcuts LEVEL: a generous search for a much shorter route, and for one with fewer throws,
 // to the goal and by way of the coin, beside the committed replay.
 int shortcuts(const std::string& level, const Options& options) {
@@ -255,9 +277,11 @@ int shortcuts(const std::string& level, const Options& options) {
     const auto d = measure(route);
     std::printf("%s  committed: %d steps, %d throws%s\n", level.c_str(), d.steps, d.throws,
                 outcome.coin ? ", with the big coin" : "");
-    bool any = false;
+    const auto began = std::chrono::steady_clock::now();
+    std::vector<BranchShortcut> found;
     for (const bool withCoin : {false, true}) {
         if (withCoin && !sim.coin()) continue;
+        if (!options.fromStart) break;
         for (const auto kind : {Shortcut::shorter, Shortcut::fewerThrows}) {
             const auto search = shortcutSearch(route, kind, withCoin, options.shortcutBudget);
             if (!search) continue;
@@ -275,15 +299,25 @@ int shortcuts(const std::string& level, const Options& options) {
                             static_cast<long long>(result.expanded));
                 continue;
             }
-            any = true;
             const auto lean = minimise(sim, result.inputs, withCoin);
             const auto f = measure(lean);
             std::printf("%s  %s %s: FOUND, %d steps, %d throws, %d jumps:\n", level.c_str(), aim, what,
                         f.steps, f.throws, f.jumps);
             std::cout << replay::format({level, lean});
+            found.push_back({0, withCoin, f, d, lean});
         }
     }
-    return any ? 3 : 0;
+    std::fflush(stdout);
+    const auto out = options.outGiven ? options.out : fs::path("shortcuts");
+    fs::create_directories(out);
+    for (const auto& shortcut : found) keepShortcut(level, shortcut, out);
+    const auto branched = searchBranches(sim, route, options.branches, [&](const BranchShortcut& shortcut) {
+        keepShortcut(level, shortcut, out);
+    });
+    found.insert(found.end(), branched.begin(), branched.end());
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+    std::cout << summaryLine(level, found, took.count()) << std::endl;
+    return found.empty() ? 0 : 3;
 }
 
 struct Played {
@@ -446,9 +480,16 @@ int main(int argc, char** argv) {
         } else if (arg == "--budget" && i + 1 < argc) {
             options.budget = std::atoll(argv[++i]);
             options.shortcutBudget = options.budget;
+            options.branches.budget = options.budget;
             if (options.budget <= 0) return usage();
+        } else if (arg == "--from-start") {
+            options.fromStart = true;
+        } else if (arg == "--every" && i + 1 < argc) {
+            options.branches.every = std::atoi(argv[++i]);
+            if (options.branches.every <= 0) return usage();
         } else if (arg == "--out" && i + 1 < argc) {
             options.out = argv[++i];
+            options.outGiven = true;
         } else if (arg == "--map" && i + 1 < argc) {
             options.map = argv[++i];
         } else if (arg.empty() || arg[0] == '-') {

@@ -1,0 +1,154 @@
+// The shortcut check from inside a committed route, on a small level: the goal lies under the floor the
+// player starts on, reached by way of a drop at the far right and a corridor back, and the committed route
+// throws the weapon needlessly at the corridor's end. A search from the start spends its budget above the
+// goal; one from the route's branch points finds the throw-free way. The summary line's form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kit/Assets.hpp"
+#include "kit/EmbeddedFile.hpp"
+#include "test_assets.hpp"
+#include "tests/support/game/LevelRows.hpp"
+#include "tools/levels/solver/Branches.hpp"
+#include "tools/levels/solver/PlaySimulation.hpp"
+
+namespace {
+
+using namespace levels::solver;
+
+const std::vector<std::string> DROP_BACK = {
+    "##########################",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  // the start, col 2
+    "#####################....#",  //
+    "##########...............#",  //
+    "##########...............#",  // the goal, col 16
+    "##########################",  //
+    "##########################",  //
+};
+
+std::string layer(const std::string& name, const std::vector<std::string>& rows,
+                  const std::string& properties) {
+    return "<layer name=\"" + name + "\" width=\"" + std::to_string(rows.front().size()) + "\" height=\"" +
+           std::to_string(rows.size()) + "\"><properties>" + properties +
+           "<property name=\"tileset\" value=\"tileset\"/></properties><data encoding=\"csv\">" +
+           testsupport::csvOf(rows) + "</data></layer>\n";
+}
+
+std::string dropBackMap() {
+    const std::vector<std::string> empty(DROP_BACK.size(), std::string(DROP_BACK.front().size(), '.'));
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" "
+           "width=\"26\" height=\"15\" tilewidth=\"16\" tileheight=\"16\">\n<tileset firstgid=\"1\" "
+           "name=\"tileset\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"48\" columns=\"16\"><image "
+           "source=\"tiles.png\" width=\"256\" height=\"48\"/></tileset>\n" +
+           layer("Main", DROP_BACK, "<property name=\"name\" value=\"Drop Back\"/>") +
+           layer("Blocks", empty, "<property name=\"nocollide\" value=\"true\"/>") +
+           "<objectgroup name=\"entities\"><object id=\"1\" type=\"player_start\" x=\"32\" y=\"144\" "
+           "width=\"16\" height=\"16\"/><object id=\"2\" type=\"goal\" x=\"256\" y=\"192\" width=\"16\" "
+           "height=\"16\"/></objectgroup><objectgroup name=\"enemies\"/>\n</map>\n";
+}
+
+std::vector<Input> held(std::vector<std::pair<int, Input>> lines) {
+    std::vector<Input> inputs;
+    for (const auto& [count, input] : lines)
+        inputs.insert(inputs.end(), static_cast<std::size_t>(count), input);
+    return inputs;
+}
+
+struct BranchSearch : ::testing::Test {
+    void SetUp() override {
+        kit::Assets::clear();
+        kit::Assets::registerLibrary(test_assets_files());
+        text = dropBackMap();
+        table.push_back({MAP, reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+        kit::Assets::registerLibrary(table);
+    }
+    void TearDown() override { kit::Assets::clear(); }
+
+    static constexpr const char* MAP = "levels/built/dropback.tmx";
+    std::string text;
+    std::vector<kit::EmbeddedFile> table;
+};
+
+TEST_F(BranchSearch, FindsTheThrowFreeWayThatASearchFromTheStartMisses) {
+    PlaySimulation sim("1-2", MAP, true);
+    // Right along the floor and down at its end, a throw into the right wall, back left to the goal.
+    const auto committed = held({{60, 0}, {300, RIGHT}, {3, WEAPON}, {20, 0}, {300, LEFT}});
+    const auto played = play(sim, committed);
+    ASSERT_EQ(played.status, Status::goal);
+    const std::vector<Input> route(committed.begin(), committed.begin() + played.steps);
+    ASSERT_EQ(measure(route).throws, 1);
+
+    // Branch points at the start and where the throw begins.
+    BranchOptions options;
+    options.budget = 30;
+    options.every = 360;
+    const auto fromStart = solve(sim, playerMacros(), branchSearch(route, 0, false, options));
+    EXPECT_FALSE(fromStart.found) << "the search from the start is not drawn away from the goal";
+
+    std::vector<BranchShortcut> reported;
+    const auto shortcuts =
+        searchBranches(sim, route, options, [&](const BranchShortcut& s) { reported.push_back(s); });
+    ASSERT_FALSE(shortcuts.empty());
+    EXPECT_EQ(reported.size(), shortcuts.size());
+    const auto& found = shortcuts.front();
+    EXPECT_EQ(found.step, 360) << "branches where the throw begins";
+    EXPECT_FALSE(found.coin);
+    EXPECT_EQ(found.found.throws, 0);
+    EXPECT_EQ(found.rest.throws, 1);
+    EXPECT_EQ(found.rest.steps, played.steps - 360);
+    // The route is the committed one up to the branch point, and it finishes.
+    ASSERT_GE(found.inputs.size(), 360u);
+    EXPECT_TRUE(std::equal(route.begin(), route.begin() + 360, found.inputs.begin()));
+    const auto replayed = play(sim, found.inputs);
+    EXPECT_EQ(replayed.status, Status::goal);
+    EXPECT_EQ(replayed.steps, static_cast<std::int32_t>(found.inputs.size()));
+    EXPECT_EQ(measure(found.inputs).throws, 0);
+}
+
+TEST(BranchSearchText, BranchPointsRestsAndLines) {
+    const auto route = held({{3, 0}, {4, RIGHT}, {3, WEAPON}, {2, JUMP}, {2, 0}, {3, WEAPON}});
+    EXPECT_EQ(branchPoints(route, 0), (std::vector<std::int32_t>{0, 3, 7, 10, 12, 14}));
+    EXPECT_EQ(branchPoints(route, 5), (std::vector<std::int32_t>{0, 5, 10, 15}));
+    // A press already held at the branch point is not the rest's.
+    const auto rest = measureFrom(route, 8);
+    EXPECT_EQ(rest.steps, 9);
+    EXPECT_EQ(rest.throws, 1);
+    EXPECT_EQ(rest.jumps, 1);
+
+    // Without throws in the rest only a shorter route will do; with them, fewer throws or under 70 % of the
+    // steps.
+    BranchOptions options;
+    const auto shorter = branchSearch(route, 12, true, options);
+    EXPECT_EQ(shorter.from.size(), 12u);
+    EXPECT_TRUE(shorter.withCoin);
+    EXPECT_EQ(shorter.maxThrows, 0);
+    EXPECT_EQ(shorter.throwsFreeUnder, 4);  // ceil(5 * 0.7)
+    const auto noThrows = branchSearch(held({{10, RIGHT}}), 0, false, options);
+    EXPECT_LT(noThrows.maxThrows, 0);
+    EXPECT_EQ(noThrows.maxRoute, 6);
+
+    BranchShortcut shortcut;
+    shortcut.step = 132;
+    shortcut.found = {255, 0, 2};
+    shortcut.rest = {361, 2, 1};
+    EXPECT_EQ(describe("4-14", shortcut),
+              "4-14  from step 132  goal: 0 throws, 255 steps against the rest's 2 throws, 361 steps");
+    auto coin = shortcut;
+    coin.coin = true;
+    EXPECT_EQ(summaryLine("4-14", {shortcut, coin, shortcut}, 41.4),
+              "4-14  shortcuts: 3 (2 to the goal, 1 by way of the coin)  41 s");
+    EXPECT_EQ(summaryLine("2-3", {}, 7.6), "2-3  shortcuts: none  8 s");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Branches: the shortcut check from inside a committed route. A search from the level's start is drawn to
+// the goal's neighbourhood and rarely reaches the places where a cheaper route leaves the designed one; so
+// each situation the route passes through (at each change of its held inputs, or every few steps) starts
+// searches of its own: to the goal, and by way of the big coin, each for a route with fewer weapon presses
+// than the route's rest or under a share of its remaining steps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/levels/solver/Solver.hpp"
+
+namespace levels::solver {
+
+struct BranchOptions {
+    // Situations each search from a branch point may expand.
+    std::int64_t budget = 2'000;
+    // A branch point every this many steps; 0: where the held inputs change (and at the start).
+    std::int32_t every = 0;
+    // A route shorter than this share of the rest's steps is a shortcut whatever it presses.
+    double ratio = 0.7;
+};
+
+struct BranchShortcut {
+    std::int32_t step = 0;  // the branch point: steps of the committed route played before it
+    bool coin = false;      // the route takes the big coin too
+    Difficulty found;       // the new route's part from the branch point
+    Difficulty rest;        // the committed route's part from there
+    // The whole route: the committed route up to the branch point, then the new part, its needless presses
+    // dropped and cut at the goal.
+    std::vector<Input> inputs;
+};
+
+// The steps where the route's searches start: 0, then each change of the held inputs (or every every steps).
+std::vector<std::int32_t> branchPoints(const std::vector<Input>& route, std::int32_t every);
+
+// The route's difficulty from step on: its steps, and the jump and weapon presses that start there or later.
+Difficulty measureFrom(const std::vector<Input>& route, std::int32_t step);
+
+// The search a branch point starts: from the route's first step inputs, for a route to the goal (by way of
+// the coin when withCoin) with fewer presses than the rest has or under ratio of its steps.
+SearchOptions branchSearch(const std::vector<Input>& route, std::int32_t step, bool withCoin,
+                           const BranchOptions& options);
+
+// Searches from every branch point of a route that finishes the level, and calls found with each shortcut as
+// it comes; the by-way-of-the-coin search only where the coin is still to be taken. A search that finds one
+// goes on for fewer throws than it has, and the one with the fewest is kept. Returns them all.
+std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<Input>& route,
+                                           const BranchOptions& options,
+                                           const std::function<void(const BranchShortcut&)>& found = {});
+
+// "4-14  from step 132  goal: 0 throws, 255 steps against the rest's 2 throws, 361 steps"
+std::string describe(const std::string& level, const BranchShortcut& shortcut);
+
+// The one line a level's check ends with: "4-14  shortcuts: 3 (2 to the goal, 1 by way of the coin)  41 s" or
+// "4-14  shortcuts: none  41 s".
+std::string summaryLine(const std::string& level, const std::vector<BranchShortcut>& shortcuts,
+                        double seconds);
+
+}  // namespace levels::solver
