@@ -11,8 +11,7 @@
 namespace pxe::util {
 namespace {
 
-// Bad files moved aside are numbered from 1; past this many the store refuses to open instead of piling up
-// more.
+// Bad files moved aside are numbered from 1, the newest highest; past this many the oldest gives way.
 constexpr int MAX_CORRUPT_COPIES = 1000;
 
 std::shared_ptr<IPxStoreBackend>& defaultStoreSlot() {
@@ -69,10 +68,7 @@ std::shared_ptr<PxSaveRecord> PxSave::open(const std::string& storeName, bool& o
     const std::string file = fileName(storeName);
     store.removeStaleTemporaries(file);
     store.removeStaleTemporaries(backupName(storeName));
-    if (!store.exists(file)) {
-        ok = true;
-        return makeSaveRecord();
-    }
+    if (!store.exists(file)) return openMissing(storeName, ok);
     auto text = store.read(file);
     if (!text) return openUnreadable(storeName, ok);
     if (auto record = parseUsable(*text)) {
@@ -85,58 +81,103 @@ std::shared_ptr<PxSaveRecord> PxSave::open(const std::string& storeName, bool& o
     return openDamaged(storeName, ok);
 }
 
+std::shared_ptr<PxSaveRecord> PxSave::openMissing(const std::string& storeName, bool& ok) {
+    ok = true;
+    const std::string file = fileName(storeName);
+    const std::string backup = backupName(storeName);
+    // No backup: a first start. A backup alone is the last good copy (a restore whose write-back failed, or
+    // a file deleted by hand) and is never left for the next save to replace.
+    if (!_store->exists(backup)) return makeSaveRecord();
+    const Backup found = tryBackup(storeName);
+    if (found.record) {
+        std::fprintf(stderr, "Store %s: %s is missing; restored from %s%s.\n", storeName.c_str(),
+                     file.c_str(), backup.c_str(), writeBack(storeName, found.text).c_str());
+        return found.record;
+    }
+    std::fprintf(stderr, "Store %s: %s is missing and %s is damaged or unusable%s; starting afresh.\n",
+                 storeName.c_str(), file.c_str(), backup.c_str(), keptText(found.aside).c_str());
+    return makeSaveRecord();
+}
+
 std::shared_ptr<PxSaveRecord> PxSave::openDamaged(const std::string& storeName, bool& ok) {
     const std::string file = fileName(storeName);
     const std::string backup = backupName(storeName);
-    auto record = readBackup(storeName);
+    const bool hadBackup = _store->exists(backup);
+    const Backup found = tryBackup(storeName);
     const auto aside = moveAside(file);
-    if (!aside && !record) {
+    if (!aside && !found.record) {
         std::fprintf(stderr, "Store %s: %s is damaged or unusable and cannot be moved aside; not opened.\n",
                      storeName.c_str(), file.c_str());
         return nullptr;
     }
     // Left in place, an unusable file never becomes the backup and the next flush replaces it.
     const std::string kept = aside ? "kept as " + *aside : "left in place";
-    if (record) {
-        std::fprintf(stderr, "Store %s: %s is damaged or unusable (%s); restored from %s.\n",
-                     storeName.c_str(), file.c_str(), kept.c_str(), backup.c_str());
+    if (found.record) {
+        const std::string written = aside ? writeBack(storeName, found.text) : "";
+        std::fprintf(stderr, "Store %s: %s is damaged or unusable (%s); restored from %s%s.\n",
+                     storeName.c_str(), file.c_str(), kept.c_str(), backup.c_str(), written.c_str());
     } else {
-        const std::string why = _store->exists(backup) ? "so is " + backup : "there is no backup " + backup;
+        // Here the file was moved aside: one left in place without a usable backup is not opened.
+        const std::string why = hadBackup ? "so is " + backup : "there is no backup " + backup;
+        const std::string both = found.aside ? kept + " and " + *found.aside : kept;
         std::fprintf(stderr, "Store %s: %s is damaged or unusable and %s; %s, starting afresh.\n",
-                     storeName.c_str(), file.c_str(), why.c_str(), kept.c_str());
+                     storeName.c_str(), file.c_str(), why.c_str(), both.c_str());
     }
     ok = true;
-    return record ? record : makeSaveRecord();
+    return found.record ? found.record : makeSaveRecord();
 }
 
 std::shared_ptr<PxSaveRecord> PxSave::openUnreadable(const std::string& storeName, bool& ok) {
     IPxStoreBackend& store = *_store;
     const std::string file = fileName(storeName);
-    auto record = readBackup(storeName);
-    const std::string from = record ? "restored from " + backupName(storeName) : "starting empty";
+    const Backup found = tryBackup(storeName);
+    const std::string from =
+        (found.record ? "restored from " + backupName(storeName) : "starting empty") + keptText(found.aside);
     if (!store.isRegular(file)) {
         std::fprintf(stderr, "Store %s: %s is not a regular file; left in place, %s, not saved to disk.\n",
                      storeName.c_str(), file.c_str(), from.c_str());
         _inMemory = true;
     } else if (auto aside = moveAside(file)) {
-        std::fprintf(stderr,
-                     "Store %s: %s cannot be read (over %zu bytes, or a read error); kept as %s, %s.\n",
-                     storeName.c_str(), file.c_str(), MAX_FILE_BYTES, aside->c_str(), from.c_str());
+        const std::string written = found.record ? writeBack(storeName, found.text) : "";
+        std::fprintf(
+            stderr, "Store %s: %s cannot be read (over %zu bytes, or a read error); kept as %s, %s%s.\n",
+            storeName.c_str(), file.c_str(), MAX_FILE_BYTES, aside->c_str(), from.c_str(), written.c_str());
     } else {
         std::fprintf(stderr, "Store %s: %s cannot be read nor moved aside; the store is not opened.\n",
                      storeName.c_str(), file.c_str());
         return nullptr;
     }
     ok = true;
-    return record ? record : makeSaveRecord();
+    return found.record ? found.record : makeSaveRecord();
 }
 
-std::shared_ptr<PxSaveRecord> PxSave::readBackup(const std::string& storeName) {
+PxSave::Backup PxSave::tryBackup(const std::string& storeName) {
     const std::string backup = backupName(storeName);
-    if (!_store->exists(backup)) return nullptr;
+    Backup found;
+    if (!_store->exists(backup)) return found;
     // A backup that cannot be read is no better than a damaged one.
-    auto text = _store->read(backup);
-    return text ? parseUsable(*text) : nullptr;
+    if (auto text = _store->read(backup)) {
+        found.record = parseUsable(*text);
+        if (found.record) {
+            found.text = std::move(*text);
+            return found;
+        }
+    }
+    // With the store file bad too, the next saves would replace it: a damaged regular file is kept aside.
+    if (_store->isRegular(backup)) found.aside = moveAside(backup);
+    return found;
+}
+
+std::string PxSave::writeBack(const std::string& storeName, const std::string& text) {
+    const std::string file = fileName(storeName);
+    if (!_store->write(file, text))
+        return " (" + file + " not written; the backup stays the copy that loads)";
+    _knownUsable = text;
+    return "";
+}
+
+std::string PxSave::keptText(const std::optional<std::string>& aside) {
+    return aside ? " (kept as " + *aside + ")" : "";
 }
 
 std::shared_ptr<PxSaveRecord> PxSave::parseUsable(const std::string& text) const {
@@ -146,13 +187,17 @@ std::shared_ptr<PxSaveRecord> PxSave::parseUsable(const std::string& text) const
 }
 
 std::optional<std::string> PxSave::moveAside(const std::string& file) {
-    for (int n = 1; n <= MAX_CORRUPT_COPIES; ++n) {
-        std::string aside = file + ".corrupt-" + std::to_string(n);
-        if (_store->exists(aside)) continue;
-        if (!_store->rename(file, aside)) return std::nullopt;
-        return aside;
+    const auto aside = [&file](int n) { return file + ".corrupt-" + std::to_string(n); };
+    int free = 1;
+    while (free <= MAX_CORRUPT_COPIES && _store->exists(aside(free))) ++free;
+    if (free > MAX_CORRUPT_COPIES) {
+        // Every number is taken: the oldest copy (the lowest number) gives way and the others move down one.
+        if (!_store->remove(aside(1))) return std::nullopt;
+        for (free = 1; free < MAX_CORRUPT_COPIES; ++free)
+            if (!_store->rename(aside(free + 1), aside(free))) return std::nullopt;
     }
-    return std::nullopt;
+    if (!_store->rename(file, aside(free))) return std::nullopt;
+    return aside(free);
 }
 
 bool PxSave::flush(int /*minFileSize*/, Callback onComplete) {
@@ -165,10 +210,12 @@ PxSaveStatus PxSave::writeStore() {
     if (!data || _inMemory) return PxSaveStatus::ERROR;
     std::string text;
     try {
+        // Never replace a file with one that would not open again: the writer refuses what the reader would,
+        // so the record itself is checked rather than a parse of its text (at a few megabytes that parse
+        // cost more than the write).
         text = PxStoreText::write(PxSaveValue(data));
-        // Never replace a file with one that would not open again.
         if (text.size() > std::min(maxFileBytes, MAX_FILE_BYTES)) return PxSaveStatus::ERROR;
-        if (!parseUsable(text)) return PxSaveStatus::ERROR;
+        if (usable && !usable(*data)) return PxSaveStatus::ERROR;
     } catch (const PxStoreError&) {
         return PxSaveStatus::ERROR;
     }

@@ -67,7 +67,11 @@ public:
     // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A file
     // that does not read as a usable record (see usable) is moved aside to "<name>.sol.corrupt-<n>" and
     // replaced by its backup "<name>.bak.sol" when that one is usable, else the store starts empty; one line
-    // on stderr names the files and says which. When the file cannot be moved aside it stays in place (the
+    // on stderr names the files and says which. A restored backup is written back as the store file, so
+    // every later start loads it and the next flush keeps it as the backup; a missing file with a backup
+    // is restored the same way. A backup that is unusable while the file is bad or missing is kept aside
+    // too ("<name>.bak.sol.corrupt-<n>"). Kept-aside copies are numbered from 1, the newest highest; with
+    // 1000 of a file there, the oldest gives way. When the file cannot be moved aside it stays in place (the
     // next flush replaces it) if the backup was usable; otherwise the store is not opened. A file that cannot
     // be read at all (larger than MAX_FILE_BYTES, a folder or a pipe in its place) falls back to the backup
     // the same way, with one line on stderr: a regular file is moved aside; anything else is left in place
@@ -97,10 +101,22 @@ public:
     static std::string backupName(const std::string& storeName) { return storeName + ".bak.sol"; }
 
 private:
+    // What the backup gave: its record and text when usable; else where a damaged one was kept aside.
+    struct Backup {
+        std::shared_ptr<PxSaveRecord> record;
+        std::string text;
+        std::optional<std::string> aside;
+    };
+
     std::shared_ptr<PxSaveRecord> open(const std::string& storeName, bool& ok);
+    std::shared_ptr<PxSaveRecord> openMissing(const std::string& storeName, bool& ok);
     std::shared_ptr<PxSaveRecord> openUnreadable(const std::string& storeName, bool& ok);
     std::shared_ptr<PxSaveRecord> openDamaged(const std::string& storeName, bool& ok);
-    std::shared_ptr<PxSaveRecord> readBackup(const std::string& storeName);
+    Backup tryBackup(const std::string& storeName);
+    // Makes the restored backup text the store file again, so that later starts load it and the next save
+    // keeps it as the backup; what to add to the message when that fails.
+    std::string writeBack(const std::string& storeName, const std::string& text);
+    static std::string keptText(const std::optional<std::string>& aside);
     // The text as a record its owner can use, or null.
     std::shared_ptr<PxSaveRecord> parseUsable(const std::string& text) const;
     std::optional<std::string> moveAside(const std::string& file);

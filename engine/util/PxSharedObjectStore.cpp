@@ -40,11 +40,10 @@ bool PxSharedObjectStore::write(const std::string& file, const std::string& text
     if (file.size() <= EXTENSION.size() ||
         file.compare(file.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION))
         return false;
-    auto store =
-        kit::SharedObject::getLocal(std::string_view(file).substr(0, file.size() - EXTENSION.size()));
-    if (!store) return false;
-    store->data = text;
-    return store->flush();
+    // The kit's rule for store names; no kit::SharedObject is opened, as that would read the old file whole
+    // (megabytes for full statistics) only to replace it.
+    auto f = files();
+    return f && accepts(file.substr(0, file.size() - EXTENSION.size())) && f->write(file, text);
 }
 
 bool PxSharedObjectStore::remove(const std::string& file) {

@@ -7,9 +7,9 @@
 
 namespace pxe::util {
 
-// Store files are written through kit::SharedObject (atomic whole-file writes) in the kit's per-user storage
-// directory; what the kit does not offer (existence, bounded reads that tell a missing file from an
-// unreadable one, moving a bad file aside) is done on the same files directly.
+// Store files live in kit::SharedObject's per-user storage directory under its rules for names, and are
+// written with the kit's atomic whole-file write; existence, bounded reads that tell a missing file from an
+// unreadable one, and moving a bad file aside are done on the same files directly.
 class PxSharedObjectStore : public IPxStoreBackend {
 public:
     bool accepts(const std::string& storeName) override;

@@ -44,8 +44,11 @@ void appendDouble(std::string& out, double v) {
 class Writer {
 public:
     std::string take() { return std::move(_out); }
+    // What the reader counts against its budget for this text: values, string and byte characters.
+    std::size_t readWeight() const { return _weight; }
 
     void value(const PxSaveValue& v) {
+        ++_weight;
         const auto& s = v.storage();
         switch (v.kind()) {
             case PxSaveKind::Null:
@@ -166,6 +169,7 @@ private:
         if (it != _strings.end()) {
             _out += 'R';
             _out += std::to_string(it->second);
+            _weight += s.size();
             return;
         }
         _strings.emplace(s, _strings.size());
@@ -185,11 +189,13 @@ private:
         _out += std::to_string(enc.size());
         _out += ':';
         _out += enc;
+        _weight += enc.size();
     }
 
     void sequenceWithNullRuns(const std::vector<PxSaveValue>& items) {
         std::size_t nulls = 0;
         auto flushNulls = [&] {
+            _weight += nulls;
             if (nulls == 1) {
                 _out += 'n';
             } else if (nulls > 1) {
@@ -211,6 +217,7 @@ private:
 
     void bytes(const std::vector<std::uint8_t>& b) {
         std::size_t chars = (b.size() * 8 + 5) / 6;
+        _weight += chars;
         _out += 's';
         _out += std::to_string(chars);
         _out += ':';
@@ -237,6 +244,7 @@ private:
     std::string _out;
     std::unordered_map<std::string, std::size_t> _strings;
     int _depth = 0;
+    std::size_t _weight = 0;
 };
 
 // Decimal numbers are read in the C locale whatever the process locale is.
@@ -617,7 +625,13 @@ private:
 std::string PxStoreText::write(const PxSaveValue& value) {
     Writer w;
     w.value(value);
-    return w.take();
+    std::string text = w.take();
+    // Strings written once and referred to many times read back far larger than their text.
+    if (w.readWeight() > text.size() * WEIGHT_PER_CHAR + EXTRA_WEIGHT)
+        throw PxStoreError("Cannot serialize data that would read back as more than " +
+                           std::to_string(text.size() * WEIGHT_PER_CHAR + EXTRA_WEIGHT) +
+                           " values and characters");
+    return text;
 }
 
 PxSaveValue PxStoreText::read(std::string_view text) {

@@ -27,8 +27,9 @@ public:
     static constexpr std::size_t WEIGHT_PER_CHAR = 8;
     static constexpr std::size_t EXTRA_WEIGHT = std::size_t{1} << 20;
 
-    // The text of one value, printable ASCII only. Throws PxStoreError for a date that is not a finite time
-    // and for data nested deeper than MAX_DEPTH (which includes data that contains itself).
+    // The text of one value, printable ASCII only; read gives the same data back. Throws PxStoreError for a
+    // date that is not a finite time, for data nested deeper than MAX_DEPTH (which includes data that
+    // contains itself) and for data whose text the reader would refuse as over its budget.
     static std::string write(const PxSaveValue& value);
 
     // Reads one value from the start of the text; what follows it is ignored. Only data kinds are accepted:

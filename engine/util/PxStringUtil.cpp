@@ -30,6 +30,13 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Whole seconds or minutes of a time, truncated toward zero; a sum of many long tries passes the int range.
+// Beyond 64 bits (and for NaN) as kit::toInt32 gives.
+std::int64_t truncate64(double v) {
+    if (v > -9223372036854775808.0 && v < 9223372036854775808.0) return static_cast<std::int64_t>(v);
+    return kit::toInt32(v);
+}
+
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -155,13 +162,13 @@ std::string PxStringUtil::formatTicks(std::int32_t startTicks, std::int32_t endT
 }
 
 std::string PxStringUtil::formatTime(double seconds, bool showMS) {
-    std::string text = std::to_string(kit::toInt32(seconds / 60)) + ":";
-    std::int32_t whole = kit::toInt32(seconds);
-    std::int32_t secs = whole % 60;
+    std::string text = std::to_string(truncate64(seconds / 60)) + ":";
+    const std::int64_t whole = truncate64(seconds);
+    const std::int64_t secs = whole % 60;
     if (secs < 10) text += "0";
     text += std::to_string(secs);
     if (showMS) {
-        std::int32_t hundredths = kit::toInt32((seconds - whole) * 100);
+        std::int32_t hundredths = kit::toInt32((seconds - static_cast<double>(whole)) * 100);
         text += hundredths < 10 ? ".0" : ".";
         text += std::to_string(hundredths);
     }

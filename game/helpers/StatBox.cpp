@@ -73,16 +73,27 @@ void keepNewest(PxSaveArray& tries) {
                       tries.items.end() - static_cast<std::ptrdiff_t>(StatBox::MAX_TRIES));
 }
 
-// A stored field as the report prints it: text as it is, numbers as %.15g, flags as true or false.
-std::string textOf(const PxSaveValue& value) {
-    if (const std::string* s = value.asString()) return *s;
-    if (const auto b = value.asBool()) return *b ? "true" : "false";
-    if (const auto n = value.asFloat()) {
+// A stored field as the report prints it, appended to out: text as it is, numbers as %.15g, flags as true or
+// false.
+void appendText(std::string& out, const PxSaveValue& value) {
+    if (const std::string* s = value.asString()) {
+        out += *s;
+    } else if (const auto b = value.asBool()) {
+        out += *b ? "true" : "false";
+    } else if (const auto n = value.asFloat()) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.15g", *n);
-        return buffer;
+        out += buffer;
     }
-    return "";
+}
+
+// The keys of a try, made once: the report looks them up in every try.
+const std::string RAW_TIME = "rawTime", TIME = "time", DEATHS = "deaths", BEAT = "beat";
+
+std::string textOf(const PxSaveValue& value) {
+    std::string text;
+    appendText(text, value);
+    return text;
 }
 
 std::string localDateText() {
@@ -219,18 +230,24 @@ std::string StatBox::reportText() const {
     for (const auto& item : _stats->items) {
         const auto entry = item.asRecord();
         if (!entry) continue;
-        text += "\n" + textOf(entry->get("level")) + "\n----------\n";
+        text += '\n';
+        appendText(text, entry->get("level"));
+        text += "\n----------\n";
         double levelTotal = 0;
         if (const auto tries = entry->getArray("tries")) {
             for (const auto& tryItem : tries->items) {
                 const auto attempt = tryItem.asRecord();
                 if (!attempt) continue;
-                const double raw = countable(attempt->getNumber("rawTime").value_or(0));
+                const double raw = countable(attempt->get(RAW_TIME).asNumber().value_or(0));
                 levelTotal += raw;
                 overall += raw;
-                text += "Time: " + textOf(attempt->get("time")) +
-                        "\tDeaths: " + textOf(attempt->get("deaths")) +
-                        "\tBeat: " + textOf(attempt->get("beat")) + "\n";
+                text += "Time: ";
+                appendText(text, attempt->get(TIME));
+                text += "\tDeaths: ";
+                appendText(text, attempt->get(DEATHS));
+                text += "\tBeat: ";
+                appendText(text, attempt->get(BEAT));
+                text += '\n';
             }
         }
         text += "\tTotal: " + PxStringUtil::formatTime(levelTotal, true) + "\n";

@@ -183,6 +183,94 @@ TEST_F(DamagedStoresTest, AWrongShapedProgressFileNeverCostsTheGoodBackup) {
     EXPECT_TRUE(Reg::unlockedBonusworld);
 }
 
+// A player's folder broken one way, one fixture folder each (the files were cut to 100 bytes): the restored
+// record used to load for one start only, and the next saves replaced the good backup with a near-empty
+// record. Each start and the next save must keep the good copy, and every bad file stays kept aside.
+TEST_F(DamagedStoresTest, ARestoredStoreLoadsAtEveryStartAndSurvivesTheNextSave) {
+    const auto stats = [] {
+        const auto tries = statBox->_stats->items.at(0).asRecord()->getArray("tries");
+        return tries ? tries->items : std::vector<pxe::util::PxSaveValue>{};
+    };
+    const struct {
+        const Store& store;
+        std::function<void()> save;
+        std::function<bool()> saved, keptGood;
+    } stores[] = {
+        {PROGRESS,
+         [] {
+             Reg::unlockedBonusworld = true;
+             Reg::saveGame();
+         },
+         [] { return Reg::unlockedBonusworld; },
+         [] { return Reg::unlockedTimeattack && Reg::levelManager->worldArray[0][1]->beat; }},
+        {OPTIONS,
+         [] {
+             Reg::soundBank->soundOn = false;
+             Reg::saveOptions();
+         },
+         [] { return !Reg::soundBank->soundOn; }, [] { return !Reg::soundBank->musicOn; }},
+        {STATS,
+         [] {
+             Reg::levelManager->setCurrentLevel(Reg::levelManager->worldArray[0][0]);
+             statBox->registerStats(3);
+         },
+         [&stats] { return !stats().empty() && stats().back().asRecord()->getFloat("rawTime") == 3.0; },
+         [&stats] { return !stats().empty() && stats().front().asRecord()->getFloat("rawTime") == 41.5; }},
+    };
+    const struct {
+        const char* folder;
+        bool mainCut, backupGood;
+    } rows[] = {
+        {"restore-main-cut", true, true},
+        {"restore-both-cut", true, false},
+        {"restore-main-missing", false, true},
+    };
+    const std::filesystem::path fixtures = std::filesystem::path(PIKON_SOURCE_DIR) / "tests/fixtures/store";
+    for (const auto& row : rows) {
+        for (const auto& s : stores) {
+            const std::string name = s.store.name, sol = name + ".sol", bak = name + ".bak.sol";
+            SCOPED_TRACE(std::string(row.folder) + ": " + sol);
+            std::filesystem::remove_all(dir / "stores");
+            std::filesystem::create_directories(dir / "stores");
+            const std::string mainBytes = readFile(fixtures / row.folder / sol);
+            const std::string backupBytes = readFile(fixtures / row.folder / bak);
+            ASSERT_FALSE(backupBytes.empty());
+            if (row.mainCut) writeFile(file(sol), mainBytes);
+            writeFile(file(bak), backupBytes);
+
+            for (int start = 1; start <= 2; ++start) {
+                freshRun();
+                ::testing::internal::CaptureStderr();
+                s.store.load();
+                const std::string said = ::testing::internal::GetCapturedStderr();
+                EXPECT_EQ(s.store.loadedGood(), row.backupGood) << "start " << start;
+                const std::string outcome = row.backupGood ? "restored from " + bak : "starting afresh";
+                if (start == 1) {
+                    EXPECT_NE(said.find("Store " + name + ": " + sol), std::string::npos) << said;
+                    EXPECT_NE(said.find(outcome), std::string::npos) << said;
+                } else {
+                    EXPECT_EQ(said.find("Store "), std::string::npos) << "nothing left to restore: " << said;
+                }
+            }
+            s.save();
+            if (row.backupGood) {
+                EXPECT_EQ(readFile(file(bak)), backupBytes) << "the good copy stays the backup";
+            }
+
+            freshRun();
+            s.store.load();
+            EXPECT_TRUE(s.saved());
+            EXPECT_EQ(s.keptGood(), row.backupGood);
+            if (row.mainCut) {
+                EXPECT_EQ(readFile(file(sol + ".corrupt-1")), mainBytes);
+            }
+            if (!row.backupGood) {
+                EXPECT_EQ(readFile(file(bak + ".corrupt-1")), backupBytes);
+            }
+        }
+    }
+}
+
 // Values no save of the game holds are dropped one by one; the rest of the store loads and nothing is kept
 // aside.
 TEST_F(DamagedStoresTest, AbsurdStoredValuesAreDroppedAndTheRestLoads) {

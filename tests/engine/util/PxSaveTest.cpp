@@ -220,7 +220,7 @@ TEST_P(PxSaveTest, UnusableRecordIsKeptAsideAndTheBackupTried) {
          "pikon.bak.sol.\n"},
         {"oy3:utay1:xg", "oy3:utai1g", std::nullopt,
          "Store pikon: pikon.sol is damaged or unusable and so is pikon.bak.sol; kept as "
-         "pikon.sol.corrupt-1, starting afresh.\n"},
+         "pikon.sol.corrupt-1 and pikon.bak.sol.corrupt-1, starting afresh.\n"},
         {"", nullptr, std::nullopt,
          "Store pikon: pikon.sol is damaged or unusable and there is no backup pikon.bak.sol; kept as "
          "pikon.sol.corrupt-1, starting afresh.\n"},
@@ -240,8 +240,10 @@ TEST_P(PxSaveTest, UnusableRecordIsKeptAsideAndTheBackupTried) {
         if (*c.said) {
             EXPECT_EQ(contents("pikon.sol.corrupt-1"), c.file);
         }
-        if (c.backup) {
+        if (c.backup && (c.uta || !*c.said)) {
             EXPECT_EQ(contents("pikon.bak.sol"), c.backup) << "opening never rewrites the backup";
+        } else if (c.backup) {
+            EXPECT_EQ(contents("pikon.bak.sol.corrupt-1"), c.backup) << "a bad backup behind a bad file";
         }
 
         // The next save keeps a usable backup; an unusable one gives way to the usable file.
@@ -255,6 +257,28 @@ TEST_P(PxSaveTest, UnusableRecordIsKeptAsideAndTheBackupTried) {
             EXPECT_EQ(contents("pikon.bak.sol"), c.file);
         }
     }
+}
+
+// With every number up to 1000 taken by earlier bad files, a damaged store could neither open nor save again.
+// The oldest copy gives way, the others move down one, and the newest takes the last number.
+TEST_P(PxSaveTest, TheOldestKeptAsideCopyGivesWayToANewOne) {
+    constexpr int COPIES = 1000;
+    for (int n = 1; n <= COPIES; ++n)
+        put("pikon.sol.corrupt-" + std::to_string(n), "copy " + std::to_string(n));
+    put("pikon.sol", "oy3:uta");
+    PxSave save(store);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(save.bind("pikon"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("kept as pikon.sol.corrupt-1000, starting afresh"), std::string::npos) << said;
+    EXPECT_EQ(contents("pikon.sol.corrupt-1"), "copy 2");
+    EXPECT_EQ(contents("pikon.sol.corrupt-999"), "copy 1000");
+    EXPECT_EQ(contents("pikon.sol.corrupt-1000"), "oy3:uta");
+    EXPECT_EQ(files().size(), std::size_t{COPIES});
+
+    save.data->set("uta", true);
+    EXPECT_TRUE(save.flush());
+    EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
 }
 
 // A file too large to read, or a folder or a pipe in the file's place, once kept the store from opening at
@@ -450,6 +474,17 @@ TEST_P(PxSaveTest, DataThatCannotBeWrittenLeavesTheFileIntact) {
     EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
     loop->items.clear();
 
+    // One long string written once and referred to 200 times would read back past the reader's budget.
+    auto repeated = makeSaveArray();
+    repeated->items.assign(200, PxSaveValue(std::string(std::size_t{1} << 16, 'x')));
+    save.data->set("worldArray", repeated);
+    EXPECT_FALSE(save.flush());
+    EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
+    repeated->items.resize(2);
+    EXPECT_TRUE(save.flush()) << "a few references stay well inside it";
+    save.data->remove("worldArray");
+    ASSERT_TRUE(save.flush());
+
     save.data = nullptr;
     EXPECT_FALSE(save.flush());
     EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
@@ -547,6 +582,33 @@ TEST(PxSaveFailures, UnusableFileLeftInPlaceNeverBecomesTheBackup) {
     ASSERT_TRUE(save.flush());
     EXPECT_EQ(mem->files, (std::map<std::string, std::string>{{"pikon.sol", "oy3:utaty4:seentg"},
                                                               {"pikon.bak.sol", "oy3:utatg"}}));
+}
+
+// A restore whose write-back fails says so; the backup alone then loads at the next start and is not
+// replaced.
+TEST(PxSaveFailures, ARestoreThatCannotBeWrittenBackLoadsTheBackupAgainNextTime) {
+    auto mem = std::make_shared<FailingStore>();
+    mem->files = {{"pikon.sol", "oy3:uta"}, {"pikon.bak.sol", "oy3:utatg"}};
+    mem->failWrites = true;
+    PxSave first(mem);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(first.bind("pikon"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Store pikon: pikon.sol is damaged or unusable (kept as pikon.sol.corrupt-1); restored from "
+              "pikon.bak.sol (pikon.sol not written; the backup stays the copy that loads).\n");
+    EXPECT_EQ(first.data->getBool("uta"), true);
+
+    mem->failWrites = false;
+    PxSave second(mem);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(second.bind("pikon"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Store pikon: pikon.sol is missing; restored from pikon.bak.sol.\n");
+    EXPECT_EQ(second.data->getBool("uta"), true);
+    EXPECT_EQ(mem->files.at("pikon.sol"), "oy3:utatg") << "written back";
+    second.data->set("seen", true);
+    ASSERT_TRUE(second.flush());
+    EXPECT_EQ(mem->files.at("pikon.bak.sol"), "oy3:utatg");
 }
 
 TEST(PxSaveFailures, DamagedFileThatCannotBeMovedAsideIsNotOpened) {

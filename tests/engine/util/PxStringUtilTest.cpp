@@ -65,9 +65,17 @@ TEST(PxStringUtil, FormatTime) {
         const char* text;
     };
     const Case cases[] = {
-        {0, false, "0:00"},          {65.5, false, "1:05"},     {65.5, true, "1:05.50"},
-        {3725.07, true, "62:05.07"}, {59.999, true, "0:59.99"}, {600, false, "10:00"},
+        {0, false, "0:00"},
+        {65.5, false, "1:05"},
+        {65.5, true, "1:05.50"},
+        {3725.07, true, "62:05.07"},
+        {59.999, true, "0:59.99"},
+        {600, false, "10:00"},
         {9.05, true, "0:09.05"},
+        // Totals past the int range of seconds: 6 and 105 levels of 1,000 tries of 100 hours.
+        {2160000000, false, "36000000:00"},
+        {2160000061.5, true, "36000001:01.50"},
+        {37800000000, false, "630000000:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(PxStringUtil::formatTime(c.seconds, c.showMS), c.text) << c.seconds;
 }

@@ -2,6 +2,7 @@
 // unusable stored statistics, and a working directory where the report cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -142,6 +143,33 @@ TEST_F(StatBoxTest, TriesAreStoredWithTheirTexts) {
         EXPECT_EQ(attempt->getString("beat"), rows[i].beatText) << i;
     }
     EXPECT_EQ(lines(report()).back(), "Total Time: 62:14");
+}
+
+// The longest tries the statistics keep, 1,000 of 100 hours on each of six levels, sum past the int range of
+// seconds: the report printed "Total Time: 35994000:0-15".
+TEST_F(StatBoxTest, LongTotalsArePrintedWhole) {
+    seedStore(StatBox::STORE_NAME, [](PxSaveRecord& data) {
+        auto stats = makeSaveArray();
+        for (const char* level : {"1-1", "1-2", "1-3", "1-4", "1-5", "1-6"}) {
+            auto entry = makeSaveRecord();
+            entry->set("level", level);
+            auto tries = makeSaveArray();
+            for (std::size_t i = 0; i < StatBox::MAX_TRIES; ++i) {
+                auto attempt = makeSaveRecord();
+                attempt->set("rawTime", 100.0 * 3600);
+                attempt->set("time", "6000:00.00");
+                tries->items.emplace_back(attempt);
+            }
+            entry->set("tries", tries);
+            stats->items.emplace_back(entry);
+        }
+        data.set("hasData", true);
+        data.set("stats", stats);
+    });
+    StatBox box;
+    const auto all = lines(box.reportText());
+    EXPECT_EQ(std::count(all.begin(), all.end(), "\tTotal: 6000000:00.00"), 6);
+    EXPECT_EQ(all.back(), "Total Time: 36000000:00");
 }
 
 TEST_F(StatBoxTest, StoredTriesAreRepairedAtTheNextStart) {

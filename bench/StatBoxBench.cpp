@@ -1,0 +1,119 @@
+// The statistics at a level end (one try recorded: the store saved and stats.log rewritten) and at start (the
+// store read and checked), with every level of the catalogue at the tries cap, beside the same with one try a
+// level, in the same run. The stores and the report go to a temporary folder on disk.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/util/PxSaveValue.hpp"
+#include "engine/util/PxStringUtil.hpp"
+#include "game/Reg.hpp"
+#include "game/helpers/LevelManager.hpp"
+#include "game/helpers/StatBox.hpp"
+#include "kit/Assets.hpp"
+#include "kit/SharedObject.hpp"
+#include "pikon_assets.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A working folder holding the stores and the report for one benchmark, removed afterwards.
+class StatsFolder {
+public:
+    StatsFolder() {
+        std::string pattern = (fs::temp_directory_path() / "pikon-statbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        _root = pattern;
+        _previous = fs::current_path();
+        fs::current_path(_root);
+        kit::SharedObject::setStorageDirectory(_root / "stores");
+        kit::Assets::registerLibrary(pikon_assets_files());
+        Reg::resetStatics();
+        Reg::levelManager = std::make_shared<helpers::LevelManager>();
+        Reg::levelManager->setCurrentLevel(Reg::levelManager->worldArray[0][0]);
+    }
+    ~StatsFolder() {
+        Reg::resetStatics();
+        kit::SharedObject::setStorageDirectory({});
+        fs::current_path(_previous);
+        fs::remove_all(_root);
+    }
+
+private:
+    fs::path _root, _previous;
+};
+
+// Statistics with tries a level on every level of the catalogue, saved; times vary as a player's do.
+void seedStatistics(std::size_t tries) {
+    helpers::StatBox stats;
+    std::size_t n = 0;
+    for (const auto& item : stats._stats->items) {
+        const auto list = item.asRecord()->getArray("tries");
+        for (std::size_t i = 0; i < tries; ++i, ++n) {
+            const double seconds = 5 + static_cast<double>(n % 9973) / 100;
+            auto attempt = pxe::util::makeSaveRecord();
+            attempt->set("rawTime", seconds);
+            attempt->set("beat", n % 3 ? "true" : "false");
+            attempt->set("time", pxe::util::PxStringUtil::formatTime(seconds, true));
+            attempt->set("deaths", std::to_string(n % 7));
+            list->items.emplace_back(attempt);
+        }
+    }
+    stats.saveStats();
+}
+
+// One level end: a try recorded on level 1-1 at the cap the oldest try gives way, so the size stays.
+void levelEnd(benchmark::State& state, std::size_t tries) {
+    StatsFolder folder;
+    seedStatistics(tries);
+    helpers::StatBox stats;
+    for (auto _ : state) stats.registerStats(12.34);
+    state.counters["store_bytes"] = static_cast<double>(fs::file_size("stores/pikonstats.sol"));
+}
+
+// One start: the store bound, read and checked.
+void start(benchmark::State& state, std::size_t tries) {
+    StatsFolder folder;
+    seedStatistics(tries);
+    for (auto _ : state) {
+        helpers::StatBox stats;
+        benchmark::DoNotOptimize(stats._stats->items.data());
+    }
+}
+
+void BM_LevelEndStatsAtTriesCap(benchmark::State& state) {
+    levelEnd(state, helpers::StatBox::MAX_TRIES);
+}
+void BM_LevelEndStatsOneTryALevel(benchmark::State& state) {
+    levelEnd(state, 1);
+}
+void BM_StartStatsAtTriesCap(benchmark::State& state) {
+    start(state, helpers::StatBox::MAX_TRIES);
+}
+void BM_StartStatsOneTryALevel(benchmark::State& state) {
+    start(state, 1);
+}
+
+BENCHMARK(BM_LevelEndStatsAtTriesCap)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelEndStatsOneTryALevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartStatsAtTriesCap)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartStatsOneTryALevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
