@@ -1,0 +1,119 @@
+// The reach map on small levels: what walking and a plain jump cross (gaps at one height, up and down, steps
+// up), that a coin in a jump's path is reached while the goal beyond is not, and the walls-only level it
+// plays.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/Assets.hpp"
+#include "test_assets.hpp"
+#include "tools/levels/solver/Reach.hpp"
+
+namespace {
+
+using namespace levels;
+using namespace levels::solver;
+
+SourceObject reachObject(const char* type, int col, int row, int width = 1) {
+    SourceObject o;
+    o.type = type;
+    o.col = col;
+    o.row = row;
+    o.width = width;
+    return o;
+}
+
+// Ground whose top is row 9 on the left; from column 8 a pit gap cells wide and 5 deep with spikes on its
+// floor (none when gap is 0); beyond it ground rise cells higher (lower when negative) with the goal on it.
+Level gapLevel(int gap, int rise) {
+    Level level;
+    level.name = "gap";
+    const int left = 9, right = 9 - rise;
+    for (int row = 0; row < GRID_HEIGHT; ++row) {
+        std::string line;
+        for (int col = 0; col < GRID_WIDTH; ++col) {
+            const int top = col < 8 ? left : col < 8 + gap ? GRID_HEIGHT - 1 : right;
+            line += row >= top ? '#' : '.';
+        }
+        level.grid.push_back(line);
+    }
+    level.objects = {reachObject("player_start", 3, left - 1), reachObject("goal", 22, right - 1)};
+    if (gap > 0) level.objects.push_back(reachObject("spikes", 8, GRID_HEIGHT - 2, gap));
+    return level;
+}
+
+struct ReachMapOf : ::testing::Test {
+    void SetUp() override {
+        kit::Assets::clear();
+        kit::Assets::registerLibrary(test_assets_files());
+    }
+    void TearDown() override { kit::Assets::clear(); }
+};
+
+TEST_F(ReachMapOf, APlainJumpCrossesWhatTheGamesPhysicsAllows) {
+    const struct {
+        int gap, rise;
+        bool reached;
+    } cases[] = {
+        // At one height: the player is 8 px wide and a full jump carries about 57 px.
+        {4, 0, true},
+        {5, 0, false},
+        // Steps up, no gap: a jump rises about 33 px.
+        {0, 2, true},
+        {0, 3, false},
+        // Gaps up and down.
+        {3, 1, true},
+        {4, 1, false},
+        {2, 2, true},
+        {3, 2, false},
+        {5, -2, true},
+        {6, -2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("gap " + std::to_string(c.gap) + ", rise " + std::to_string(c.rise));
+        const auto map = reachMap(gapLevel(c.gap, c.rise));
+        EXPECT_TRUE(map.complete);
+        EXPECT_EQ(map.goal, c.reached);
+        // The near side is stood on all along; the far side's floor only when reached.
+        EXPECT_EQ(map.rows[8][2], 'o');
+        EXPECT_EQ(map.rows[static_cast<std::size_t>(8 - c.rise)][20] == 'o', c.reached);
+        EXPECT_EQ(map.rows[static_cast<std::size_t>(8 - c.rise)][22], c.reached ? 'g' : 'G');
+    }
+}
+
+TEST_F(ReachMapOf, ACoinInAJumpsPathIsReachedWhileTheGoalBeyondIsNot) {
+    auto level = gapLevel(6, 0);
+    // Over the pit's first cell, at the height of a jump from its edge.
+    level.objects.push_back(reachObject("bigcoin", 8, 7));
+    const auto map = reachMap(level);
+    EXPECT_TRUE(map.coin);
+    EXPECT_FALSE(map.goal);
+    EXPECT_EQ(map.rows[7][8], 'c');
+    const auto text = formatReach("9-1", map);
+    EXPECT_EQ(text.find("ERROR"), std::string::npos);
+    EXPECT_NE(text.find("9-1  WARNING: the big coin is reached"), std::string::npos);
+}
+
+TEST_F(ReachMapOf, ObjectsThatStandLikeWallsAreWallsAndTheRestIsLeftOut) {
+    auto level = gapLevel(0, 0);
+    SourceObject door = reachObject("door", 12, 8), openDoor = reachObject("door", 13, 8),
+                 breakwall = reachObject("breakwall", 14, 5, 2);
+    door.name = openDoor.name = "red";
+    openDoor.properties["open"] = "true";
+    breakwall.height = 4;
+    level.objects.insert(level.objects.end(),
+                         {door, openDoor, breakwall, reachObject("bouncepad", 5, 8),
+                          reachObject("flickswitch", 10, 5), reachObject("spikes", 18, 8)});
+    const auto walls = wallsOnly(level);
+    EXPECT_EQ(walls.grid[8].substr(12, 4), "#.##");
+    EXPECT_EQ(walls.grid[5].substr(12, 4), "..##");
+    EXPECT_EQ(walls.grid[4].substr(12, 4), "....");
+    std::vector<std::string> kept;
+    for (const auto& o : walls.objects) kept.push_back(o.type);
+    EXPECT_EQ(kept, (std::vector<std::string>{"player_start", "goal", "spikes"}));
+    // The breakable wall stands in the way: three cells over the closed door, which is the highest step.
+    EXPECT_FALSE(reachMap(level).goal);
+}
+
+}  // namespace
