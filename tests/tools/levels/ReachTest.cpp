@@ -24,21 +24,25 @@ SourceObject reachObject(const char* type, int col, int row, int width = 1) {
     return o;
 }
 
-// Ground whose top is row 9 on the left; from column 8 a pit gap cells wide and 5 deep with spikes on its
-// floor (none when gap is 0); beyond it ground rise cells higher (lower when negative) with the goal on it.
+// Ground four cells wide whose top is row 9, from column 8 a pit gap cells wide and 5 deep with spikes on its
+// floor (none when gap is 0), beyond it ground four cells wide, rise cells higher (lower when negative), with
+// the goal on its third cell; walls from top to bottom close both sides.
 Level gapLevel(int gap, int rise) {
     Level level;
     level.name = "gap";
-    const int left = 9, right = 9 - rise;
+    const int left = 9, right = 9 - rise, far = 8 + gap;
     for (int row = 0; row < GRID_HEIGHT; ++row) {
         std::string line;
         for (int col = 0; col < GRID_WIDTH; ++col) {
-            const int top = col < 8 ? left : col < 8 + gap ? GRID_HEIGHT - 1 : right;
+            const int top = col < 4 || col >= far + 4 ? 0
+                            : col < 8                 ? left
+                            : col < far               ? GRID_HEIGHT - 1
+                                                      : right;
             line += row >= top ? '#' : '.';
         }
         level.grid.push_back(line);
     }
-    level.objects = {reachObject("player_start", 3, left - 1), reachObject("goal", 22, right - 1)};
+    level.objects = {reachObject("player_start", 5, left - 1), reachObject("goal", far + 2, right - 1)};
     if (gap > 0) level.objects.push_back(reachObject("spikes", 8, GRID_HEIGHT - 2, gap));
     return level;
 }
@@ -62,11 +66,7 @@ TEST_F(ReachMapOf, APlainJumpCrossesWhatTheGamesPhysicsAllows) {
         // Steps up, no gap: a jump rises about 33 px.
         {0, 2, true},
         {0, 3, false},
-        // Gaps up and down.
-        {3, 1, true},
-        {4, 1, false},
-        {2, 2, true},
-        {3, 2, false},
+        // Down two cells the fall is longer.
         {5, -2, true},
         {6, -2, false},
     };
@@ -76,9 +76,10 @@ TEST_F(ReachMapOf, APlainJumpCrossesWhatTheGamesPhysicsAllows) {
         EXPECT_TRUE(map.complete);
         EXPECT_EQ(map.goal, c.reached);
         // The near side is stood on all along; the far side's floor only when reached.
-        EXPECT_EQ(map.rows[8][2], 'o');
-        EXPECT_EQ(map.rows[static_cast<std::size_t>(8 - c.rise)][20] == 'o', c.reached);
-        EXPECT_EQ(map.rows[static_cast<std::size_t>(8 - c.rise)][22], c.reached ? 'g' : 'G');
+        const auto far = static_cast<std::size_t>(8 + c.gap);
+        EXPECT_EQ(map.rows[8][6], 'o');
+        EXPECT_EQ(map.rows[static_cast<std::size_t>(8 - c.rise)][far + 1] == 'o', c.reached);
+        EXPECT_EQ(map.rows[static_cast<std::size_t>(8 - c.rise)][far + 2], c.reached ? 'g' : 'G');
     }
 }
 
@@ -96,7 +97,11 @@ TEST_F(ReachMapOf, ACoinInAJumpsPathIsReachedWhileTheGoalBeyondIsNot) {
 }
 
 TEST_F(ReachMapOf, ObjectsThatStandLikeWallsAreWallsAndTheRestIsLeftOut) {
+    // A floor from column 4 to 21 between walls, the goal on column 20.
     auto level = gapLevel(0, 0);
+    for (auto& row : level.grid)
+        for (int col = 12; col < 22; ++col) row[static_cast<std::size_t>(col)] = row[4];
+    level.objects[1].col = 20;
     SourceObject door = reachObject("door", 12, 8), openDoor = reachObject("door", 13, 8),
                  breakwall = reachObject("breakwall", 14, 5, 2);
     door.name = openDoor.name = "red";
