@@ -69,6 +69,7 @@ void expectReach(int gap, int rise, bool reached) {
 
 // Each suite is a test of its own in CI: the maps are split so that none runs long under the sanitizers.
 struct PlainJump : ReachMapOf {};
+struct PlainJumpUpAndDown : ReachMapOf {};
 
 TEST_F(PlainJump, CrossesAFourCellGapAtOneHeightNotFive) {
     // The player is 8 px wide and a full jump carries about 57 px; the ledge grace gives any run-up.
@@ -76,7 +77,7 @@ TEST_F(PlainJump, CrossesAFourCellGapAtOneHeightNotFive) {
     expectReach(5, 0, false);
 }
 
-TEST_F(PlainJump, ClimbsATwoCellStepNotThreeAndCrossesFiveCellsTwoDown) {
+TEST_F(PlainJumpUpAndDown, ClimbsATwoCellStepNotThreeAndCrossesFiveCellsTwoDown) {
     expectReach(0, 2, true);
     expectReach(0, 3, false);
     // Down two cells the fall is longer.
