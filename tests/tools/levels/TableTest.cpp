@@ -26,17 +26,26 @@ TableRow row(const char* level, const char* name, std::optional<Difficulty> d,
 }
 
 TEST(DifficultyTable, RowsGiveMeasuresRowsAndWindows) {
-    const auto table = difficultyTable(
-        {row("1-1", "First Steps", Difficulty{150, 0, 2}, WindowSummary{5, 0}, 0, 10, 13),
-         row("1-4", "Stand on It", Difficulty{321, 1, 3}, WindowSummary{2, 3}, 2, 4, 13),
-         row("1-5", "Stepping Up", Difficulty{400, 1, 3}), row("1-6", "Higher Still", std::nullopt)});
-    EXPECT_NE(table.find("| 1-1 | First Steps | 150 | 2.5 | 0 | 2 | 0 | 10-13 | 5 | 0 |\n"),
+    std::vector<TableRow> rows = {
+        row("1-1", "First Steps", Difficulty{150, 0, 2}, WindowSummary{5, 0}, 0, 10, 13),
+        row("1-4", "Stand on It", Difficulty{321, 1, 3}, WindowSummary{2, 3}, 2, 4, 13),
+        row("1-5", "Stepping Up", Difficulty{400, 1, 3}), row("1-6", "Higher Still", std::nullopt)};
+    rows[0].likeness = {"2-3", 0.914, true};
+    rows[0].open = 0.266;
+    rows[1].likeness = {"1-5", 0.5, false};
+    rows[1].open = 0.6;
+    const auto table = difficultyTable(rows);
+    EXPECT_NE(
+        table.find(
+            "| 1-1 | First Steps | 150 | 2.5 | 0 | 2 | 0 | 10-13 | 5 | 0 | 0.91 2-3 mirrored | 27 % |\n"),
+        std::string::npos);
+    EXPECT_NE(table.find("| 1-4 | Stand on It | 321 | 5.3 | 1 | 3 | 2 | 4-13 | 2 | 3 | 0.50 1-5 | 60 % |\n"),
               std::string::npos);
-    EXPECT_NE(table.find("| 1-4 | Stand on It | 321 | 5.3 | 1 | 3 | 2 | 4-13 | 2 | 3 |\n"),
+    EXPECT_NE(table.find("| 1-5 | Stepping Up | 400 | 6.7 | 1 | 3 | 0 | 0-0 | not worked out | | no other "
+                         "level | 0 % |\n"),
               std::string::npos);
-    EXPECT_NE(table.find("| 1-5 | Stepping Up | 400 | 6.7 | 1 | 3 | 0 | 0-0 | not worked out | |\n"),
+    EXPECT_NE(table.find("| 1-6 | Higher Still | no replay yet | | | | | | | | no other level | 0 % |\n"),
               std::string::npos);
-    EXPECT_NE(table.find("| 1-6 | Higher Still | no replay yet | | | | | | | |\n"), std::string::npos);
 }
 
 TEST(StoredWindows, ReadBackAsWrittenAndTiedToTheirReplay) {

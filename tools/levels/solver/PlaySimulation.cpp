@@ -152,6 +152,13 @@ std::int32_t PlaySimulation::feetRow() const {
     return static_cast<std::int32_t>(std::floor((p.y + p.height - 1) / 16));
 }
 
+bool PlaySimulation::standing() const {
+    const auto state = _session.play();
+    if (!state || !state->player) return false;
+    const auto& p = *state->player;
+    return p.alive && !p.inAir && !p._controlsLocked && p.velocity->y == 0;
+}
+
 Status PlaySimulation::status() const {
     switch (_session.outcome()) {
         case replay::Outcome::GOAL:

@@ -30,6 +30,8 @@ public:
     // The player's feet as a row of cells, and the weapon's hits on switches in this run so far.
     std::int32_t feetRow() const;
     std::int32_t switchHits() const;
+    // The player stands on a floor, alive and free to move.
+    bool standing() const;
     // The game's state hash (see replay::Session::stateHash).
     std::uint64_t stateHash() const { return _session.stateHash(); }
     // The player's motion and the weapon's state, for a trace.

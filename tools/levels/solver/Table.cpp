@@ -7,14 +7,30 @@
 
 namespace levels::solver {
 
+namespace {
+
+// "0.92 2-23 mirrored | 27 %"
+std::string walls(const TableRow& row) {
+    char text[96];
+    if (row.likeness.other.empty())
+        std::snprintf(text, sizeof text, "no other level | %.0f %%", row.open * 100);
+    else
+        std::snprintf(text, sizeof text, "%.2f %s%s | %.0f %%", row.likeness.shared,
+                      row.likeness.other.c_str(), row.likeness.mirrored ? " mirrored" : "", row.open * 100);
+    return text;
+}
+
+}  // namespace
+
 std::string difficultyTable(const std::vector<TableRow>& rows) {
     std::string table =
         "| Level | Name | Steps to the goal | Seconds | Throws | Jumps | Switch uses | Rows | Tightest "
         "window | "
-        "Windows of 3 or less |\n|---|---|---|---|---|---|---|---|---|---|\n";
+        "Windows of 3 or less | Shared walls | Open |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& row : rows) {
         if (!row.difficulty) {
-            table += "| " + row.level + " | " + row.name + " | no replay yet | | | | | | | |\n";
+            table += "| " + row.level + " | " + row.name + " | no replay yet | | | | | | | | " + walls(row) +
+                     " |\n";
             continue;
         }
         const auto& d = *row.difficulty;
@@ -26,9 +42,10 @@ std::string difficultyTable(const std::vector<TableRow>& rows) {
                  std::to_string(row.bottomRow) + " | ";
         if (row.windows)
             table +=
-                std::to_string(row.windows->tightest) + " | " + std::to_string(row.windows->tight) + " |\n";
+                std::to_string(row.windows->tightest) + " | " + std::to_string(row.windows->tight) + " | ";
         else
-            table += "not worked out | |\n";
+            table += "not worked out | | ";
+        table += walls(row) + " |\n";
     }
     return table;
 }

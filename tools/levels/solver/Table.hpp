@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levels/solver/Checks.hpp"
 #include "tools/levels/solver/Solver.hpp"
 
 namespace levels::solver {
@@ -27,6 +28,9 @@ struct TableRow {
     // The rows of cells the player's feet visit, top and bottom.
     std::int32_t topRow = 0;
     std::int32_t bottomRow = 0;
+    // The level whose inner walls it shares most, and the open share of its inner screen (see Checks.hpp).
+    Likeness likeness;
+    double open = 0;
 };
 
 // The stored timing windows of one replay (replays/W-L.windows): the windows of its presses, with a hash of

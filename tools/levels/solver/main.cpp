@@ -17,6 +17,7 @@
 #include "kit/Png.hpp"
 #include "tools/levels/LevelSource.hpp"
 #include "tools/levels/solver/Branches.hpp"
+#include "tools/levels/solver/CheckCommands.hpp"
 #include "tools/levels/solver/ForkExpander.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Solver.hpp"
@@ -64,7 +65,12 @@ int usage() {
            "         (replays/W-L.windows) are missing or stale (--windows: of every replay); --check fails\n"
            "         when a replay misses its goal or coin, its windows are missing or stale, or a table "
            "differs;\n"
-           "         --world: world W alone\n";
+           "         --world: world W alone; the tables also give each level's shared walls and open share,\n"
+           "         and the whole-game figures are made from the tables\n"
+           "       pikon_solve --idle [--world W]\n"
+           "         stands still at every level's entrance for 20 s and reports the levels that kill\n"
+           "       pikon_solve [--budget N] --reach LEVEL...|all\n"
+           "         the standing places reached from the entrance by walking and plain jumps alone\n";
     return 2;
 }
 
@@ -414,15 +420,20 @@ int table(bool check, bool refresh, int only) {
     const auto doc = readFile(docPath);
     auto fresh = doc;
     bool sound = true;
+    const auto grids = levelGrids(LEVEL_SOURCES_DIR);
     for (int world = 1; world <= WORLDS; ++world) {
         if (only != 0 && world != only) continue;
         std::vector<TableRow> rows;
         sound = playWorld(world, rows, check, refresh) && sound;
+        addWallFigures(rows, grids);
         if (!rows.empty()) fresh = replaceTable(fresh, difficultyTable(rows), world);
     }
+    sound = reportWallFindings(grids, only) && sound;
+    fresh = refreshFigures(fresh, WORLDS);
     if (check) {
         if (fresh != doc) {
-            std::cout << docPath.string() << ": a difficulty table differs from the replays\n";
+            std::cout << docPath.string()
+                      << ": a difficulty table or the whole-game figures differ from the replays\n";
             sound = false;
         }
         if (sound) std::cout << "every replay reaches its goal with the big coin; the tables match\n";
@@ -441,7 +452,7 @@ int main(int argc, char** argv) {
     // A long search must stop at Ctrl-C or a kill.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     Options options;
-    bool makeTable = false, check = false, refresh = false;
+    bool makeTable = false, check = false, refresh = false, idle = false, reach = false;
     int onlyWorld = 0;
     std::vector<std::string> levelNames;
     for (int i = 1; i < argc; ++i) {
@@ -461,6 +472,10 @@ int main(int argc, char** argv) {
             return overview(file, world);
         } else if (arg == "--table") {
             makeTable = true;
+        } else if (arg == "--idle") {
+            idle = true;
+        } else if (arg == "--reach") {
+            reach = true;
         } else if (arg == "--windows") {
             refresh = true;
         } else if (arg == "--window" && i + 1 < argc) {
@@ -500,6 +515,9 @@ int main(int argc, char** argv) {
     }
     try {
         if (makeTable) return levelNames.empty() ? table(check, refresh, onlyWorld) : usage();
+        if (idle) return levelNames.empty() ? idleCommand(LEVEL_SOURCES_DIR, onlyWorld) : usage();
+        if (reach)
+            return levelNames.empty() ? usage() : reachCommand(LEVEL_SOURCES_DIR, levelNames, options.budget);
         if (levelNames.empty() || check || onlyWorld != 0) return usage();
         bool all = true;
         for (const auto& level : levelNames) all = solveLevel(level, options) && all;

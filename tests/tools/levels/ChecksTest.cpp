@@ -1,0 +1,180 @@
+// The cheap level checks: shared walls (a mirrored copy shares all of them), the open share, the most similar
+// level, the idle check on a turret firing along the entrance's row, and the whole-game figures made from the
+// difficulty tables.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kit/Assets.hpp"
+#include "test_assets.hpp"
+#include "tools/levels/LevelSource.hpp"
+#include "tools/levels/solver/Checks.hpp"
+#include "tools/levels/solver/PlaySimulation.hpp"
+#include "tools/levels/solver/Reach.hpp"
+#include "tools/levels/solver/Table.hpp"
+
+namespace {
+
+using namespace levels::solver;
+
+// A 6 x 5 screen: the outer ring is left out, so the inner screen is 4 x 3.
+const std::vector<std::string> WALLS_FIXTURE = {
+    "######",  //
+    "#..###",  //
+    "#.#..#",  //
+    "##...#",  //
+    "######",
+};
+
+std::vector<std::string> mirrored(std::vector<std::string> rows) {
+    for (auto& row : rows) row = std::string(row.rbegin(), row.rend());
+    return rows;
+}
+
+TEST(SharedWalls, AMirroredCopySharesEveryWallAndOnlyWhenMirrored) {
+    const auto copy = mirrored(WALLS_FIXTURE);
+    EXPECT_DOUBLE_EQ(sharedWalls(WALLS_FIXTURE, copy, true), 1.0);
+    // Inner walls: (1,3) (1,4) (2,2) (3,1) against the mirror's (1,1) (1,2) (2,3) (3,4): none in common.
+    EXPECT_DOUBLE_EQ(sharedWalls(WALLS_FIXTURE, copy, false), 0.0);
+    auto changed = WALLS_FIXTURE;
+    changed[2][3] = 'R';  // a rebounding wall is a wall: 4 shared of 5 on either side
+    EXPECT_DOUBLE_EQ(sharedWalls(WALLS_FIXTURE, changed, false), 4.0 / 5.0);
+    // The outer ring counts for nothing.
+    auto ring = WALLS_FIXTURE;
+    ring[0] = "......";
+    EXPECT_DOUBLE_EQ(sharedWalls(WALLS_FIXTURE, ring, false), 1.0);
+    EXPECT_DOUBLE_EQ(openShare(WALLS_FIXTURE), 8.0 / 12.0);
+}
+
+TEST(SharedWalls, EachLevelFindsItsClosestOtherLevel) {
+    auto near = WALLS_FIXTURE;
+    near[3][2] = '#';
+    const std::vector<NamedGrid> levels = {{"1-1", WALLS_FIXTURE},
+                                           {"1-2", mirrored(WALLS_FIXTURE)},
+                                           {"1-3", {"######", "#....#", "#....#", "#....#", "######"}},
+                                           {"1-4", near}};
+    const auto best = mostSimilar(levels);
+    ASSERT_EQ(best.size(), 4u);
+    EXPECT_EQ(best[0].other, "1-2");
+    EXPECT_TRUE(best[0].mirrored);
+    EXPECT_DOUBLE_EQ(best[0].shared, 1.0);
+    // 1-1 as is and 1-2 mirrored are the same walls: the first in order wins.
+    EXPECT_EQ(best[3].other, "1-1");
+    EXPECT_FALSE(best[3].mirrored);
+    EXPECT_DOUBLE_EQ(best[3].shared, 4.0 / 5.0);
+    // An empty screen shares nothing with a walled one.
+    EXPECT_DOUBLE_EQ(best[2].shared, 0.0);
+
+    const auto findings = wallFindings(levels);
+    const std::vector<std::string> expected = {
+        "1-1  shares 1.000 of its inner walls with 1-2 mirrored (limit 0.75)",
+        "1-2  shares 1.000 of its inner walls with 1-1 mirrored (limit 0.75)",
+        "1-4  shares 0.800 of its inner walls with 1-1 (limit 0.75)",
+    };
+    EXPECT_EQ(findings, expected);
+}
+
+TEST(SharedWalls, OpenShareUnderTheLimitIsAFinding) {
+    const std::vector<NamedGrid> levels = {{"2-1", WALLS_FIXTURE},
+                                           {"2-2", {"######", "#.####", "##.###", "####.#", "######"}}};
+    const auto findings = wallFindings(levels);
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings.back(), "2-2  leaves 25 % of its inner screen open (limit 45 %)");
+}
+
+struct IdleCheck : ::testing::Test {
+    void SetUp() override {
+        kit::Assets::clear();
+        kit::Assets::registerLibrary(test_assets_files());
+    }
+    void TearDown() override { kit::Assets::clear(); }
+};
+
+levels::SourceObject idleObject(const char* type, int col, int row) {
+    levels::SourceObject o;
+    o.type = type;
+    o.col = col;
+    o.row = row;
+    return o;
+}
+
+// A flat floor, the entrance at its left end and a turret on the floor to the right firing along the
+// entrance's row, toward it (dir -1) or away (dir 1).
+std::string turretMap(const char* dir) {
+    levels::Level level;
+    level.name = "turret";
+    for (int row = 0; row < levels::GRID_HEIGHT; ++row)
+        level.grid.push_back(std::string(levels::GRID_WIDTH, row == levels::GRID_HEIGHT - 1 ? '#' : '.'));
+    auto turret = idleObject("turret", 18, 13);
+    turret.properties = {{"interval", "1.5"}, {"dir", dir}};
+    level.objects = {idleObject("player_start", 3, 13), idleObject("goal", 24, 13), turret};
+    return registerMapAsset(levels::compileLevel(level));
+}
+
+TEST_F(IdleCheck, ATurretFiringAlongTheEntrancesRowKillsAPlayerStandingStill) {
+    {
+        PlaySimulation sim("1-1", turretMap("-1"), true);
+        const auto outcome = standStill(sim);
+        ASSERT_TRUE(outcome.diedAt.has_value());
+        EXPECT_LT(*outcome.diedAt, IDLE_STEPS);
+    }
+    PlaySimulation sim("1-1", turretMap("1"), true);
+    EXPECT_FALSE(standStill(sim).diedAt.has_value());
+    EXPECT_EQ(sim.status(), Status::playing);
+}
+
+// A document with the tables of two worlds (world 2's has a level without a replay) and the figures' markers.
+std::string tablesDoc() {
+    std::string doc = "# Levels\n\n" + tableBegin(1) + "\n";
+    doc +=
+        "| 1-1 | One | 600 | 10.0 | 2 | 4 | 0 | 1-13 | 5 | 0 | 0.10 1-2 | 60 % |\n"
+        "| 1-2 | Two | 900 | 15.0 | 6 | 8 | 0 | 1-13 | 2 | 3 | 0.10 1-1 | 60 % |\n"
+        "| 1-3 | Three | 720 | 12.0 | 3 | 5 | 0 | 1-13 | 3 | 1 | 0.10 1-1 | 60 % |\n"
+        "| 1-4 | Four | 1080 | 18.0 | 5 | 9 | 0 | 1-13 | 4 | 0 | 0.10 1-1 | 60 % |\n";
+    doc += tableEnd(1) + "\n\ntext\n\n" + tableBegin(2) + "\n";
+    doc +=
+        "| 2-1 | A | 300 | 5.0 | 1 | 1 | 0 | 1-13 | 9 | 0 | 0.10 1-1 | 60 % |\n"
+        "| 2-2 | B | no replay yet | | | | | | | | 0.10 1-1 | 60 % |\n";
+    doc += tableEnd(2) + "\n\n" + figuresBegin() + "\n" + figuresEnd() + "\n";
+    return doc;
+}
+
+TEST(GameFigures, MediansAndTheLastLevelComeFromTheTables) {
+    const auto figures = gameFigures(tablesDoc(), 2);
+    // World 1: throws 2 3 5 6, jumps 4 5 8 9, seconds 10 12 15 18; two levels with a window of 3 or less.
+    EXPECT_NE(figures.find("| 1 | 4 | 4 | 6.5 | 13.5 | 2 |\n"), std::string::npos) << figures;
+    // World 2: one level with a replay.
+    EXPECT_NE(figures.find("| 2 | 1 | 1 | 1 | 5.0 | 0 |\n"), std::string::npos) << figures;
+    // 1-4 against 1-1 to 1-3: throws 2 3 6, jumps 4 5 8, seconds 10 12 15; none longer.
+    EXPECT_NE(figures.find("| 1 | 1-4 Four | 5 / 9 / 18.0 | 3 / 5 / 12.0 | 0 |\n"), std::string::npos)
+        << figures;
+    // A world of one level has no other levels to be measured against.
+    EXPECT_EQ(figures.find("| 2 | 2-"), std::string::npos) << figures;
+}
+
+// text with its first from replaced by to.
+std::string swapped(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no " + from);
+    return text.replace(at, from.size(), to);
+}
+
+TEST(GameFigures, AStaleFigureIsSeenAndRewritten) {
+    const auto doc = tablesDoc();
+    const auto fresh = replaceBetween(doc, gameFigures(doc, 2), figuresBegin(), figuresEnd());
+    EXPECT_EQ(fresh, refreshFigures(fresh, 2));
+    // A changed table changes the figures made from it.
+    const auto changed = swapped(fresh, "| 1-2 | Two | 900 | 15.0 | 6 |", "| 1-2 | Two | 900 | 15.0 | 1 |");
+    EXPECT_NE(refreshFigures(changed, 2), changed);
+    // A figure edited by hand is stale.
+    EXPECT_EQ(refreshFigures(swapped(fresh, "| 1 | 4 | 4 |", "| 1 | 4 | 3 |"), 2), fresh);
+
+    for (const auto& broken : {std::string("# Levels\n"), doc.substr(0, doc.find(figuresEnd()))}) {
+        EXPECT_THROW(refreshFigures(broken, 2), std::runtime_error);
+    }
+    EXPECT_THROW(gameFigures(swapped(doc, "| 600 | 10.0 |", "| 600 | ten |"), 2), std::runtime_error);
+}
+
+}  // namespace

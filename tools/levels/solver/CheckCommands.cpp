@@ -1,0 +1,112 @@
+// The level checks over the level sources, as pikon_solve runs them.
+#include "tools/levels/solver/CheckCommands.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <tuple>
+
+#include "tools/levels/LevelSource.hpp"
+#include "tools/levels/solver/PlaySimulation.hpp"
+#include "tools/levels/solver/Reach.hpp"
+
+namespace levels::solver {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Source {
+    int world = 0, number = 0;
+    fs::path path;
+    std::string level() const { return std::to_string(world) + "-" + std::to_string(number); }
+};
+
+// The level sources "sW-L.lvl", world by world, level by level.
+std::vector<Source> sourcesIn(const fs::path& dir) {
+    std::vector<Source> sources;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const auto stem = entry.path().stem().string();
+        int world = 0, number = 0;
+        char end = 0;
+        if (entry.path().extension() != ".lvl" ||
+            std::sscanf(stem.c_str(), "s%d-%d%c", &world, &number, &end) != 2)
+            continue;
+        sources.push_back({world, number, entry.path()});
+    }
+    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) {
+        return std::tie(a.world, a.number) < std::tie(b.world, b.number);
+    });
+    return sources;
+}
+
+Level load(const Source& source) {
+    std::ifstream in(source.path, std::ios::binary);
+    if (!in) throw std::runtime_error(source.path.string() + ": cannot be read");
+    return parseLevel({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()},
+                      source.path.string());
+}
+
+bool inWorld(const std::string& level, int world) {
+    return world == 0 || level.rfind(std::to_string(world) + "-", 0) == 0;
+}
+
+}  // namespace
+
+std::vector<NamedGrid> levelGrids(const fs::path& sources) {
+    std::vector<NamedGrid> grids;
+    for (const auto& source : sourcesIn(sources)) grids.push_back({source.level(), load(source).grid});
+    return grids;
+}
+
+void addWallFigures(std::vector<TableRow>& rows, const std::vector<NamedGrid>& grids) {
+    const auto likeness = mostSimilar(grids);
+    for (auto& row : rows)
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            if (grids[i].level == row.level) {
+                row.likeness = likeness[i];
+                row.open = openShare(grids[i].grid);
+            }
+}
+
+bool reportWallFindings(const std::vector<NamedGrid>& grids, int world) {
+    bool any = false;
+    for (const auto& line : wallFindings(grids)) {
+        if (!inWorld(line, world)) continue;
+        std::cout << line << '\n';
+        any = true;
+    }
+    return !(any && LEVEL_CHECKS_FAIL);
+}
+
+int idleCommand(const fs::path& sources, int world) {
+    int kills = 0, levels = 0;
+    for (const auto& source : sourcesIn(sources)) {
+        if (world != 0 && source.world != world) continue;
+        ++levels;
+        PlaySimulation sim(source.level(), "", true);
+        const auto outcome = standStill(sim);
+        if (!outcome.diedAt) continue;
+        ++kills;
+        std::printf("%s  kills a player standing still at the entrance after %.2f s (at %.0f, %.0f px)\n",
+                    source.level().c_str(), *outcome.diedAt / 60.0, outcome.x, outcome.y);
+    }
+    std::printf("%d of %d levels kill a player standing still at the entrance for %d s\n", kills, levels,
+                IDLE_STEPS / 60);
+    return kills > 0 && LEVEL_CHECKS_FAIL ? 1 : 0;
+}
+
+int reachCommand(const fs::path& sources, const std::vector<std::string>& levels, std::int64_t budget) {
+    const bool all = levels.size() == 1 && levels.front() == "all";
+    for (const auto& source : sourcesIn(sources)) {
+        const auto level = source.level();
+        if (!all && std::find(levels.begin(), levels.end(), level) == levels.end()) continue;
+        std::cout << formatReach(level, reachMap(load(source), budget)) << std::flush;
+    }
+    return 0;
+}
+
+}  // namespace levels::solver

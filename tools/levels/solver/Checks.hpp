@@ -1,0 +1,68 @@
+// Cheap checks of the levels that CI runs on every push: a player standing still at the entrance survives,
+// no level's walls copy another's, the inner screen is not mostly rock; and the whole-game figures that the
+// documentation quotes, made from the worlds' difficulty tables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace levels::solver {
+
+class PlaySimulation;
+
+// The one switch: while the level designers are still fixing levels, the checks below report what they find
+// and pass; set it to make a spawn kill, a level sharing more than MAX_SHARED_WALLS of its walls or leaving
+// less than MIN_OPEN_SHARE open fail `pikon_solve --idle` and `pikon_solve --table --check`.
+inline constexpr bool LEVEL_CHECKS_FAIL = false;
+inline constexpr double MAX_SHARED_WALLS = 0.75;
+inline constexpr double MIN_OPEN_SHARE = 0.45;
+// Steps of 1/60 s the player stands still at the entrance: 20 s.
+inline constexpr std::int32_t IDLE_STEPS = 1200;
+
+// The inner screen is the grid without its outer ring of cells (24 x 13); a wall cell is any grid cell that
+// is not '.' (plain, rebounding and ice walls alike). Inner wall cells of both grids over inner wall cells of
+// either (1.0: the same walls), b mirrored left to right when asked.
+double sharedWalls(const std::vector<std::string>& a, const std::vector<std::string>& b, bool mirrored);
+// Empty cells of the inner screen over all of its cells.
+double openShare(const std::vector<std::string>& grid);
+
+struct Likeness {
+    std::string other;  // "2-23"; empty when there is no other level
+    double shared = 0;
+    bool mirrored = false;
+};
+struct NamedGrid {
+    std::string level;  // "2-21"
+    std::vector<std::string> grid;
+};
+// For each level (in the order given), the other level whose walls it shares most, as is or mirrored; the
+// first in order wins a tie.
+std::vector<Likeness> mostSimilar(const std::vector<NamedGrid>& levels);
+
+// The levels sharing more than MAX_SHARED_WALLS or open under MIN_OPEN_SHARE, one line each.
+std::vector<std::string> wallFindings(const std::vector<NamedGrid>& levels);
+
+// What standing still at the entrance does: the step the player died at, or none.
+struct IdleOutcome {
+    std::optional<std::int32_t> diedAt;
+    double x = 0, y = 0;  // the player's centre at the end, px
+};
+// Plays the level from its start with no button held for steps.
+IdleOutcome standStill(PlaySimulation& sim, std::int32_t steps = IDLE_STEPS);
+
+// The whole-game figures: per world from its difficulty table in doc (the median throws, jumps and seconds,
+// the levels with a window of 3 steps or less) and each world's last level against the rest, as the text
+// that stands between the figures' marker lines. A level with no replay yet is left out.
+std::string gameFigures(const std::string& doc, int worlds);
+// doc with its whole-game figures made afresh from its tables.
+std::string refreshFigures(const std::string& doc, int worlds);
+std::string figuresBegin();
+std::string figuresEnd();
+// doc with the text between first and last (whole lines) replaced; throws std::runtime_error when either
+// line is missing or they are out of order, so that a document is never half rewritten.
+std::string replaceBetween(const std::string& doc, const std::string& text, const std::string& first,
+                           const std::string& last);
+
+}  // namespace levels::solver

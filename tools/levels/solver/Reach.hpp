@@ -1,0 +1,40 @@
+// The reach map: the standing places a player reaches from the entrance by walking and plain jumps alone,
+// with no throw and no object, found by playing the game's own player on the level's walls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/levels/LevelSource.hpp"
+
+namespace levels::solver {
+
+// The level as the reach map plays it: its grid with the objects that stand like walls at the start (closed
+// doors and barriers, breakable and conveyor walls, stick switches, blocks) made wall cells, its spikes, the
+// entrance, the goal and the big coin; every other object left out.
+Level wallsOnly(const Level& level);
+
+// A compiled map (compileLevel's text) made an asset the game can play in a level's place
+// (replay::RunOptions' map); its id, new for every call, stays valid for the life of the process.
+std::string registerMapAsset(const std::string& tmx);
+
+struct ReachMap {
+    // The grid: '#' 'R' 'I' walls, '.' empty, 'o' a cell the player stood in, '^' spikes, 'S' the entrance,
+    // 'G' the goal, 'C' the big coin (lower case 'g' and 'c' once reached).
+    std::vector<std::string> rows;
+    bool goal = false;  // reached by walking and plain jumps
+    bool coin = false;
+    bool hasCoin = false;
+    std::int64_t situations = 0;  // standing places visited (x to 1 px)
+    bool complete = true;         // false when the budget ran out first
+};
+
+// Plays wallsOnly(level) from its entrance: every standing place met is tried with steps left and right,
+// walking off edges, jumps of three heights steered in the air in several ways, and jumps in the ledge grace.
+ReachMap reachMap(const Level& level, std::int64_t budget = 20'000);
+
+// The map as a designer reads it: the rows, then what was reached.
+std::string formatReach(const std::string& level, const ReachMap& map);
+
+}  // namespace levels::solver
