@@ -224,14 +224,4 @@ std::string refreshFigures(const std::string& doc, int worlds) {
     return replaceBetween(doc, gameFigures(doc, worlds), figuresBegin(), figuresEnd());
 }
 
-std::string replaceBetween(const std::string& doc, const std::string& text, const std::string& first,
-                           const std::string& last) {
-    const auto begin = doc.find(first + "\n");
-    const auto end = doc.find(last);
-    if (begin == std::string::npos || end == std::string::npos || end < begin)
-        throw std::runtime_error("the document has no '" + first + "' line followed by '" + last + "'");
-    const auto from = begin + first.size() + 1;
-    return doc.substr(0, from) + text + doc.substr(end);
-}
-
 }  // namespace levels::solver

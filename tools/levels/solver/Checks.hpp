@@ -60,9 +60,5 @@ std::string gameFigures(const std::string& doc, int worlds);
 std::string refreshFigures(const std::string& doc, int worlds);
 std::string figuresBegin();
 std::string figuresEnd();
-// doc with the text between first and last (whole lines) replaced; throws std::runtime_error when either
-// line is missing or they are out of order, so that a document is never half rewritten.
-std::string replaceBetween(const std::string& doc, const std::string& text, const std::string& first,
-                           const std::string& last);
 
 }  // namespace levels::solver

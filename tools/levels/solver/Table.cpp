@@ -133,14 +133,18 @@ std::string tableEnd(int world) {
     return "<!-- end of difficulty table of world " + std::to_string(world) + " -->";
 }
 
-std::string replaceTable(const std::string& doc, const std::string& table, int world) {
-    const auto first = tableBegin(world), last = tableEnd(world);
+std::string replaceBetween(const std::string& doc, const std::string& text, const std::string& first,
+                           const std::string& last) {
     const auto begin = doc.find(first + "\n");
     const auto end = doc.find(last);
     if (begin == std::string::npos || end == std::string::npos || end < begin)
         throw std::runtime_error("the document has no '" + first + "' line followed by '" + last + "'");
     const auto from = begin + first.size() + 1;
-    return doc.substr(0, from) + table + doc.substr(end);
+    return doc.substr(0, from) + text + doc.substr(end);
+}
+
+std::string replaceTable(const std::string& doc, const std::string& table, int world) {
+    return replaceBetween(doc, table, tableBegin(world), tableEnd(world));
 }
 
 }  // namespace levels::solver

@@ -49,8 +49,11 @@ const char* pressName(PressWindow::Kind kind);
 // A level without a replay gets a row that says so.
 std::string difficultyTable(const std::vector<TableRow>& rows);
 
-// doc with the text between world's markers replaced by table; throws std::runtime_error when the markers
-// are missing or out of order, so that a document is never half rewritten.
+// doc with the text between first and last (whole lines) replaced; throws std::runtime_error when either
+// line is missing or they are out of order, so that a document is never half rewritten.
+std::string replaceBetween(const std::string& doc, const std::string& text, const std::string& first,
+                           const std::string& last);
+// doc with the text between world's markers replaced by table.
 std::string replaceTable(const std::string& doc, const std::string& table, int world);
 
 }  // namespace levels::solver
