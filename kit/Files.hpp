@@ -16,6 +16,15 @@ namespace kit {
 // the process); the previous file is then untouched and the temporary file removed.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
 
+// writeFileAtomically without the syncs, for files made again at the next change (reports): readers see the
+// old or the new content whole, but a power cut soon after may lose the new one.
+bool replaceFile(const std::filesystem::path& target, std::string_view bytes, std::string& error);
+
+// Makes copy a second name of the regular file at file (through links), so that nothing is copied: a new link
+// beside copy is renamed over it, then the folder synced. False (copy untouched, no link left) when the file
+// system cannot link them or anything fails; the caller then copies.
+bool linkReplacing(const std::filesystem::path& file, const std::filesystem::path& copy);
+
 // Removes the temporary files that interrupted writeFileAtomically calls for target left beside it (a bare
 // file name: in the working directory): regular files named "." + its name + "." + six letters or digits,
 // nothing else.

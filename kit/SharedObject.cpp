@@ -93,6 +93,14 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+void syncFolder(const fs::path& dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
 }  // namespace
 
 void testing::setStoreRenameHook(StoreRenameHook hook) {
@@ -152,7 +160,10 @@ std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
     return {};
 }
 
-bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
+namespace {
+
+// The temporary file, rename and folder sync of writeFileAtomically; durable adds the syncs.
+bool replaceWhole(const fs::path& target, std::string_view bytes, std::string& error, bool durable) {
     error.clear();
     ignoreFileSizeSignal();
     // A bare file name lives in the working directory.
@@ -172,7 +183,7 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::st
     Temporary tmp{tmpl};
     // mkstemp makes the file 0600; a store is an ordinary user file.
     ::fchmod(fd, 0644);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
     if (!ok) error = errnoText("cannot write", tmpl);
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -190,11 +201,35 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::st
     if (!ok) return false;
     tmp.keep = true;
     // Make the rename itself durable.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    if (durable) syncFolder(dir);
+    return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
+    return replaceWhole(target, bytes, error, true);
+}
+
+bool replaceFile(const fs::path& target, std::string_view bytes, std::string& error) {
+    return replaceWhole(target, bytes, error, false);
+}
+
+bool linkReplacing(const fs::path& file, const fs::path& copy) {
+    const fs::path dir = copy.has_parent_path() ? copy.parent_path() : fs::path(".");
+    // mkstemp finds a free name of the form removeStaleTemporaries clears; the link takes its place.
+    std::string name = (dir / ("." + copy.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(name.c_str());
+    if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::rename(name.c_str(), copy.c_str()) != 0) {
+        ::unlink(name.c_str());
+        return false;
     }
+    syncFolder(dir);
     return true;
 }
 

@@ -45,6 +45,10 @@ bool PxFileStore::rename(const std::string& from, const std::string& to) {
     return kit::renameEntry(path(from), path(to));
 }
 
+bool PxFileStore::linkAs(const std::string& file, const std::string& copy) {
+    return isPlainFileName(file) && isPlainFileName(copy) && kit::linkReplacing(path(file), path(copy));
+}
+
 bool PxFileStore::isRegular(const std::string& file) {
     return isPlainFileName(file) && kit::isRegularFile(path(file));
 }

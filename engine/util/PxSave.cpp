@@ -19,9 +19,9 @@ std::shared_ptr<IPxStoreBackend>& defaultStoreSlot() {
     return store;
 }
 
-std::shared_ptr<PxSaveRecord> parse(const std::string& text) {
+std::shared_ptr<PxSaveRecord> parse(const std::string& text, PxStoreTextCache* cache) {
     try {
-        return PxStoreText::readRecord(text);
+        return cache ? cache->read(text) : PxStoreText::readRecord(text);
     } catch (const PxStoreError&) {
         return nullptr;
     }
@@ -71,7 +71,7 @@ std::shared_ptr<PxSaveRecord> PxSave::open(const std::string& storeName, bool& o
     if (!store.exists(file)) return openMissing(storeName, ok);
     auto text = store.read(file);
     if (!text) return openUnreadable(storeName, ok);
-    if (auto record = parseUsable(*text)) {
+    if (auto record = parseUsable(*text, true)) {
         ok = true;
         _knownUsable = std::move(*text);
         return record;
@@ -180,9 +180,9 @@ std::string PxSave::keptText(const std::optional<std::string>& aside) {
     return aside ? " (kept as " + *aside + ")" : "";
 }
 
-std::shared_ptr<PxSaveRecord> PxSave::parseUsable(const std::string& text) const {
+std::shared_ptr<PxSaveRecord> PxSave::parseUsable(const std::string& text, bool kept) const {
     if (text.size() > maxFileBytes) return nullptr;
-    auto record = parse(text);
+    auto record = parse(text, kept ? textCache.get() : nullptr);
     return record && (!usable || usable(*record)) ? record : nullptr;
 }
 
@@ -213,7 +213,7 @@ PxSaveStatus PxSave::writeStore() {
         // Never replace a file with one that would not open again: the writer refuses what the reader would,
         // so the record itself is checked rather than a parse of its text (at a few megabytes that parse
         // cost more than the write).
-        text = PxStoreText::write(PxSaveValue(data));
+        text = textCache ? textCache->write(*data) : PxStoreText::write(PxSaveValue(data));
         if (text.size() > std::min(maxFileBytes, MAX_FILE_BYTES)) return PxSaveStatus::ERROR;
         if (usable && !usable(*data)) return PxSaveStatus::ERROR;
     } catch (const PxStoreError&) {
@@ -227,8 +227,10 @@ PxSaveStatus PxSave::writeStore() {
         if (*old == text) return PxSaveStatus::SUCCESS;
         // Only a usable file becomes the backup, so a damaged one never replaces the last good copy. The text
         // this save read or wrote last is known to be usable without reading it again.
-        if ((!_knownUsable.empty() && *old == _knownUsable) || parseUsable(*old)) {
-            const std::string backup = backupName(name);
+        const std::string backup = backupName(name);
+        // A second name of the old file is its backup at no copy; where the store cannot link, it is copied.
+        if (((!_knownUsable.empty() && *old == _knownUsable) || parseUsable(*old)) &&
+            !store.linkAs(file, backup)) {
             bool hasBackup = store.exists(backup);
             auto previous = hasBackup ? store.read(backup) : std::nullopt;
             // A backup that cannot be read is dropped first, so that replacing it never has to read it.
@@ -265,6 +267,7 @@ bool PxSave::erase() {
 }
 
 void PxSave::destroy() {
+    if (textCache) textCache->clear();
     _sharedObject = nullptr;
     name.clear();
     data = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/util/PxSaveValue.hpp"
+#include "engine/util/PxStoreText.hpp"
 #include "kit/SharedObject.hpp"
 
 namespace pxe::util {
@@ -31,6 +32,9 @@ public:
     virtual bool remove(const std::string& file) = 0;
     // Fails rather than replace an existing target.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
+    // Makes copy hold the file's content without copying it (a second name of the same file), replacing copy
+    // atomically. False when that cannot be done here; the caller then writes the copy itself.
+    virtual bool linkAs(const std::string& /*file*/, const std::string& /*copy*/) { return false; }
     // Whether the file is a regular file (or a link to one): not a folder, a pipe or a device.
     virtual bool isRegular(const std::string& file) = 0;
     // Removes what interrupted writes of the file left behind: its own temporary names, nothing else.
@@ -63,6 +67,9 @@ public:
     // A store file longer than this holds more than its owner ever writes: it is not parsed but treated
     // like a damaged file, and no longer text is written. At most MAX_FILE_BYTES; kept by destroy.
     std::size_t maxFileBytes = MAX_FILE_BYTES;
+    // For a record that is mostly one long array: bind reads the store file through it and flush writes
+    // through it, so a save costs about the elements marked changed. Set before bind; kept by destroy.
+    std::shared_ptr<PxStoreTextCache> textCache;
 
     // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A file
     // that does not read as a usable record (see usable) is moved aside to "<name>.sol.corrupt-<n>" and
@@ -117,8 +124,8 @@ private:
     // keeps it as the backup; what to add to the message when that fails.
     std::string writeBack(const std::string& storeName, const std::string& text);
     static std::string keptText(const std::optional<std::string>& aside);
-    // The text as a record its owner can use, or null.
-    std::shared_ptr<PxSaveRecord> parseUsable(const std::string& text) const;
+    // The text as a record its owner can use, or null; through the text cache when it is the one to keep.
+    std::shared_ptr<PxSaveRecord> parseUsable(const std::string& text, bool kept = false) const;
     std::optional<std::string> moveAside(const std::string& file);
     PxSaveStatus writeStore();
     bool onDone(PxSaveStatus status);

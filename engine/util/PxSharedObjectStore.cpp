@@ -56,6 +56,11 @@ bool PxSharedObjectStore::rename(const std::string& from, const std::string& to)
     return f && f->rename(from, to);
 }
 
+bool PxSharedObjectStore::linkAs(const std::string& file, const std::string& copy) {
+    auto f = files();
+    return f && f->linkAs(file, copy);
+}
+
 bool PxSharedObjectStore::isRegular(const std::string& file) {
     auto f = files();
     return f && f->isRegular(file);

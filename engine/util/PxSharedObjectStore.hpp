@@ -19,6 +19,7 @@ public:
     bool write(const std::string& file, const std::string& text) override;
     bool remove(const std::string& file) override;
     bool rename(const std::string& from, const std::string& to) override;
+    bool linkAs(const std::string& file, const std::string& copy) override;
     bool isRegular(const std::string& file) override;
     void removeStaleTemporaries(const std::string& file) override;
     std::optional<std::string> unwritable() override;

@@ -3,6 +3,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,10 +11,25 @@
 #include <ctime>
 #include <limits>
 #include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace pxe::util {
+namespace detail {
+
+// A string and the number it was defined with.
+struct Keyed {
+    std::string text;
+    std::size_t number;
+    bool operator==(const Keyed&) const = default;
+};
+
+}  // namespace detail
+
 namespace {
+
+using detail::Keyed;
 
 constexpr std::string_view BYTES_ALPHABET =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789%:";
@@ -43,9 +59,48 @@ void appendDouble(std::string& out, double v) {
 
 class Writer {
 public:
+    Writer() = default;
+    // A text read after firstString strings were defined and depth containers were entered; the first pad
+    // strings it would refer to are defined again instead (the same data, more definitions). Keys found in
+    // lent are referred to there.
+    Writer(std::size_t firstString, std::size_t pad, int depth,
+           const std::unordered_map<std::string, std::size_t>* lent)
+        : _lent(lent), _next(firstString), _first(firstString), _pad(pad), _depth(depth) {}
+
     std::string take() { return std::move(_out); }
     // What the reader counts against its budget for this text: values, string and byte characters.
     std::size_t readWeight() const { return _weight; }
+    // Strings this text defines, and references it makes to them.
+    std::size_t strings() const { return _next - _first; }
+    std::size_t references() const { return _references; }
+    const std::vector<Keyed>& borrowed() const { return _borrowed; }
+    const std::vector<Keyed>& keys() const { return _keys; }
+
+    // A record whose field holds an array written by elements(out, array, firstString, keys), which appends
+    // the elements' texts to out and gives the strings they define and their read weight; keys are the keys
+    // defined before the array.
+    template <typename Elements>
+    void recordWith(const PxSaveRecord& record, const std::string& field, Elements elements) {
+        ++_weight;
+        Nest nest(*this);
+        _out += 'o';
+        for (const auto& [k, e] : record.entries()) {
+            string(k, true);
+            const auto array = k == field ? e.asArray() : nullptr;
+            if (!array) {
+                value(e);
+                continue;
+            }
+            Nest inner(*this);
+            ++_weight;
+            _out += 'a';
+            const auto [strings, weight] = elements(_out, *array, _next, _keys);
+            _next += strings;
+            _weight += weight;
+            _out += 'h';
+        }
+        _out += 'g';
+    }
 
     void value(const PxSaveValue& v) {
         ++_weight;
@@ -138,7 +193,7 @@ private:
         Nest nest(*this);
         _out += open;
         for (const auto& [k, e] : map.entries()) {
-            string(k);
+            string(k, true);
             value(e);
         }
         _out += close;
@@ -164,15 +219,33 @@ private:
         }
     }
 
-    void string(const std::string& s) {
+    void string(const std::string& s, bool key = false) {
         auto it = _strings.find(s);
-        if (it != _strings.end()) {
+        if (it == _strings.end() && key && _lent) {
+            // A key defined before this text, whose number the caller keeps checking.
+            if (auto lent = _lent->find(s); lent != _lent->end()) {
+                _out += 'R';
+                _out += std::to_string(lent->second);
+                _weight += s.size();
+                if (std::find(_borrowed.begin(), _borrowed.end(), Keyed{s, lent->second}) == _borrowed.end())
+                    _borrowed.push_back({s, lent->second});
+                return;
+            }
+        }
+        if (it != _strings.end() && _pad == 0) {
             _out += 'R';
             _out += std::to_string(it->second);
             _weight += s.size();
+            ++_references;
             return;
         }
-        _strings.emplace(s, _strings.size());
+        if (it == _strings.end()) {
+            _strings.emplace(s, _next);
+            if (key) _keys.push_back({s, _next});
+        } else {
+            --_pad;
+        }
+        ++_next;
         std::string enc;
         enc.reserve(s.size());
         static constexpr char HEX[] = "0123456789ABCDEF";
@@ -243,6 +316,12 @@ private:
 
     std::string _out;
     std::unordered_map<std::string, std::size_t> _strings;
+    // Keys defined before this text that it may refer to, and those it did; the keys it defined itself.
+    const std::unordered_map<std::string, std::size_t>* _lent = nullptr;
+    std::vector<Keyed> _borrowed, _keys;
+    // The number the next string defined gets, from _first on.
+    std::size_t _next = 0, _first = 0;
+    std::size_t _pad = 0, _references = 0;
     int _depth = 0;
     std::size_t _weight = 0;
 };
@@ -260,10 +339,25 @@ double parseDecimal(const std::string& text, bool& ok) {
     return v;
 }
 
+// Where one element of the captured array sits in the text, and what it needs of the strings before it.
+struct ElementSpan {
+    std::size_t begin = 0, end = 0, firstString = 0, strings = 0, weight = 0;
+    // Strings before it that it refers to, and the keys it defines.
+    std::vector<Keyed> borrowed, keys;
+    // It refers to a container, which the cache's texts never do.
+    bool objects = false;
+};
+
 class Reader {
 public:
     explicit Reader(std::string_view text)
         : _s(text), _maxWeight(text.size() * PxStoreText::WEIGHT_PER_CHAR + PxStoreText::EXTRA_WEIGHT) {}
+
+    // While reading, notes the span of every element of the array in the top record's field.
+    void capture(const std::string& field, std::vector<ElementSpan>& spans) {
+        _captureField = &field;
+        _spans = &spans;
+    }
 
     // Reads one value into out and gives its height: 0 for a leaf, 1 + the tallest child for a container.
     int value(PxSaveValue& out) {
@@ -430,6 +524,13 @@ private:
         if (c == 'R') {
             std::int32_t i = integer();
             if (i < 0 || static_cast<std::size_t>(i) >= _strings.size()) fail("Invalid string reference");
+            const auto n = static_cast<std::size_t>(i);
+            if (_element && n < _element->firstString) {
+                const Keyed used{_strings[n], n};
+                auto& borrowed = _element->borrowed;
+                if (std::find(borrowed.begin(), borrowed.end(), used) == borrowed.end())
+                    borrowed.push_back(used);
+            }
             addWeight(_strings[static_cast<std::size_t>(i)].size());
             return _strings[static_cast<std::size_t>(i)];
         }
@@ -463,6 +564,7 @@ private:
         if (i < 0 || static_cast<std::size_t>(i) >= _objects.size() ||
             !_objects[static_cast<std::size_t>(i)].complete)
             fail("Invalid reference");
+        if (_element) _element->objects = true;
         const auto& e = _objects[static_cast<std::size_t>(i)];
         if (_depth + e.height > PxStoreText::MAX_DEPTH)
             fail("Store text nested deeper than " + std::to_string(PxStoreText::MAX_DEPTH) + " levels");
@@ -481,8 +583,11 @@ private:
             if (atEnd()) fail(message);
             if (peek() == end) break;
             if (peek() != 'y' && peek() != 'R') fail(keyMessage);
+            const std::size_t defined = _strings.size();
             std::string key = string();
+            if (_element && _strings.size() > defined) _element->keys.push_back({key, defined});
             PxSaveValue v;
+            _capturing = _spans && _depth == 1 && key == *_captureField && !atEnd() && peek() == 'a';
             enter.child(value(v));
             map->set(key, std::move(v));
         }
@@ -493,6 +598,7 @@ private:
     template <typename Items>
     int sequence(PxSaveValue& out, Items& items, bool nullRuns, const char* message) {
         Enter enter(*this, out);
+        const bool capturing = std::exchange(_capturing, false);
         for (;;) {
             if (atEnd()) fail(message);
             if (peek() == 'h') break;
@@ -502,10 +608,28 @@ private:
                 if (n < 0) fail("Invalid null run");
                 addWeight(static_cast<std::size_t>(n));
                 items.resize(items.size() + static_cast<std::size_t>(n));
+                // A run stands for several elements: no span is noted for the array.
+                if (capturing && _spans) {
+                    _spans->clear();
+                    _spans = nullptr;
+                }
                 continue;
             }
             PxSaveValue v;
-            enter.child(value(v));
+            if (capturing && _spans) {
+                ElementSpan& span = _spans->emplace_back();
+                span.begin = _pos;
+                span.firstString = _strings.size();
+                span.weight = _weight;
+                _element = &span;
+                enter.child(value(v));
+                _element = nullptr;
+                span.end = _pos;
+                span.strings = _strings.size() - span.firstString;
+                span.weight = _weight - span.weight;
+            } else {
+                enter.child(value(v));
+            }
             items.push_back(std::move(v));
         }
         ++_pos;
@@ -618,6 +742,11 @@ private:
     int _depth = 0;
     std::vector<std::string> _strings;
     std::vector<ObjectEntry> _objects;
+    const std::string* _captureField = nullptr;
+    std::vector<ElementSpan>* _spans = nullptr;
+    bool _capturing = false;
+    // The element of the captured array being read.
+    ElementSpan* _element = nullptr;
 };
 
 }  // namespace
@@ -645,6 +774,166 @@ std::shared_ptr<PxSaveRecord> PxStoreText::readRecord(std::string_view text) {
     auto rec = read(text).asRecord();
     if (!rec) throw PxStoreError("Store text does not hold a record");
     return rec;
+}
+
+}  // namespace pxe::util
+
+namespace pxe::util {
+namespace {
+
+// Strings an element may define beyond what it needs, so that it can grow without moving the elements after
+// it: a quarter more, at least this many.
+constexpr std::size_t MIN_ROOM = 64;
+
+using Keys = std::unordered_map<std::string, std::size_t>;
+
+const void* containerOf(const PxSaveValue& value) {
+    return std::visit(
+        [](const auto& v) -> const void* {
+            if constexpr (requires { v.get(); }) {
+                return v.get();
+            } else {
+                return nullptr;
+            }
+        },
+        value.storage());
+}
+
+}  // namespace
+
+using detail::Keyed;
+
+struct PxStoreTextCache::Part {
+    PxSaveValue element;
+    std::string text;
+    // The number the element's first string gets when read, and how many strings it defines.
+    std::size_t firstString = 0, strings = 0;
+    std::size_t weight = 0;
+    // Keys defined before it that it refers to, and the keys it defines.
+    std::vector<Keyed> borrowed, keys;
+};
+
+PxStoreTextCache::PxStoreTextCache(std::string field) : _field(std::move(field)) {}
+
+PxStoreTextCache::~PxStoreTextCache() = default;
+
+void PxStoreTextCache::clear() {
+    _parts.clear();
+    _changed.clear();
+}
+
+void PxStoreTextCache::changed(const void* container) {
+    _changed.push_back(container);
+}
+
+namespace {
+
+// Whether a kept text still reads as its element where it now starts: the same container, unchanged, at the
+// same string number, and the keys it borrows still have their numbers.
+bool stillFits(const PxSaveValue& kept, const PxSaveValue& element, std::size_t keptFirst, std::size_t first,
+               const std::vector<Keyed>& borrowed, const Keys& lent,
+               const std::vector<const void*>& changed) {
+    const void* container = containerOf(element);
+    if (!container || keptFirst != first || containerOf(kept) != container ||
+        std::find(changed.begin(), changed.end(), container) != changed.end())
+        return false;
+    return std::all_of(borrowed.begin(), borrowed.end(), [&lent](const Keyed& key) {
+        const auto it = lent.find(key.text);
+        return it != lent.end() && it->second == key.number;
+    });
+}
+
+}  // namespace
+
+std::string PxStoreTextCache::write(const PxSaveRecord& record) {
+    std::vector<Part> parts;
+    const auto elements = [&](std::string& out, const PxSaveArray& array, std::size_t first,
+                              const std::vector<Keyed>& headKeys) {
+        // Every element may refer to the keys defined before the array and in the first element, whose
+        // numbers stay put while the first element keeps its shape.
+        Keys lent;
+        for (const auto& key : headKeys) lent.emplace(key.text, key.number);
+        std::size_t weight = 0;
+        const std::size_t start = first;
+        for (std::size_t i = 0; i < array.items.size(); ++i) {
+            const PxSaveValue& element = array.items[i];
+            Part* old = i < _parts.size() ? &_parts[i] : nullptr;
+            if (old &&
+                stillFits(old->element, element, old->firstString, first, old->borrowed, lent, _changed)) {
+                parts.push_back(std::move(*old));
+            } else {
+                const bool same = old && containerOf(old->element) == containerOf(element);
+                parts.push_back(make(element, first, lent,
+                                     same ? std::optional(old->firstString + old->strings) : std::nullopt));
+            }
+            if (i == 0)
+                for (const auto& key : parts.back().keys) lent.emplace(key.text, key.number);
+            out += parts.back().text;
+            first += parts.back().strings;
+            weight += parts.back().weight;
+        }
+        return std::pair{first - start, weight};
+    };
+    Writer w;
+    try {
+        w.recordWith(record, _field, elements);
+    } catch (...) {
+        clear();
+        throw;
+    }
+    _parts = std::move(parts);
+    _changed.clear();
+    std::string text = w.take();
+    if (w.readWeight() > text.size() * PxStoreText::WEIGHT_PER_CHAR + PxStoreText::EXTRA_WEIGHT)
+        throw PxStoreError(
+            "Cannot serialize data that would read back as more than " +
+            std::to_string(text.size() * PxStoreText::WEIGHT_PER_CHAR + PxStoreText::EXTRA_WEIGHT) +
+            " values and characters");
+    return text;
+}
+
+PxStoreTextCache::Part PxStoreTextCache::make(const PxSaveValue& element, std::size_t first,
+                                              const std::unordered_map<std::string, std::size_t>& lent,
+                                              std::optional<std::size_t> end) const {
+    // Elements sit in the record's array: two containers deep.
+    const auto written = [&](std::size_t pad) {
+        Writer w(first, pad, 2, &lent);
+        w.value(element);
+        Part part{element, {}, first, w.strings(), w.readWeight(), w.borrowed(), w.keys()};
+        part.text = w.take();
+        return std::pair{std::move(part), w.references()};
+    };
+    auto [part, references] = written(0);
+    std::size_t pad = std::min(references, std::max(MIN_ROOM, part.strings / 4));
+    // Ending where it ended before leaves every later element's numbers as they were.
+    if (end && *end >= first + part.strings && *end - first - part.strings <= references)
+        pad = *end - first - part.strings;
+    return pad ? written(pad).first : std::move(part);
+}
+
+std::shared_ptr<PxSaveRecord> PxStoreTextCache::read(std::string_view text) {
+    clear();
+    std::vector<ElementSpan> spans;
+    Reader r(text);
+    r.capture(_field, spans);
+    PxSaveValue value;
+    r.value(value);
+    auto record = value.asRecord();
+    if (!record) throw PxStoreError("Store text does not hold a record");
+    const auto array = record->getArray(_field);
+    if (!array || spans.size() != array->items.size()) return record;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        ElementSpan& span = spans[i];
+        // An element that refers to a container is written again at the next write.
+        if (span.objects) {
+            _parts.emplace_back();
+            continue;
+        }
+        _parts.push_back({array->items[i], std::string(text.substr(span.begin, span.end - span.begin)),
+                          span.firstString, span.strings, span.weight, std::move(span.borrowed),
+                          std::move(span.keys)});
+    }
+    return record;
 }
 
 }  // namespace pxe::util

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/util/PxSave.hpp"
+#include "engine/util/PxStoreText.hpp"
 #include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
@@ -66,11 +67,12 @@ bool usableStats(const PxSaveRecord& data) {
     return data.get("hasData").isNull() || data.getArray("stats") != nullptr;
 }
 
-// The oldest tries past the limit are let go.
-void keepNewest(PxSaveArray& tries) {
-    if (tries.items.size() <= StatBox::MAX_TRIES) return;
+// The oldest tries past the limit are let go; true when there were any.
+bool keepNewest(PxSaveArray& tries) {
+    if (tries.items.size() <= StatBox::MAX_TRIES) return false;
     tries.items.erase(tries.items.begin(),
                       tries.items.end() - static_cast<std::ptrdiff_t>(StatBox::MAX_TRIES));
+    return true;
 }
 
 // A stored field as the report prints it, appended to out: text as it is, numbers as %.15g, flags as true or
@@ -105,6 +107,35 @@ std::string localDateText() {
     return buffer;
 }
 
+// One level's part of the report appended to out: its label, a line per try and its total; gives the
+// seconds of its tries.
+double appendPart(std::string& out, const PxSaveRecord& entry) {
+    out += '\n';
+    appendText(out, entry.get("level"));
+    out += "\n----------\n";
+    double levelTotal = 0;
+    if (const auto tries = entry.getArray("tries")) {
+        for (const auto& tryItem : tries->items) {
+            const auto attempt = tryItem.asRecord();
+            if (!attempt) continue;
+            levelTotal += countable(attempt->get(RAW_TIME).asNumber().value_or(0));
+            out += "Time: ";
+            appendText(out, attempt->get(TIME));
+            out += "\tDeaths: ";
+            appendText(out, attempt->get(DEATHS));
+            out += "\tBeat: ";
+            appendText(out, attempt->get(BEAT));
+            out += '\n';
+        }
+    }
+    out += "\tTotal: " + PxStringUtil::formatTime(levelTotal, true) + "\n";
+    return levelTotal;
+}
+
+std::string reportEnd(double seconds) {
+    return "\n\n------------\nTotal Time: " + PxStringUtil::formatTime(seconds);
+}
+
 std::shared_ptr<PxSaveRecord> makeEntry(const std::string& level) {
     auto entry = pxe::util::makeSaveRecord();
     entry->set("level", level);
@@ -118,6 +149,7 @@ StatBox::StatBox() : _stats(pxe::util::makeSaveArray()), _saveFile(std::make_sha
     kit::removeStaleTemporaries(REPORT_FILE);
     // A store whose statistics cannot be used is kept aside by the store itself and its backup tried.
     _saveFile->usable = usableStats;
+    _saveFile->textCache = std::make_shared<pxe::util::PxStoreTextCache>("stats");
     detail::bindOrKeepInMemory(*_saveFile, STORE_NAME);
     if (_saveFile->data->get("hasData").isNull() || !loadStats()) {
         buildFresh();
@@ -161,16 +193,27 @@ void StatBox::repair() {
     for (const auto& item : _stats->items) {
         const auto entry = item.asRecord();
         if (!entry) continue;
-        if (!entry->getArray("tries")) entry->set("tries", pxe::util::makeSaveArray());
+        bool changed = false;
+        if (!entry->getArray("tries")) {
+            entry->set("tries", pxe::util::makeSaveArray());
+            changed = true;
+        }
         const auto tries = entry->getArray("tries");
-        keepNewest(*tries);
+        changed |= keepNewest(*tries);
         for (const auto& tryItem : tries->items) {
             const auto attempt = tryItem.asRecord();
             if (!attempt) continue;
             const auto raw = attempt->getFloat("rawTime");
             if (raw && *raw != 0 && plausible(*raw)) continue;
-            attempt->set("rawTime", countable(timeTextToSeconds(textOf(attempt->get("time")))));
+            const double seconds = countable(timeTextToSeconds(textOf(attempt->get("time"))));
+            // The same number already stored as a float is no change.
+            if (raw && *raw == seconds && attempt->get("rawTime").kind() == pxe::util::PxSaveKind::Float)
+                continue;
+            attempt->set("rawTime", seconds);
+            changed = true;
         }
+        // The stored text of an entry changed here is made again at the next save.
+        if (changed) _saveFile->textCache->changed(entry.get());
     }
 }
 
@@ -185,6 +228,9 @@ void StatBox::registerStats(double time, bool beat) {
         const std::string timeText = PxStringUtil::formatTime(time, true);
         const std::string deathsText = std::to_string(_currentDeaths);
         _currentDeaths = 0;
+        // With one entry per level (see repair), only that entry's part of the report is made again.
+        const PxSaveRecord* changed = nullptr;
+        bool several = false;
         for (const auto& item : _stats->items) {
             const auto entry = item.asRecord();
             if (!entry || entry->getString("level") != level) continue;
@@ -197,8 +243,11 @@ void StatBox::registerStats(double time, bool beat) {
             attempt->set("deaths", deathsText);
             tries->items.emplace_back(attempt);
             keepNewest(*tries);
+            several = changed != nullptr;
+            changed = entry.get();
+            _saveFile->textCache->changed(changed);
         }
-        saveStats();
+        store(several ? nullptr : changed);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Statistics not recorded: %s\n", error.what());
     }
@@ -206,53 +255,76 @@ void StatBox::registerStats(double time, bool beat) {
 }
 
 void StatBox::saveStats() {
+    // The statistics may have changed anywhere: the whole store text is made again.
+    _saveFile->textCache->clear();
+    store(nullptr);
+}
+
+void StatBox::store(const PxSaveRecord* changed) {
     // A store bound only now holds what was on disk: it is marked as set up like a first start's.
     detail::rebindIfUnbound(*_saveFile, STORE_NAME);
     if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
     _saveFile->data->set("stats", _stats);
     if (!_saveFile->flush()) std::fprintf(stderr, "Statistics not saved; they are kept for the next save.\n");
-    exportStats();
-}
-
-void StatBox::exportStats() {
     try {
-        std::string error;
-        if (!kit::writeFileAtomically(REPORT_FILE, reportText(), error))
-            std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
+        writeReport(reportFromParts(changed));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.what());
     }
 }
 
+void StatBox::exportStats() {
+    try {
+        writeReport(reportText());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.what());
+    }
+}
+
+void StatBox::writeReport(const std::string& text) {
+    std::string error;
+    if (!kit::replaceFile(REPORT_FILE, text, error))
+        std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
+}
+
 std::string StatBox::reportText() const {
     std::string text = "Stats generated on " + localDateText() + "\n\n\n";
     double overall = 0;
+    for (const auto& item : _stats->items)
+        if (const auto entry = item.asRecord()) overall += appendPart(text, *entry);
+    text += reportEnd(overall);
+    return text;
+}
+
+std::string StatBox::reportFromParts(const PxSaveRecord* changed) {
+    std::vector<ReportPart> parts;
+    parts.reserve(_stats->items.size());
+    std::size_t kept = 0, size = 0;
     for (const auto& item : _stats->items) {
-        const auto entry = item.asRecord();
+        auto entry = item.asRecord();
         if (!entry) continue;
-        text += '\n';
-        appendText(text, entry->get("level"));
-        text += "\n----------\n";
-        double levelTotal = 0;
-        if (const auto tries = entry->getArray("tries")) {
-            for (const auto& tryItem : tries->items) {
-                const auto attempt = tryItem.asRecord();
-                if (!attempt) continue;
-                const double raw = countable(attempt->get(RAW_TIME).asNumber().value_or(0));
-                levelTotal += raw;
-                overall += raw;
-                text += "Time: ";
-                appendText(text, attempt->get(TIME));
-                text += "\tDeaths: ";
-                appendText(text, attempt->get(DEATHS));
-                text += "\tBeat: ";
-                appendText(text, attempt->get(BEAT));
-                text += '\n';
-            }
+        // Parts keep their entries' order: an unchanged entry's part is found after the last one taken.
+        std::size_t at = kept;
+        while (at < _reportParts.size() && _reportParts[at].entry != entry) ++at;
+        if (changed && entry.get() != changed && at < _reportParts.size()) {
+            parts.push_back(std::move(_reportParts[at]));
+            kept = at + 1;
+        } else {
+            ReportPart part{entry, {}, 0};
+            part.seconds = appendPart(part.text, *entry);
+            parts.push_back(std::move(part));
         }
-        text += "\tTotal: " + PxStringUtil::formatTime(levelTotal, true) + "\n";
+        size += parts.back().text.size();
     }
-    text += "\n\n------------\nTotal Time: " + PxStringUtil::formatTime(overall);
+    _reportParts = std::move(parts);
+    std::string text = "Stats generated on " + localDateText() + "\n\n\n";
+    text.reserve(text.size() + size + 64);
+    double overall = 0;
+    for (const auto& part : _reportParts) {
+        text += part.text;
+        overall += part.seconds;
+    }
+    text += reportEnd(overall);
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/util/PxSaveValue.hpp"
 
@@ -43,7 +44,8 @@ public:
     void saveStats();
     // Replaces the statistics with the stored list; false when the store's "stats" is missing or not a list.
     bool loadStats();
-    // Rewrites "stats.log" in the working directory; best effort, every failure is swallowed.
+    // Rewrites "stats.log" in the working directory, whole and without a sync (a report, made again at every
+    // change); best effort, every failure is swallowed.
     void exportStats();
     // The report's text, dated with the local date and time.
     std::string reportText() const;
@@ -61,11 +63,26 @@ public:
     std::shared_ptr<pxe::util::PxSave> _saveFile;
 
 private:
+    // One level's part of the report and the seconds it adds up to, kept for the entry it was made from.
+    struct ReportPart {
+        std::shared_ptr<pxe::util::PxSaveRecord> entry;
+        std::string text;
+        double seconds = 0;
+    };
+
+    // The report from the parts kept for unchanged entries; the parts of changed (null: of every entry) and
+    // of new entries are made again.
+    std::string reportFromParts(const pxe::util::PxSaveRecord* changed);
+    void writeReport(const std::string& text);
+    // Stores the statistics and rewrites the report, with changed as in reportFromParts.
+    void store(const pxe::util::PxSaveRecord* changed);
     // One entry with no tries per level of the catalogue, saved at once.
     void buildFresh();
     // Keeps one entry per level of the catalogue (the first; entries of other labels go), gives every entry
     // a list of at most MAX_TRIES tries and every try a plausible rawTime (from its time text, else 0).
     void repair();
+
+    std::vector<ReportPart> _reportParts;
 };
 
 }  // namespace helpers

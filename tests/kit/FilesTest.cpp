@@ -52,18 +52,60 @@ TEST_F(FilesTest, ReadsOnlyARegularFileWithinTheLimit) {
 }
 
 TEST_F(FilesTest, WriteReplacesTheFileOrSaysWhyNot) {
-    std::string error = "stale";
-    ASSERT_TRUE(kit::writeFileAtomically(dir / "a" / "b.txt", "new", error));
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(kit::readRegularFile(dir / "a" / "b.txt", 10), "new");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a"), fs::directory_iterator{}), 1)
-        << "no temporary left";
+    // The synced write and the report's write without syncs replace a file the same way.
+    const struct {
+        const char* name;
+        bool (*write)(const fs::path&, std::string_view, std::string&);
+    } writers[] = {{"writeFileAtomically", kit::writeFileAtomically}, {"replaceFile", kit::replaceFile}};
+    for (const auto& w : writers) {
+        const fs::path a = dir / w.name;
+        std::string error = "stale";
+        ASSERT_TRUE(w.write(a / "b.txt", "old", error) && w.write(a / "b.txt", "new", error)) << error;
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(kit::readRegularFile(a / "b.txt", 10), "new") << w.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator{}), 1)
+            << w.name << ": no temporary left";
 
-    // A folder in the way of the target: the write fails, names the target and leaves nothing behind.
-    fs::create_directories(dir / "a" / "c.txt" / "inside");
-    EXPECT_FALSE(kit::writeFileAtomically(dir / "a" / "c.txt", "x", error));
-    EXPECT_NE(error.find("c.txt"), std::string::npos) << error;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a"), fs::directory_iterator{}), 2);
+        // A folder in the way of the target: the write fails, names the target and leaves nothing behind.
+        fs::create_directories(a / "c.txt" / "inside");
+        EXPECT_FALSE(w.write(a / "c.txt", "x", error));
+        EXPECT_NE(error.find("c.txt"), std::string::npos) << error;
+        EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator{}), 2) << w.name;
+    }
+}
+
+// A backup made as a second name of the store file: it keeps the old content once the file is replaced, and
+// a link that cannot be made leaves the backup as it was and nothing beside it.
+TEST_F(FilesTest, ALinkedCopyKeepsTheOldContentWhenTheFileIsReplaced) {
+    put("store", "first");
+    put("copy", "older");
+    ASSERT_TRUE(kit::linkReplacing(dir / "store", dir / "copy"));
+    EXPECT_EQ(kit::readRegularFile(dir / "copy", 10), "first");
+    std::string error;
+    ASSERT_TRUE(kit::writeFileAtomically(dir / "store", "second", error)) << error;
+    EXPECT_EQ(kit::readRegularFile(dir / "store", 10), "second");
+    EXPECT_EQ(kit::readRegularFile(dir / "copy", 10), "first");
+
+    fs::create_directories(dir / "folder");
+    fs::create_symlink(dir / "store", dir / "link");
+    const struct {
+        const char* from;
+        const char* to;
+        bool linked;
+    } rows[] = {
+        {"link", "copy", true},      // through the link to the file itself
+        {"missing", "copy", false},  // nothing to link
+        {"folder", "copy", false},   // not a regular file
+        {"store", "folder", false},  // a folder in the copy's place stays
+    };
+    for (const auto& row : rows) {
+        fs::remove(dir / "copy");
+        put("copy", "before");
+        EXPECT_EQ(kit::linkReplacing(dir / row.from, dir / row.to), row.linked) << row.from;
+        EXPECT_EQ(kit::readRegularFile(dir / "copy", 10), row.linked ? "second" : "before") << row.from;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 4)
+            << row.from << ": no new name left behind";
+    }
 }
 
 TEST_F(FilesTest, ABareFileNameIsWrittenInTheWorkingDirectory) {
