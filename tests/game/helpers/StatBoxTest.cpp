@@ -1,5 +1,6 @@
-// StatBox: the first start, the report line by line, the stored try texts, the repair of stored tries,
-// unusable stored statistics, and a working directory where the report cannot be written.
+// StatBox: the first start, the report line by line, the stored try texts, the store and the report after
+// every try, the repair of stored tries, unusable stored statistics, and a working directory where the report
+// cannot be written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/util/PxSaveValue.hpp"
+#include "engine/util/PxStoreText.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/StatBox.hpp"
@@ -143,6 +145,34 @@ TEST_F(StatBoxTest, TriesAreStoredWithTheirTexts) {
         EXPECT_EQ(attempt->getString("beat"), rows[i].beatText) << i;
     }
     EXPECT_EQ(lines(report()).back(), "Total Time: 62:14");
+}
+
+// A try changes one level's stored text and part of the report; the rest is kept from the save before. Tries
+// on the first level (whose keys the others refer to), on later ones, and across restarts keep the file, the
+// store and the report equal to the statistics in memory.
+TEST_F(StatBoxTest, EveryTryReachesTheStoreAndTheReportAcrossRestarts) {
+    const auto withoutDate = [](const std::string& text) { return text.substr(text.find('\n')); };
+    const struct {
+        const char* level;
+        double time;
+        bool beat;
+    } rows[] = {{"1-1", 12.5, true}, {"2-1", 7.25, false}, {"1-1", 3, true},    {"5-5", 61, true},
+                {"1-3", 9.75, true}, {"2-1", 8, true},     {"1-1", 12.5, false}};
+    for (int run = 0; run < 3; ++run) {
+        freshRun();
+        StatBox box;
+        for (const auto& row : rows) {
+            playLevel(row.level);
+            box.countDeath();
+            box.registerStats(row.time + run, row.beat);
+            const auto stored = readStore(StatBox::STORE_NAME)->getArray("stats");
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(pxe::util::PxStoreText::write(stored), pxe::util::PxStoreText::write(box._stats))
+                << row.level << " in run " << run;
+            EXPECT_EQ(withoutDate(report()), withoutDate(box.reportText())) << row.level << " in run " << run;
+        }
+        EXPECT_EQ(storedTries(0)->items.size(), 3u * (run + 1));
+    }
 }
 
 // The longest tries the statistics keep, 1,000 of 100 hours on each of six levels, sum past the int range of
