@@ -21,8 +21,9 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
 bool replaceFile(const std::filesystem::path& target, std::string_view bytes, std::string& error);
 
 // Makes copy a second name of the regular file at file (through links), so that nothing is copied: a new link
-// beside copy is renamed over it, then the folder synced. False (copy untouched, no link left) when the file
-// system cannot link them or anything fails; the caller then copies.
+// beside copy is renamed over it. The folder is not synced (a store's backup becomes durable with the synced
+// write of the store that follows; until then a power cut leaves the older backup). False (copy untouched, no
+// link left) when the file system cannot link them or anything fails; the caller then copies.
 bool linkReplacing(const std::filesystem::path& file, const std::filesystem::path& copy);
 
 // Removes the temporary files that interrupted writeFileAtomically calls for target left beside it (a bare

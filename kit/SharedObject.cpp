@@ -229,7 +229,6 @@ bool linkReplacing(const fs::path& file, const fs::path& copy) {
         ::unlink(name.c_str());
         return false;
     }
-    syncFolder(dir);
     return true;
 }
 
