@@ -1,5 +1,5 @@
 // The quad tree and the overlap driver: tree depth, flattening of groups, callbacks, swept hulls, world
-// bounds and the node caches.
+// bounds, the reused buffers and a run nested in a callback.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,7 +19,6 @@ using pxe::PxG;
 using pxe::PxObject;
 using pxe::PxObjectPtr;
 using pxe::group::PxGroup;
-using pxe::system::PxLinkedList;
 using pxe::system::PxQuadTree;
 
 using Pairs = std::vector<std::pair<const PxObject*, const PxObject*>>;
@@ -70,21 +69,20 @@ TEST_F(PxQuadTreeTest, MinimumSizeLimitsTheDepth) {
         {100, 100, 1, 100, 1},  // the root itself is a leaf
     };
     for (const auto& c : cases) {
-        PxQuadTree::clearCache();
-        PxQuadTree::divisions = c.divisions;
-        const auto root = PxQuadTree::recycle(-10, -10, c.width, c.height);
+        PxG::worldBounds->set(-10, -10, c.width, c.height);
+        PxG::worldDivisions = c.divisions;
+        run(box(0, 0, 1, 1));
         EXPECT_EQ(PxQuadTree::_min, c.min);
-        root->load(box(0, 0, 1, 1));
-        root->destroy();
-        EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, c.nodesForASmallObject) << c.width;
+        EXPECT_EQ(PxQuadTree::lastNodeCount(), static_cast<std::size_t>(c.nodesForASmallObject)) << c.width;
     }
     // An object covering the world stays in the root.
-    PxQuadTree::clearCache();
-    PxQuadTree::divisions = 6;
-    const auto root = PxQuadTree::recycle(-10, -10, 436, 260);
-    root->load(box(-20, -20, 500, 300));
-    root->destroy();
-    EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, 1);
+    PxG::worldBounds->set(-10, -10, 436, 260);
+    PxG::worldDivisions = 6;
+    run(box(-20, -20, 500, 300));
+    EXPECT_EQ(PxQuadTree::lastNodeCount(), 1u);
+    // One straddling the root's midlines is filed in each quadrant it touches, down to the leaves.
+    run(box(200, 110, 20, 20));
+    EXPECT_EQ(PxQuadTree::lastNodeCount(), 13u);
 }
 
 TEST_F(PxQuadTreeTest, NoArgumentTestsTheStateAndTheSameGroupTwiceCountsOnce) {
@@ -203,25 +201,48 @@ TEST_F(PxQuadTreeTest, CollideSeparatesThroughTheDriver) {
     EXPECT_TRUE(body->isTouching(PxObject::FLOOR));
 }
 
-TEST_F(PxQuadTreeTest, NodesAreReusedFromTheCaches) {
+TEST_F(PxQuadTreeTest, RepeatedRunsFindTheSamePairs) {
+    // The buffers a run leaves behind are reused: nothing of one run leaks into the next.
     const auto group = std::make_shared<PxGroup>();
-    for (int i = 0; i < 40; ++i) group->add(box(i * 10.0, (i % 4) * 50.0, 12, 12));
-    run(group);
-    const int trees = PxQuadTree::_NUM_CACHED_QUAD_TREES;
-    const int lists = PxLinkedList::_NUM_CACHED_FLX_LIST;
-    EXPECT_GT(trees, 1);
-    EXPECT_GT(lists, 40);
-    for (int i = 0; i < 3; ++i) run(group);
-    EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, trees);
-    EXPECT_EQ(PxLinkedList::_NUM_CACHED_FLX_LIST, lists);
+    for (int i = 0; i < 40; ++i) group->add(box(i * 10.0, 30, 12, 12));
+    const Pairs first = run(group);
+    // Each box overlaps the next along the row: 39 pairs, and the pair at 360 and 370 again, as both
+    // straddle the border between two leaves at x = 371.5.
+    EXPECT_EQ(first.size(), 40u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run(group), first);
+    PxQuadTree::clearCache();
+    EXPECT_EQ(run(group), first);
+    EXPECT_TRUE(run(box(0, 0), box(300, 200)).empty());
+}
 
-    // A released tree is not cached twice.
-    const auto root = PxQuadTree::recycle(0, 0, 100, 100);
-    root->destroy();
-    root->destroy();
-    EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, trees);
-    EXPECT_EQ(PxQuadTree::recycle(0, 0, 100, 100), root);
-    EXPECT_NE(PxQuadTree::recycle(0, 0, 100, 100), root);
+TEST_F(PxQuadTreeTest, ANestedRunLeavesTheOuterOneWithoutCallbacks) {
+    // The game's world collision separates from inside its notify callback: the outer run goes on
+    // without callbacks, so a pair met again in another node is counted but neither processed nor
+    // notified.
+    auto wallObject = box(200, 0, 16, 200);  // across the root's vertical midline at x = 208
+    auto body = box(204, 100, 8, 8);         // across it too, and falling across the midline at y = 120
+    body->update(0);
+    body->y = 116;
+    int processedPairs = 0, notified = 0, nestedPairs = 0;
+    const auto process = [&](const PxObjectPtr&, const PxObjectPtr&) {
+        ++processedPairs;
+        return true;
+    };
+    const auto notify = [&](const PxObjectPtr& a, const PxObjectPtr& b) {
+        ++notified;
+        PxG::overlap(a, b, [&](const PxObjectPtr&, const PxObjectPtr&) { ++nestedPairs; });
+    };
+    EXPECT_TRUE(PxG::overlap(wallObject, body, notify, process));
+    EXPECT_EQ(processedPairs, 1);
+    EXPECT_EQ(notified, 1);
+    EXPECT_GT(nestedPairs, 1);
+
+    // Without the nested run every node's pair goes through both callbacks.
+    processedPairs = notified = 0;
+    EXPECT_TRUE(PxG::overlap(
+        wallObject, body, [&](const PxObjectPtr&, const PxObjectPtr&) { ++notified; }, process));
+    EXPECT_EQ(processedPairs, nestedPairs);
+    EXPECT_EQ(notified, nestedPairs);
 }
 
 TEST_F(PxQuadTreeTest, NothingIsTestedWithoutAWorldOrAState) {
