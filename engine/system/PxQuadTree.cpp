@@ -37,13 +37,39 @@ struct Node {
     std::array<std::int32_t, 4> children;
 };
 
+// What the tree filed for a single first object depends on these alone: the same values give the same nodes
+// and lists.
+struct FirstKey {
+    const PxObject* object = nullptr;
+    double x = 0, y = 0, lastX = 0, lastY = 0, width = 0, height = 0;
+    bool exists = false, hasLast = false;
+    std::int32_t allowCollisions = 0, divisions = 0;
+    double boundsX = 0, boundsY = 0, boundsWidth = 0, boundsHeight = 0;
+
+    bool operator==(const FirstKey&) const = default;
+};
+
 // The buffers of one run; a nested run uses the next one.
 struct Buffers {
     std::vector<Node> nodes;
     std::vector<Entry> entries;
     // The objects filed, each once; holding them keeps every object alive while the callbacks run.
     std::vector<PxObjectPtr> objects;
+    // The tree as the last single first object left it, before the second side was filed: a wall or the
+    // level's tile map, tested against one object after another, is filed once.
+    FirstKey firstKey;
+    bool firstKept = false;
+    std::vector<Node> firstNodes;
+    std::vector<Entry> firstEntries;
+    std::size_t firstObjects = 0;
 };
+
+// The object when basic is one: the kind code spares a dynamic cast for plain objects and tile maps.
+PxObject* asObject(const std::shared_ptr<PxBasic>& basic) {
+    if (!basic) return nullptr;
+    if (basic->pxeType == 1 || basic->pxeType == 3) return static_cast<PxObject*>(basic.get());
+    return dynamic_cast<PxObject*>(basic.get());
+}
 
 std::vector<std::unique_ptr<Buffers>>& buffersByDepth() {
     static std::vector<std::unique_ptr<Buffers>> buffers;
@@ -122,7 +148,7 @@ struct Run {
 
     void insert(const std::shared_ptr<PxBasic>& basic) {
         // A plain PxBasic (a timer, a sound) has no box: it takes no part in collision.
-        auto* found = dynamic_cast<PxObject*>(basic.get());
+        auto* found = asObject(basic);
         if (!found || !found->exists || found->allowCollisions == 0 || !found->last) return;
         object = static_cast<std::int32_t>(b.objects.size());
         b.objects.emplace_back(basic, found);
@@ -230,6 +256,49 @@ struct Run {
     }
 };
 
+// The root and the first side, from the kept tree when the first side is the same single object as before.
+void fileFirst(Run& run, const std::shared_ptr<PxBasic>& first, const math::PxRect& bounds) {
+    Buffers& b = run.b;
+    const auto keep = first && !group::PxBaseTypedGroup::resolveGroup(first);
+    PxObject* object = keep ? asObject(first) : nullptr;
+    if (!object) {
+        run.addNode(bounds.x, bounds.y, bounds.width, bounds.height, NONE);
+        run.add(first, A_LIST);
+        return;
+    }
+    const math::PxPoint* last = object->last.get();
+    const FirstKey key{object,
+                       object->x,
+                       object->y,
+                       last ? last->x : 0,
+                       last ? last->y : 0,
+                       object->get_width(),
+                       object->get_height(),
+                       object->exists,
+                       last != nullptr,
+                       object->allowCollisions,
+                       PxQuadTree::divisions,
+                       bounds.x,
+                       bounds.y,
+                       bounds.width,
+                       bounds.height};
+    if (b.firstKept && b.firstKey == key) {
+        PxQuadTree::_min =
+            kit::toInt32(std::floor((bounds.width + bounds.height) / (2.0 * PxQuadTree::divisions)));
+        b.nodes.assign(b.firstNodes.begin(), b.firstNodes.end());
+        b.entries.assign(b.firstEntries.begin(), b.firstEntries.end());
+        if (b.firstObjects > 0) b.objects.emplace_back(first, object);
+        return;
+    }
+    run.addNode(bounds.x, bounds.y, bounds.width, bounds.height, NONE);
+    run.add(first, A_LIST);
+    b.firstKey = key;
+    b.firstKept = true;
+    b.firstNodes.assign(b.nodes.begin(), b.nodes.end());
+    b.firstEntries.assign(b.entries.begin(), b.entries.end());
+    b.firstObjects = b.objects.size();
+}
+
 }  // namespace
 
 bool PxQuadTree::overlap(const std::shared_ptr<PxBasic>& objectOrGroup1,
@@ -259,8 +328,7 @@ bool PxQuadTree::overlap(const std::shared_ptr<PxBasic>& objectOrGroup1,
     } finish{buffers};
 
     Run run{buffers};
-    run.addNode(bounds->x, bounds->y, bounds->width, bounds->height, NONE);
-    run.add(first, A_LIST);
+    fileFirst(run, first, *bounds);
     useBothLists = second != nullptr;
     if (second) run.add(second, B_LIST);
     notifyCallback_ = &notifyCallback;
