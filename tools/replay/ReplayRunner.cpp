@@ -99,6 +99,7 @@ void freshPools() {
     pxe::effects::PxFlicker::_pool = pxe::util::PxPool<pxe::effects::PxFlicker>();
     pxe::effects::PxFlicker::_boundObjects = {};
     pxe::system::PxQuadTree::clearCache();
+    pxe::system::PxLinkedList::clearCache();
     pxe::util::PxBitmapDataPool::clear();
     pxe::math::PxRandom::_arrayFloatHelper = std::vector<double>();
 }

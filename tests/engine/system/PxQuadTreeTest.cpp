@@ -1,5 +1,5 @@
 // The quad tree and the overlap driver: tree depth, flattening of groups, callbacks, swept hulls, world
-// bounds, the reused buffers and a run nested in a callback.
+// bounds, the driver's reused buffers, a run nested in a callback, and the pooled tree's node caches.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +19,7 @@ using pxe::PxG;
 using pxe::PxObject;
 using pxe::PxObjectPtr;
 using pxe::group::PxGroup;
+using pxe::system::PxLinkedList;
 using pxe::system::PxQuadTree;
 
 using Pairs = std::vector<std::pair<const PxObject*, const PxObject*>>;
@@ -83,6 +84,34 @@ TEST_F(PxQuadTreeTest, MinimumSizeLimitsTheDepth) {
     // One straddling the root's midlines is filed in each quadrant it touches, down to the leaves.
     run(box(200, 110, 20, 20));
     EXPECT_EQ(PxQuadTree::lastNodeCount(), 13u);
+}
+
+TEST_F(PxQuadTreeTest, MinimumSizeLimitsThePooledTreesDepth) {
+    struct Case {
+        double width, height;
+        int divisions, min, nodesForASmallObject;
+    };
+    const Case cases[] = {
+        {436, 260, 6, 58, 4},  // 436 x 260 > 218 x 130 > 109 x 65 > 54.5 x 32.5 (a leaf)
+        {416, 240, 6, 54, 4},
+        {100, 100, 1, 100, 1},  // the root itself is a leaf
+    };
+    for (const auto& c : cases) {
+        PxQuadTree::clearCache();
+        PxQuadTree::divisions = c.divisions;
+        const auto root = PxQuadTree::recycle(-10, -10, c.width, c.height);
+        EXPECT_EQ(PxQuadTree::_min, c.min);
+        root->load(box(0, 0, 1, 1));
+        root->destroy();
+        EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, c.nodesForASmallObject) << c.width;
+    }
+    // An object covering the world stays in the root.
+    PxQuadTree::clearCache();
+    PxQuadTree::divisions = 6;
+    const auto root = PxQuadTree::recycle(-10, -10, 436, 260);
+    root->load(box(-20, -20, 500, 300));
+    root->destroy();
+    EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, 1);
 }
 
 TEST_F(PxQuadTreeTest, NoArgumentTestsTheStateAndTheSameGroupTwiceCountsOnce) {
@@ -243,6 +272,56 @@ TEST_F(PxQuadTreeTest, ANestedRunLeavesTheOuterOneWithoutCallbacks) {
         wallObject, body, [&](const PxObjectPtr&, const PxObjectPtr&) { ++notified; }, process));
     EXPECT_EQ(processedPairs, nestedPairs);
     EXPECT_EQ(notified, nestedPairs);
+}
+
+TEST_F(PxQuadTreeTest, TheDriverFindsThePooledTreesPairsInItsOrder) {
+    // A crowd in a band across the middle border and many others, and a wall the size of the level (filed
+    // into the nodes along the world's margin) against it.
+    const auto crowd = std::make_shared<PxGroup>();
+    for (int i = 0; i < 60; ++i) crowd->add(box((i * 37) % 420 - 8.0, (i * 7) % 60 + 90.0, 14 + i % 9, 12));
+    const auto wide = box(0, 0, 416, 240);
+    const std::pair<std::shared_ptr<PxBasic>, std::shared_ptr<PxBasic>> runs[] = {
+        {crowd, nullptr}, {wide, crowd}, {crowd, wide}};
+    for (const auto& [a, b] : runs) {
+        Pairs pooledPairs;
+        const auto root = PxQuadTree::recycle(-10, -10, 436, 260);
+        root->load(a, b, [&](const PxObjectPtr& o1, const PxObjectPtr& o2) {
+            pooledPairs.emplace_back(o1.get(), o2.get());
+        });
+        root->execute();
+        root->destroy();
+        ASSERT_FALSE(pooledPairs.empty());
+        EXPECT_EQ(run(a, b), pooledPairs);
+        EXPECT_EQ(run(a, b), pooledPairs);  // the second time from the kept first side
+    }
+}
+
+TEST_F(PxQuadTreeTest, NodesAreReusedFromTheCaches) {
+    const auto group = std::make_shared<PxGroup>();
+    for (int i = 0; i < 40; ++i) group->add(box(i * 10.0, (i % 4) * 50.0, 12, 12));
+    // The pooled tree built and released as the driver's own buffers are.
+    const auto pooled = [&] {
+        const auto root = PxQuadTree::recycle(-10, -10, 436, 260);
+        root->load(group);
+        root->execute();
+        root->destroy();
+    };
+    pooled();
+    const int trees = PxQuadTree::_NUM_CACHED_QUAD_TREES;
+    const int lists = PxLinkedList::_NUM_CACHED_FLX_LIST;
+    EXPECT_GT(trees, 1);
+    EXPECT_GT(lists, 40);
+    for (int i = 0; i < 3; ++i) pooled();
+    EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, trees);
+    EXPECT_EQ(PxLinkedList::_NUM_CACHED_FLX_LIST, lists);
+
+    // A released tree is not cached twice.
+    const auto root = PxQuadTree::recycle(0, 0, 100, 100);
+    root->destroy();
+    root->destroy();
+    EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, trees);
+    EXPECT_EQ(PxQuadTree::recycle(0, 0, 100, 100), root);
+    EXPECT_NE(PxQuadTree::recycle(0, 0, 100, 100), root);
 }
 
 TEST_F(PxQuadTreeTest, NothingIsTestedWithoutAWorldOrAState) {
