@@ -1,8 +1,11 @@
-// PxQuadTree: building, running and releasing the pooled collision tree, and its list nodes.
+// PxQuadTree: the overlap driver's tree in flat buffers reused from run to run, and the pooled tree with its
+// list nodes.
 #include "engine/system/PxQuadTree.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/PxG.hpp"
 #include "engine/group/PxBaseTypedGroup.hpp"
@@ -51,7 +54,296 @@ void PxLinkedList::destroy() {
     _NUM_CACHED_FLX_LIST += released;
 }
 
-// Tree nodes --------------------------------------------------------------------------------------------
+// The driver's flat tree ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t NONE = -1;
+constexpr std::size_t A_LIST = 0;
+constexpr std::size_t B_LIST = 1;
+
+// One filing of an object in a node's list; indices into the run's buffers.
+struct Entry {
+    std::int32_t object;
+    std::int32_t next;
+};
+
+struct List {
+    std::int32_t head = NONE, tail = NONE;
+};
+
+struct Node {
+    double left, top, right, bottom;
+    double halfWidth, halfHeight, midX, midY;
+    bool canSubdivide;
+    std::array<List, 2> lists;
+    // North-west, north-east, south-east, south-west: the order the tree is filed and run in.
+    std::array<std::int32_t, 4> children;
+};
+
+// What the tree filed for a single first object depends on these alone: the same values give the same nodes
+// and lists.
+struct FirstKey {
+    const PxObject* object = nullptr;
+    double x = 0, y = 0, lastX = 0, lastY = 0, width = 0, height = 0;
+    bool exists = false, hasLast = false;
+    std::int32_t allowCollisions = 0, divisions = 0;
+    double boundsX = 0, boundsY = 0, boundsWidth = 0, boundsHeight = 0;
+
+    bool operator==(const FirstKey&) const = default;
+};
+
+// The buffers of one run; a nested run uses the next one.
+struct Buffers {
+    std::vector<Node> nodes;
+    std::vector<Entry> entries;
+    // The objects filed, each once; holding them keeps every object alive while the callbacks run.
+    std::vector<PxObjectPtr> objects;
+    // The tree as the last single first object left it, before the second side was filed: a wall or the
+    // level's tile map, tested against one object after another, is filed once.
+    FirstKey firstKey;
+    bool firstKept = false;
+    std::vector<Node> firstNodes;
+    std::vector<Entry> firstEntries;
+    std::size_t firstObjects = 0;
+};
+
+// The object when basic is one: the kind code spares a dynamic cast for plain objects and tile maps.
+PxObject* asObject(const std::shared_ptr<PxBasic>& basic) {
+    if (!basic) return nullptr;
+    if (basic->pxeType == 1 || basic->pxeType == 3) return static_cast<PxObject*>(basic.get());
+    return dynamic_cast<PxObject*>(basic.get());
+}
+
+std::vector<std::unique_ptr<Buffers>>& buffersByDepth() {
+    static std::vector<std::unique_ptr<Buffers>> buffers;
+    return buffers;
+}
+
+using NotifyCallback = PxQuadTree::NotifyCallback;
+using ProcessCallback = PxQuadTree::ProcessCallback;
+
+// The run state: class-level, read afresh wherever a callback may have started a nested run.
+const NotifyCallback* notifyCallback_ = nullptr;
+const ProcessCallback* processingCallback_ = nullptr;
+bool useBothLists = false;
+std::size_t depth = 0;
+std::size_t lastNodes = 0;
+
+struct Run {
+    Buffers& b;
+    std::size_t list = A_LIST;
+    // The bounds of the object being filed: its swept hull.
+    double oL = 0, oT = 0, oR = 0, oB = 0;
+    std::int32_t object = NONE;
+
+    std::int32_t addNode(double x, double y, double width, double height, std::int32_t parent) {
+        Node node{};
+        node.left = x;
+        node.top = y;
+        node.right = x + width;
+        node.bottom = y + height;
+        node.halfWidth = width * 0.5;
+        node.halfHeight = height * 0.5;
+        node.midX = x + node.halfWidth;
+        node.midY = y + node.halfHeight;
+        node.children.fill(NONE);
+        if (parent == NONE)
+            PxQuadTree::_min = kit::toInt32(std::floor((width + height) / (2.0 * PxQuadTree::divisions)));
+        node.canSubdivide = width > PxQuadTree::_min || height > PxQuadTree::_min;
+        const auto index = static_cast<std::int32_t>(b.nodes.size());
+        b.nodes.push_back(node);
+        if (parent != NONE) {
+            // Objects that cover the parent are candidates inside each of its children too.
+            for (std::size_t l : {A_LIST, B_LIST})
+                for (auto e = b.nodes[static_cast<std::size_t>(parent)].lists[l].head; e != NONE;
+                     e = b.entries[static_cast<std::size_t>(e)].next)
+                    append(index, l, b.entries[static_cast<std::size_t>(e)].object);
+        }
+        return index;
+    }
+
+    Node& at(std::int32_t index) { return b.nodes[static_cast<std::size_t>(index)]; }
+
+    void append(std::int32_t node, std::size_t l, std::int32_t filed) {
+        const auto index = static_cast<std::int32_t>(b.entries.size());
+        b.entries.push_back({filed, NONE});
+        List& into = at(node).lists[l];
+        if (into.tail == NONE)
+            into.head = index;
+        else
+            b.entries[static_cast<std::size_t>(into.tail)].next = index;
+        into.tail = index;
+    }
+
+    void add(const std::shared_ptr<PxBasic>& objectOrGroup, std::size_t into) {
+        list = into;
+        const auto group = group::PxBaseTypedGroup::resolveGroup(objectOrGroup);
+        if (!group) {
+            insert(objectOrGroup);
+            return;
+        }
+        const std::size_t count = group->slotCount();
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto member = group->basicMember(i);
+            if (member && member->exists) add(member, into);
+        }
+    }
+
+    void insert(const std::shared_ptr<PxBasic>& basic) {
+        // A plain PxBasic (a timer, a sound) has no box: it takes no part in collision.
+        auto* found = asObject(basic);
+        if (!found || !found->exists || found->allowCollisions == 0 || !found->last) return;
+        object = static_cast<std::int32_t>(b.objects.size());
+        b.objects.emplace_back(basic, found);
+        // Filed by its swept hull, not its end box: an object that passed through another during the step
+        // must share a node with it to be tested against it.
+        oL = std::min(found->x, found->last->x);
+        oT = std::min(found->y, found->last->y);
+        oR = std::max(found->x, found->last->x) + found->get_width();
+        oB = std::max(found->y, found->last->y) + found->get_height();
+        addObject(0);
+    }
+
+    std::int32_t child(std::int32_t node, std::size_t slot, double x, double y) {
+        if (at(node).children[slot] == NONE) {
+            const auto made = addNode(x, y, at(node).halfWidth, at(node).halfHeight, node);
+            at(node).children[slot] = made;
+        }
+        return at(node).children[slot];
+    }
+
+    void addObject(std::int32_t node) {
+        const Node n = at(node);
+        if (!n.canSubdivide || (oL <= n.left && oR >= n.right && oT <= n.top && oB >= n.bottom)) {
+            addToList(node);
+            return;
+        }
+
+        // Strictly inside one quadrant: that child only.
+        if (n.left < oL && oR < n.midX) {
+            if (n.top < oT && oB < n.midY) return addObject(child(node, 0, n.left, n.top));
+            if (oT > n.midY && oB < n.bottom) return addObject(child(node, 3, n.left, n.midY));
+        }
+        if (oL > n.midX && oR < n.right) {
+            if (n.top < oT && oB < n.midY) return addObject(child(node, 1, n.midX, n.top));
+            if (oT > n.midY && oB < n.bottom) return addObject(child(node, 2, n.midX, n.midY));
+        }
+
+        // Across a border: every child it overlaps.
+        if (oR > n.left && oL < n.midX && oB > n.top && oT < n.midY) addObject(child(node, 0, n.left, n.top));
+        if (oR > n.midX && oL < n.right && oB > n.top && oT < n.midY)
+            addObject(child(node, 1, n.midX, n.top));
+        if (oR > n.midX && oL < n.right && oB > n.midY && oT < n.bottom)
+            addObject(child(node, 2, n.midX, n.midY));
+        if (oR > n.left && oL < n.midX && oB > n.midY && oT < n.bottom)
+            addObject(child(node, 3, n.left, n.midY));
+    }
+
+    void addToList(std::int32_t node) {
+        append(node, list, object);
+        if (!at(node).canSubdivide) return;
+        for (std::size_t slot = 0; slot < 4; ++slot)
+            if (const auto c = at(node).children[slot]; c != NONE) addToList(c);
+    }
+
+    const PxObjectPtr& objectOf(std::int32_t entry) const {
+        return b.objects[static_cast<std::size_t>(b.entries[static_cast<std::size_t>(entry)].object)];
+    }
+
+    // True when any pair in this node or below was processed.
+    bool execute(std::int32_t node) {
+        bool processed = false;
+        for (auto e = at(node).lists[A_LIST].head; e != NONE;
+             e = b.entries[static_cast<std::size_t>(e)].next) {
+            const auto from =
+                useBothLists ? at(node).lists[B_LIST].head : b.entries[static_cast<std::size_t>(e)].next;
+            const PxObject& o = *objectOf(e);
+            if (o.exists && o.allowCollisions > 0 && from != NONE && overlapNode(e, from)) processed = true;
+        }
+        for (std::size_t slot = 0; slot < 4; ++slot)
+            if (const auto c = at(node).children[slot]; c != NONE && execute(c)) processed = true;
+        return processed;
+    }
+
+    bool overlapNode(std::int32_t entry, std::int32_t from) {
+        const PxObjectPtr& shared = objectOf(entry);
+        const PxObject& o = *shared;
+        const math::PxPoint* last = o.last.get();
+        if (!last) return false;
+        // Swept hulls: an object that passed through another within the step still meets it.
+        const double left = std::min(o.x, last->x), top = std::min(o.y, last->y);
+        const double right = left + o.get_width() + std::fabs(o.x - last->x);
+        const double bottom = top + o.get_height() + std::fabs(o.y - last->y);
+
+        bool processed = false;
+        for (auto e = from; e != NONE; e = b.entries[static_cast<std::size_t>(e)].next) {
+            const PxObjectPtr& other = objectOf(e);
+            const PxObject* check = other.get();
+            if (check == &o || !check->exists || check->allowCollisions <= 0) continue;
+            const math::PxPoint* checkLast = check->last.get();
+            if (!checkLast) continue;
+            const double checkX = std::min(check->x, checkLast->x);
+            const double checkY = std::min(check->y, checkLast->y);
+            if (right > checkX && left < checkX + check->get_width() + std::fabs(check->x - checkLast->x) &&
+                bottom > checkY && top < checkY + check->get_height() + std::fabs(check->y - checkLast->y)) {
+                // Read each time: a nested run clears them.
+                const ProcessCallback* process = processingCallback_;
+                if (!process || !*process || (*process)(shared, other)) {
+                    processed = true;
+                    const NotifyCallback* notify = notifyCallback_;
+                    if (notify && *notify) (*notify)(shared, other);
+                }
+            }
+        }
+        return processed;
+    }
+};
+
+// The root and the first side, from the kept tree when the first side is the same single object as before.
+void fileFirst(Run& run, const std::shared_ptr<PxBasic>& first, const math::PxRect& bounds) {
+    Buffers& b = run.b;
+    const auto keep = first && !group::PxBaseTypedGroup::resolveGroup(first);
+    PxObject* object = keep ? asObject(first) : nullptr;
+    if (!object) {
+        run.addNode(bounds.x, bounds.y, bounds.width, bounds.height, NONE);
+        run.add(first, A_LIST);
+        return;
+    }
+    const math::PxPoint* last = object->last.get();
+    const FirstKey key{object,
+                       object->x,
+                       object->y,
+                       last ? last->x : 0,
+                       last ? last->y : 0,
+                       object->get_width(),
+                       object->get_height(),
+                       object->exists,
+                       last != nullptr,
+                       object->allowCollisions,
+                       PxQuadTree::divisions,
+                       bounds.x,
+                       bounds.y,
+                       bounds.width,
+                       bounds.height};
+    if (b.firstKept && b.firstKey == key) {
+        PxQuadTree::_min =
+            kit::toInt32(std::floor((bounds.width + bounds.height) / (2.0 * PxQuadTree::divisions)));
+        b.nodes.assign(b.firstNodes.begin(), b.firstNodes.end());
+        b.entries.assign(b.firstEntries.begin(), b.firstEntries.end());
+        if (b.firstObjects > 0) b.objects.emplace_back(first, object);
+        return;
+    }
+    run.addNode(bounds.x, bounds.y, bounds.width, bounds.height, NONE);
+    run.add(first, A_LIST);
+    b.firstKey = key;
+    b.firstKept = true;
+    b.firstNodes.assign(b.nodes.begin(), b.nodes.end());
+    b.firstEntries.assign(b.entries.begin(), b.entries.end());
+    b.firstObjects = b.objects.size();
+}
+
+}  // namespace
 
 bool PxQuadTree::overlap(const std::shared_ptr<PxBasic>& objectOrGroup1,
                          const std::shared_ptr<PxBasic>& objectOrGroup2, const NotifyCallback& notifyCallback,
@@ -62,12 +354,37 @@ bool PxQuadTree::overlap(const std::shared_ptr<PxBasic>& objectOrGroup1,
     const auto bounds = PxG::worldBounds;
     if (!bounds) return false;
 
-    const auto root = recycle(bounds->x, bounds->y, bounds->width, bounds->height);
-    root->load(first, second, notifyCallback, processCallback);
-    const bool result = root->execute();
-    root->destroy();
-    return result;
+    auto& byDepth = buffersByDepth();
+    if (byDepth.size() == depth) byDepth.push_back(std::make_unique<Buffers>());
+    Buffers& buffers = *byDepth[depth++];
+    // Empties the buffers (keeping their memory) and leaves no callbacks behind, also on a throw.
+    struct Finish {
+        Buffers& b;
+        ~Finish() {
+            lastNodes = b.nodes.size();
+            b.nodes.clear();
+            b.entries.clear();
+            b.objects.clear();
+            --depth;
+            notifyCallback_ = nullptr;
+            processingCallback_ = nullptr;
+        }
+    } finish{buffers};
+
+    Run run{buffers};
+    fileFirst(run, first, *bounds);
+    useBothLists = second != nullptr;
+    if (second) run.add(second, B_LIST);
+    notifyCallback_ = &notifyCallback;
+    processingCallback_ = &processCallback;
+    return run.execute(0);
 }
+
+std::size_t PxQuadTree::lastNodeCount() {
+    return lastNodes;
+}
+
+// Tree nodes --------------------------------------------------------------------------------------------
 
 PxQuadTree::PxQuadTree(double x_, double y_, double width_, double height_, PxQuadTree* parent)
     : PxRect(x_, y_, width_, height_) {
@@ -88,6 +405,8 @@ void PxQuadTree::clearCache() {
     auto node = std::move(_cachedTreesHead);
     while (node) node = std::move(node->next);
     _NUM_CACHED_QUAD_TREES = 0;
+    std::vector<std::unique_ptr<Buffers>>().swap(buffersByDepth());
+    depth = 0;
 }
 
 void PxQuadTree::reset(double newX, double newY, double newWidth, double newHeight, PxQuadTree* parent) {

@@ -2,6 +2,7 @@
 // lists of a pooled quad tree over the world bounds, every candidate pair run through two callbacks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,8 +38,11 @@ public:
     static inline std::int32_t _NUM_CACHED_FLX_LIST = 0;
 };
 
-// One tree is in use at a time; its run state is class-level, so the driver is not reentrant (a callback
-// must not start another overlap).
+// The pooled tree: one is in use at a time, its run state class-level. The driver (overlap) files the same
+// lists in the same order in flat buffers of its own, kept between runs (no allocation once they have grown);
+// a callback that starts another overlap gets buffers of its own, and the outer run then goes on without its
+// callbacks (each overlapping pair counts as processed, none is notified), as the game's world collision
+// relies on.
 class PxQuadTree : public math::PxRect {
 public:
     using NotifyCallback = std::function<void(const PxObjectPtr&, const PxObjectPtr&)>;
@@ -56,11 +60,15 @@ public:
                         const NotifyCallback& notifyCallback = nullptr,
                         const ProcessCallback& processCallback = nullptr);
 
+    // Nodes the driver's last finished run built: the root and each quadrant an object was filed into.
+    static std::size_t lastNodeCount();
+
     PxQuadTree(double x, double y, double width, double height, PxQuadTree* parent = nullptr);
 
     // A cached node, or a new one, reset to the bounds; a child starts with its parent's lists.
     static std::shared_ptr<PxQuadTree> recycle(double x, double y, double width, double height,
                                                PxQuadTree* parent = nullptr);
+    // Also frees the driver's buffers (the next run makes them again, in the heap then in use).
     static void clearCache();
 
     void load(const std::shared_ptr<PxBasic>& objectOrGroup1,

@@ -1,5 +1,5 @@
 // The quad tree and the overlap driver: tree depth, flattening of groups, callbacks, swept hulls, world
-// bounds and the node caches.
+// bounds, the driver's reused buffers, a run nested in a callback, and the pooled tree's node caches.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,6 +60,33 @@ protected:
 };
 
 TEST_F(PxQuadTreeTest, MinimumSizeLimitsTheDepth) {
+    struct Case {
+        double width, height;
+        int divisions, min, nodesForASmallObject;
+    };
+    const Case cases[] = {
+        {436, 260, 6, 58, 4},  // 436 x 260 > 218 x 130 > 109 x 65 > 54.5 x 32.5 (a leaf)
+        {416, 240, 6, 54, 4},
+        {100, 100, 1, 100, 1},  // the root itself is a leaf
+    };
+    for (const auto& c : cases) {
+        PxG::worldBounds->set(-10, -10, c.width, c.height);
+        PxG::worldDivisions = c.divisions;
+        run(box(0, 0, 1, 1));
+        EXPECT_EQ(PxQuadTree::_min, c.min);
+        EXPECT_EQ(PxQuadTree::lastNodeCount(), static_cast<std::size_t>(c.nodesForASmallObject)) << c.width;
+    }
+    // An object covering the world stays in the root.
+    PxG::worldBounds->set(-10, -10, 436, 260);
+    PxG::worldDivisions = 6;
+    run(box(-20, -20, 500, 300));
+    EXPECT_EQ(PxQuadTree::lastNodeCount(), 1u);
+    // One straddling the root's midlines is filed in each quadrant it touches, down to the leaves.
+    run(box(200, 110, 20, 20));
+    EXPECT_EQ(PxQuadTree::lastNodeCount(), 13u);
+}
+
+TEST_F(PxQuadTreeTest, MinimumSizeLimitsThePooledTreesDepth) {
     struct Case {
         double width, height;
         int divisions, min, nodesForASmallObject;
@@ -203,15 +230,88 @@ TEST_F(PxQuadTreeTest, CollideSeparatesThroughTheDriver) {
     EXPECT_TRUE(body->isTouching(PxObject::FLOOR));
 }
 
+TEST_F(PxQuadTreeTest, RepeatedRunsFindTheSamePairs) {
+    // The buffers a run leaves behind are reused: nothing of one run leaks into the next.
+    const auto group = std::make_shared<PxGroup>();
+    for (int i = 0; i < 40; ++i) group->add(box(i * 10.0, 30, 12, 12));
+    const Pairs first = run(group);
+    // Each box overlaps the next along the row: 39 pairs, and the pair at 360 and 370 again, as both
+    // straddle the border between two leaves at x = 371.5.
+    EXPECT_EQ(first.size(), 40u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run(group), first);
+    PxQuadTree::clearCache();
+    EXPECT_EQ(run(group), first);
+    EXPECT_TRUE(run(box(0, 0), box(300, 200)).empty());
+}
+
+TEST_F(PxQuadTreeTest, ANestedRunLeavesTheOuterOneWithoutCallbacks) {
+    // The game's world collision separates from inside its notify callback: the outer run goes on
+    // without callbacks, so a pair met again in another node is counted but neither processed nor
+    // notified.
+    auto wallObject = box(200, 0, 16, 200);  // across the root's vertical midline at x = 208
+    auto body = box(204, 100, 8, 8);         // across it too, and falling across the midline at y = 120
+    body->update(0);
+    body->y = 116;
+    int processedPairs = 0, notified = 0, nestedPairs = 0;
+    const auto process = [&](const PxObjectPtr&, const PxObjectPtr&) {
+        ++processedPairs;
+        return true;
+    };
+    const auto notify = [&](const PxObjectPtr& a, const PxObjectPtr& b) {
+        ++notified;
+        PxG::overlap(a, b, [&](const PxObjectPtr&, const PxObjectPtr&) { ++nestedPairs; });
+    };
+    EXPECT_TRUE(PxG::overlap(wallObject, body, notify, process));
+    EXPECT_EQ(processedPairs, 1);
+    EXPECT_EQ(notified, 1);
+    EXPECT_GT(nestedPairs, 1);
+
+    // Without the nested run every node's pair goes through both callbacks.
+    processedPairs = notified = 0;
+    EXPECT_TRUE(PxG::overlap(
+        wallObject, body, [&](const PxObjectPtr&, const PxObjectPtr&) { ++notified; }, process));
+    EXPECT_EQ(processedPairs, nestedPairs);
+    EXPECT_EQ(notified, nestedPairs);
+}
+
+TEST_F(PxQuadTreeTest, TheDriverFindsThePooledTreesPairsInItsOrder) {
+    // A crowd in a band across the middle border and many others, and a wall the size of the level (filed
+    // into the nodes along the world's margin) against it.
+    const auto crowd = std::make_shared<PxGroup>();
+    for (int i = 0; i < 60; ++i) crowd->add(box((i * 37) % 420 - 8.0, (i * 7) % 60 + 90.0, 14 + i % 9, 12));
+    const auto wide = box(0, 0, 416, 240);
+    const std::pair<std::shared_ptr<PxBasic>, std::shared_ptr<PxBasic>> runs[] = {
+        {crowd, nullptr}, {wide, crowd}, {crowd, wide}};
+    for (const auto& [a, b] : runs) {
+        Pairs pooledPairs;
+        const auto root = PxQuadTree::recycle(-10, -10, 436, 260);
+        root->load(a, b, [&](const PxObjectPtr& o1, const PxObjectPtr& o2) {
+            pooledPairs.emplace_back(o1.get(), o2.get());
+        });
+        root->execute();
+        root->destroy();
+        ASSERT_FALSE(pooledPairs.empty());
+        EXPECT_EQ(run(a, b), pooledPairs);
+        EXPECT_EQ(run(a, b), pooledPairs);  // the second time from the kept first side
+    }
+}
+
 TEST_F(PxQuadTreeTest, NodesAreReusedFromTheCaches) {
     const auto group = std::make_shared<PxGroup>();
     for (int i = 0; i < 40; ++i) group->add(box(i * 10.0, (i % 4) * 50.0, 12, 12));
-    run(group);
+    // The pooled tree built and released as the driver's own buffers are.
+    const auto pooled = [&] {
+        const auto root = PxQuadTree::recycle(-10, -10, 436, 260);
+        root->load(group);
+        root->execute();
+        root->destroy();
+    };
+    pooled();
     const int trees = PxQuadTree::_NUM_CACHED_QUAD_TREES;
     const int lists = PxLinkedList::_NUM_CACHED_FLX_LIST;
     EXPECT_GT(trees, 1);
     EXPECT_GT(lists, 40);
-    for (int i = 0; i < 3; ++i) run(group);
+    for (int i = 0; i < 3; ++i) pooled();
     EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, trees);
     EXPECT_EQ(PxLinkedList::_NUM_CACHED_FLX_LIST, lists);
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <queue>
+#include <tuple>
 #include <unordered_set>
 
 namespace levels::solver {
@@ -70,18 +71,48 @@ bool finished(const Outcome& outcome, bool withCoin) {
 
 }  // namespace
 
-Probe playMacro(Simulation& sim, const Macro& macro) {
+namespace {
+
+// Plays the macro's steps from `from` on (the ones before are played already), calling after(n) once n steps
+// of it have been played.
+template <class After>
+Probe playMacroFrom(Simulation& sim, const Macro& macro, std::size_t from, After&& after) {
     Probe probe;
-    for (const auto input : macro.steps) {
+    probe.steps = static_cast<std::int32_t>(from);
+    for (auto i = from; i < macro.steps.size(); ++i) {
         if (sim.status() != Status::playing) break;
-        sim.step(input);
+        sim.step(macro.steps[i]);
         ++probe.steps;
+        after(i + 1);
     }
     probe.status = sim.status();
     probe.coin = sim.hasCoin();
     probe.key = sim.key();
     probe.player = sim.player();
     return probe;
+}
+
+// How many steps two macros begin with in common.
+std::size_t shared(const Macro& a, const Macro& b) {
+    std::size_t n = 0;
+    while (n < a.steps.size() && n < b.steps.size() && a.steps[n] == b.steps[n]) ++n;
+    return n;
+}
+
+// For each macro, the lengths of its beginnings that a later macro shares (at least two steps): a copy there
+// lets the later one go on from it instead of playing them again.
+std::vector<std::vector<std::size_t>> sharedBeginnings(const std::vector<Macro>& macros) {
+    std::vector<std::vector<std::size_t>> lengths(macros.size());
+    for (std::size_t m = 0; m < macros.size(); ++m)
+        for (auto k = m + 1; k < macros.size(); ++k)
+            if (const auto n = shared(macros[m], macros[k]); n >= 2) lengths[m].push_back(n);
+    return lengths;
+}
+
+}  // namespace
+
+Probe playMacro(Simulation& sim, const Macro& macro) {
+    return playMacroFrom(sim, macro, 0, [](std::size_t) {});
 }
 
 std::vector<Probe> ReplayExpander::expand(const std::vector<Input>& prefix,
@@ -161,15 +192,31 @@ std::vector<Probe> SnapshotExpander::expand(const std::vector<Input>& prefix,
         return probes;
     }
     const auto saved = it->second;
+    const auto beginnings = sharedBeginnings(macros);
+    // Copies taken along the macros: after how many of which macro's steps.
+    std::vector<std::tuple<std::size_t, std::size_t, std::shared_ptr<const Saved>>> along;
     std::vector<Probe> probes;
     probes.reserve(macros.size());
     for (std::size_t m = 0; m < macros.size(); ++m) {
+        auto start = saved;
+        std::size_t from = 0;
+        for (const auto& [earlier, n, copy] : along) {
+            if (n > from && shared(macros[earlier], macros[m]) >= n) {
+                start = copy;
+                from = n;
+            }
+        }
         if (m > 0) {
-            _sim.restore(*saved);
+            _sim.restore(*start);
             ++restores;
         }
-        probes.push_back(playMacro(_sim, macros[m]));
-        simulated += probes.back().steps;
+        const auto keep = [&](std::size_t n) {
+            if (n <= from || std::find(beginnings[m].begin(), beginnings[m].end(), n) == beginnings[m].end())
+                return;
+            if (auto copy = _sim.save()) along.emplace_back(m, n, std::move(copy));
+        };
+        probes.push_back(playMacroFrom(_sim, macros[m], from, keep));
+        simulated += probes.back().steps - static_cast<std::int32_t>(from);
     }
     return probes;
 }

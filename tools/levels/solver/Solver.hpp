@@ -81,7 +81,9 @@ private:
 };
 
 // Plays each macro from a saved copy of the prefix's situation: the prefix is played once, from the nearest
-// situation saved before (or the start), and saved for the macros and for the routes that go on from it.
+// situation saved before (or the start), and saved for the macros and for the routes that go on from it. A
+// macro that begins as an earlier one does (a full jump and a jump-throw) goes on from a copy taken along
+// the earlier one, so shared steps are played once.
 // Saved situations are kept up to maxBytes, the oldest dropped first. Where the simulation cannot save one it
 // replays from the start as ReplayExpander does.
 class SnapshotExpander : public Expander {
