@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -455,6 +456,8 @@ int main(int argc, char** argv) {
     bool makeTable = false, check = false, refresh = false, idle = false, reach = false;
     int onlyWorld = 0;
     std::vector<std::string> levelNames;
+    // Commands that take options run once every argument is read, so options may stand on either side.
+    std::optional<std::string> adoptFile, windowFile, shortcutLevel;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--goal-only") {
@@ -464,7 +467,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--trace" && i + 1 < argc) {
             return trace(argv[++i]);
         } else if (arg == "--adopt" && i + 1 < argc) {
-            return adopt(argv[++i], options);
+            adoptFile = argv[++i];
         } else if (arg == "--overview" && i + 2 < argc) {
             const fs::path file = argv[++i];
             const int world = std::atoi(argv[++i]);
@@ -479,14 +482,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--windows") {
             refresh = true;
         } else if (arg == "--window" && i + 1 < argc) {
-            return window(argv[++i], options);
+            windowFile = argv[++i];
         } else if (arg == "--shortcuts" && i + 1 < argc) {
-            try {
-                return shortcuts(argv[++i], options);
-            } catch (const std::exception& error) {
-                std::cerr << "pikon_solve: " << error.what() << '\n';
-                return 1;
-            }
+            shortcutLevel = argv[++i];
         } else if (arg == "--check") {
             check = true;
         } else if (arg == "--world" && i + 1 < argc) {
@@ -513,7 +511,12 @@ int main(int argc, char** argv) {
             levelNames.push_back(arg);
         }
     }
+    if (int(adoptFile.has_value()) + int(windowFile.has_value()) + int(shortcutLevel.has_value()) > 1)
+        return usage();
+    if (adoptFile) return adopt(*adoptFile, options);
+    if (windowFile) return window(*windowFile, options);
     try {
+        if (shortcutLevel) return shortcuts(*shortcutLevel, options);
         if (makeTable) return levelNames.empty() ? table(check, refresh, onlyWorld) : usage();
         if (idle) return levelNames.empty() ? idleCommand(LEVEL_SOURCES_DIR, onlyWorld) : usage();
         if (reach)
