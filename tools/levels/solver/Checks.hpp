@@ -12,10 +12,10 @@ namespace levels::solver {
 
 class PlaySimulation;
 
-// The one switch: while the level designers are still fixing levels, the checks below report what they find
-// and pass; set it to make a spawn kill, a level sharing more than MAX_SHARED_WALLS of its walls or leaving
-// less than MIN_OPEN_SHARE open fail `pikon_solve --idle` and `pikon_solve --table --check`.
-inline constexpr bool LEVEL_CHECKS_FAIL = false;
+// A spawn kill, a level sharing more than MAX_SHARED_WALLS of its walls or leaving less than MIN_OPEN_SHARE
+// open fails `pikon_solve --idle` and `pikon_solve --table --check`; cleared, the checks only report (for a
+// time when many levels are being rebuilt at once).
+inline constexpr bool LEVEL_CHECKS_FAIL = true;
 inline constexpr double MAX_SHARED_WALLS = 0.75;
 inline constexpr double MIN_OPEN_SHARE = 0.45;
 // Steps of 1/60 s the player stands still at the entrance: 20 s.
