@@ -48,12 +48,18 @@ TEST(DifficultyTable, RowsGiveMeasuresRowsAndWindows) {
               std::string::npos);
 }
 
-TEST(StoredWindows, ReadBackAsWrittenAndTiedToTheirReplay) {
+TEST(StoredWindows, ReadBackAsWrittenAndTiedToTheirReplayAndLevel) {
     StoredWindows stored{
         replayHash({0, JUMP, JUMP, RIGHT}),
-        {{PressWindow::jump, 1, 0, 4}, {PressWindow::direction, 3, 2, 20}, {PressWindow::weapon, 7, 1, 1}}};
+        {{PressWindow::jump, 1, 0, 4}, {PressWindow::direction, 3, 2, 20}, {PressWindow::weapon, 7, 1, 1}},
+        levelHash("name Steps\n#..#\n")};
     const auto back = parseWindows(formatWindows(stored), "w");
     EXPECT_EQ(back.replayHash, stored.replayHash);
+    EXPECT_EQ(back.levelHash, stored.levelHash);
+    // A level changed under an unchanged replay (one wall cell) needs its windows again.
+    EXPECT_NE(levelHash("name Steps\n#.##\n"), stored.levelHash);
+    // A file from before the level was hashed reads as worked out for no level.
+    EXPECT_EQ(parseWindows("replay 0123456789abcdef\njump 1 2 3\n", "w").levelHash, 0u);
     ASSERT_EQ(back.presses.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(back.presses[i].kind, stored.presses[i].kind);
@@ -70,6 +76,7 @@ TEST(StoredWindows, ReadBackAsWrittenAndTiedToTheirReplay) {
     } broken[] = {
         {"jump 1 0 4\n", "w: no 'replay' line"},
         {"replay 12\n", "w:1: expected 'replay' and 16 hex digits"},
+        {"replay 0123456789abcdef\nlevel 0123456789abcdeg\n", "w:2: expected 'level' and 16 hex digits"},
         {"replay 0123456789abcdef\nhop 1 2 3\n", "w:2: unknown line 'hop 1 2 3'"},
         {"replay 0123456789abcdef\n# note\njump 1 -2 3\n", "w:3: expected KIND STEP SOONER LATER"},
         {"replay 0123456789abcdef\njump 1 2\n", "w:2: expected KIND STEP SOONER LATER"},

@@ -56,6 +56,12 @@ std::uint64_t replayHash(const std::vector<Input>& inputs) {
     return (h ^ inputs.size()) * 0x100000001b3ull;
 }
 
+std::uint64_t levelHash(std::string_view source) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const unsigned char c : source) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
 const char* pressName(PressWindow::Kind kind) {
     switch (kind) {
         case PressWindow::jump:
@@ -75,6 +81,8 @@ std::string formatWindows(const StoredWindows& stored) {
         "# written by pikon_solve --table: each press of the replay (the step it starts at) and the steps "
         "its\n"
         "# start may move sooner and later with the replay still finishing\n";
+    text += line;
+    std::snprintf(line, sizeof line, "level %016llx\n", static_cast<unsigned long long>(stored.levelHash));
     text += line;
     for (const auto& press : stored.presses) {
         std::snprintf(line, sizeof line, "%s %d %d %d\n", pressName(press.kind), press.step, press.earlier,
@@ -97,13 +105,13 @@ StoredWindows parseWindows(const std::string& text, const std::string& source) {
         std::istringstream words(line);
         std::string word;
         words >> word;
-        if (word == "replay") {
+        if (word == "replay" || word == "level") {
             std::string hex;
             if (!(words >> hex) || hex.size() != 16 ||
                 hex.find_first_not_of("0123456789abcdef") != std::string::npos)
-                fail("expected 'replay' and 16 hex digits");
-            stored.replayHash = std::stoull(hex, nullptr, 16);
-            hashed = true;
+                fail("expected '" + word + "' and 16 hex digits");
+            (word == "replay" ? stored.replayHash : stored.levelHash) = std::stoull(hex, nullptr, 16);
+            hashed = hashed || word == "replay";
             continue;
         }
         PressWindow press;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/levels/solver/Checks.hpp"
@@ -33,13 +34,17 @@ struct TableRow {
     double open = 0;
 };
 
-// The stored timing windows of one replay (replays/W-L.windows): the windows of its presses, with a hash of
-// the replay they were worked out for, so that a changed replay is seen to need them again.
+// The stored timing windows of one replay (replays/W-L.windows): the windows of its presses, with hashes of
+// the replay and of the level source they were worked out for, so that a change to either is seen to need
+// them again (0: no level hash stored, as in files from before it was kept).
 struct StoredWindows {
     std::uint64_t replayHash = 0;
     std::vector<PressWindow> presses;
+    std::uint64_t levelHash = 0;
 };
 std::uint64_t replayHash(const std::vector<Input>& inputs);
+// The level source's text, hashed as the windows file keeps it.
+std::uint64_t levelHash(std::string_view source);
 std::string formatWindows(const StoredWindows& stored);
 // Throws std::runtime_error naming source and line for a malformed text.
 StoredWindows parseWindows(const std::string& text, const std::string& source);

@@ -391,7 +391,11 @@ bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh)
         const auto windowFile = fs::path(REPLAYS_DIR) / (level + ".windows");
         std::optional<StoredWindows> stored;
         if (fs::exists(windowFile)) stored = parseWindows(readFile(windowFile), windowFile.string());
-        const bool stale = !stored || stored->replayHash != replayHash(replayed.steps);
+        const auto levelKey = levelHash(readFile(source));
+        const auto fits = [&](const StoredWindows& kept) {
+            return kept.replayHash == replayHash(replayed.steps) && kept.levelHash == levelKey;
+        };
+        const bool stale = !stored || !fits(*stored);
         if (check) {
             if (stale) {
                 std::cout << level << "  its timing windows are " << (stored ? "stale" : "missing")
@@ -399,15 +403,15 @@ bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh)
                 sound = false;
             }
         } else if ((stale || refresh) && goal && coin) {
-            StoredWindows fresh{replayHash(replayed.steps), windows(sim, replayed.steps, WindowOptions{})};
+            StoredWindows fresh{replayHash(replayed.steps), windows(sim, replayed.steps, WindowOptions{}),
+                                levelKey};
             if (!stored || formatWindows(*stored) != formatWindows(fresh)) {
                 writeFile(windowFile, formatWindows(fresh));
                 std::cout << level << "  wrote " << windowFile.filename().string() << '\n';
             }
             stored = fresh;
         }
-        if (stored && stored->replayHash == replayHash(replayed.steps))
-            row.windows = summarise(stored->presses);
+        if (stored && fits(*stored)) row.windows = summarise(stored->presses);
         rows.push_back(row);
     }
     return sound;
