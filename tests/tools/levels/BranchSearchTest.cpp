@@ -138,6 +138,20 @@ TEST(BranchSearchText, BranchPointsRestsAndLines) {
     EXPECT_LT(noThrows.maxThrows, 0);
     EXPECT_EQ(noThrows.maxRoute, 6);
 
+    // What counts as a shortcut against a rest of 100 steps and 2 throws.
+    const struct {
+        Difficulty found;
+        bool shortcut;
+    } cases[] = {
+        {{100, 1, 0}, true},   // one throw fewer, as long
+        {{69, 2, 0}, true},    // the same throws, under 70 % of the steps
+        {{70, 2, 0}, false},   // at 70 %
+        {{105, 2, 0}, false},  // longer: what a step-bounded search may hand back once tidied
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cheaper(c.found, {100, 2, 0}, options.ratio), c.shortcut)
+            << c.found.steps << " " << c.found.throws;
+
     BranchShortcut shortcut;
     shortcut.step = 132;
     shortcut.found = {255, 0, 2};

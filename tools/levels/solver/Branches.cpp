@@ -40,6 +40,11 @@ Difficulty measureFrom(const std::vector<Input>& route, std::int32_t step) {
     return d;
 }
 
+bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio) {
+    return found.throws < rest.throws ||
+           found.steps < static_cast<std::int32_t>(std::ceil(rest.steps * ratio));
+}
+
 SearchOptions branchSearch(const std::vector<Input>& route, std::int32_t step, bool withCoin,
                            const BranchOptions& options) {
     SearchOptions search;
@@ -115,7 +120,7 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
                 search.throwsFreeUnder = 0;
                 search.maxRoute = SearchOptions{}.maxRoute;
             }
-            if (!best) continue;
+            if (!best || !cheaper(best->found, best->rest, options.ratio)) continue;
             shortcuts.push_back(*best);
             if (found) found(*best);
         }

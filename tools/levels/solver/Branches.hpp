@@ -39,6 +39,10 @@ std::vector<std::int32_t> branchPoints(const std::vector<Input>& route, std::int
 // The route's difficulty from step on: its steps, and the jump and weapon presses that start there or later.
 Difficulty measureFrom(const std::vector<Input>& route, std::int32_t step);
 
+// Whether a route found from a branch point is a shortcut against the route's rest: fewer throws, or under
+// ratio of its steps (a search bounded by steps may still hand back a longer route once it is tidied).
+bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio);
+
 // The search a branch point starts: from the route's first step inputs, for a route to the goal (by way of
 // the coin when withCoin) with fewer presses than the rest has or under ratio of its steps.
 SearchOptions branchSearch(const std::vector<Input>& route, std::int32_t step, bool withCoin,
