@@ -13,6 +13,70 @@
 
 namespace pxe::system {
 
+// Filing, shared by both trees ---------------------------------------------------------------------------
+
+namespace {
+
+struct Hull {
+    double left, top, right, bottom;
+};
+
+// The box an object is filed by: its swept hull, not its end box, so that an object that passed through
+// another during the step shares a node with it and is tested against it.
+Hull sweptHull(const PxObject& object) {
+    return {std::min(object.x, object.last->x), std::min(object.y, object.last->y),
+            std::max(object.x, object.last->x) + object.get_width(),
+            std::max(object.y, object.last->y) + object.get_height()};
+}
+
+// The children a hull goes on into below a node it does not cover (0 north-west, 1 north-east, 2 south-east,
+// 3 south-west, in that order): the one quadrant it lies strictly inside, else every quadrant it overlaps.
+struct ChildSlots {
+    std::array<std::size_t, 4> slots{};
+    std::size_t count = 0;
+};
+ChildSlots childSlots(const Hull& o, const Hull& node, double midX, double midY) {
+    if (node.left < o.left && o.right < midX) {
+        if (node.top < o.top && o.bottom < midY) return {{0}, 1};
+        if (o.top > midY && o.bottom < node.bottom) return {{3}, 1};
+    }
+    if (o.left > midX && o.right < node.right) {
+        if (node.top < o.top && o.bottom < midY) return {{1}, 1};
+        if (o.top > midY && o.bottom < node.bottom) return {{2}, 1};
+    }
+    ChildSlots across;
+    if (o.right > node.left && o.left < midX && o.bottom > node.top && o.top < midY)
+        across.slots[across.count++] = 0;
+    if (o.right > midX && o.left < node.right && o.bottom > node.top && o.top < midY)
+        across.slots[across.count++] = 1;
+    if (o.right > midX && o.left < node.right && o.bottom > midY && o.top < node.bottom)
+        across.slots[across.count++] = 2;
+    if (o.right > node.left && o.left < midX && o.bottom > midY && o.top < node.bottom)
+        across.slots[across.count++] = 3;
+    return across;
+}
+
+bool covers(const Hull& o, const Hull& node) {
+    return o.left <= node.left && o.right >= node.right && o.top <= node.top && o.bottom >= node.bottom;
+}
+
+// Calls file with objectOrGroup, or, for a group, with each existing member, through groups within groups.
+template <class File>
+void eachFiled(const std::shared_ptr<PxBasic>& objectOrGroup, const File& file) {
+    const auto group = group::PxBaseTypedGroup::resolveGroup(objectOrGroup);
+    if (!group) {
+        file(objectOrGroup);
+        return;
+    }
+    const std::size_t count = group->slotCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto member = group->basicMember(i);
+        if (member && member->exists) eachFiled(member, file);
+    }
+}
+
+}  // namespace
+
 // List nodes --------------------------------------------------------------------------------------------
 
 PxLinkedList::~PxLinkedList() {
@@ -133,8 +197,8 @@ std::size_t lastNodes = 0;
 struct Run {
     Buffers& b;
     std::size_t list = A_LIST;
-    // The bounds of the object being filed: its swept hull.
-    double oL = 0, oT = 0, oR = 0, oB = 0;
+    // The bounds of the object being filed.
+    Hull hull{};
     std::int32_t object = NONE;
 
     std::int32_t addNode(double x, double y, double width, double height, std::int32_t parent) {
@@ -178,16 +242,7 @@ struct Run {
 
     void add(const std::shared_ptr<PxBasic>& objectOrGroup, std::size_t into) {
         list = into;
-        const auto group = group::PxBaseTypedGroup::resolveGroup(objectOrGroup);
-        if (!group) {
-            insert(objectOrGroup);
-            return;
-        }
-        const std::size_t count = group->slotCount();
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto member = group->basicMember(i);
-            if (member && member->exists) add(member, into);
-        }
+        eachFiled(objectOrGroup, [this](const std::shared_ptr<PxBasic>& basic) { insert(basic); });
     }
 
     void insert(const std::shared_ptr<PxBasic>& basic) {
@@ -196,12 +251,7 @@ struct Run {
         if (!found || !found->exists || found->allowCollisions == 0 || !found->last) return;
         object = static_cast<std::int32_t>(b.objects.size());
         b.objects.emplace_back(basic, found);
-        // Filed by its swept hull, not its end box: an object that passed through another during the step
-        // must share a node with it to be tested against it.
-        oL = std::min(found->x, found->last->x);
-        oT = std::min(found->y, found->last->y);
-        oR = std::max(found->x, found->last->x) + found->get_width();
-        oB = std::max(found->y, found->last->y) + found->get_height();
+        hull = sweptHull(*found);
         addObject(0);
     }
 
@@ -215,29 +265,17 @@ struct Run {
 
     void addObject(std::int32_t node) {
         const Node n = at(node);
-        if (!n.canSubdivide || (oL <= n.left && oR >= n.right && oT <= n.top && oB >= n.bottom)) {
+        const Hull bounds{n.left, n.top, n.right, n.bottom};
+        if (!n.canSubdivide || covers(hull, bounds)) {
             addToList(node);
             return;
         }
-
-        // Strictly inside one quadrant: that child only.
-        if (n.left < oL && oR < n.midX) {
-            if (n.top < oT && oB < n.midY) return addObject(child(node, 0, n.left, n.top));
-            if (oT > n.midY && oB < n.bottom) return addObject(child(node, 3, n.left, n.midY));
+        const auto below = childSlots(hull, bounds, n.midX, n.midY);
+        for (std::size_t i = 0; i < below.count; ++i) {
+            const auto slot = below.slots[i];
+            addObject(
+                child(node, slot, slot == 1 || slot == 2 ? n.midX : n.left, slot >= 2 ? n.midY : n.top));
         }
-        if (oL > n.midX && oR < n.right) {
-            if (n.top < oT && oB < n.midY) return addObject(child(node, 1, n.midX, n.top));
-            if (oT > n.midY && oB < n.bottom) return addObject(child(node, 2, n.midX, n.midY));
-        }
-
-        // Across a border: every child it overlaps.
-        if (oR > n.left && oL < n.midX && oB > n.top && oT < n.midY) addObject(child(node, 0, n.left, n.top));
-        if (oR > n.midX && oL < n.right && oB > n.top && oT < n.midY)
-            addObject(child(node, 1, n.midX, n.top));
-        if (oR > n.midX && oL < n.right && oB > n.midY && oT < n.bottom)
-            addObject(child(node, 2, n.midX, n.midY));
-        if (oR > n.left && oL < n.midX && oB > n.midY && oT < n.bottom)
-            addObject(child(node, 3, n.left, n.midY));
     }
 
     void addToList(std::int32_t node) {
@@ -463,16 +501,7 @@ void PxQuadTree::load(const std::shared_ptr<PxBasic>& objectOrGroup1,
 
 void PxQuadTree::add(const std::shared_ptr<PxBasic>& objectOrGroup, std::int32_t list) {
     _list = list;
-    const auto group = group::PxBaseTypedGroup::resolveGroup(objectOrGroup);
-    if (!group) {
-        insert(objectOrGroup);
-        return;
-    }
-    const std::size_t count = group->slotCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto member = group->basicMember(i);
-        if (member && member->exists) add(member, list);
-    }
+    eachFiled(objectOrGroup, [this](const std::shared_ptr<PxBasic>& basic) { insert(basic); });
 }
 
 void PxQuadTree::insert(const std::shared_ptr<PxBasic>& basic) {
@@ -481,12 +510,11 @@ void PxQuadTree::insert(const std::shared_ptr<PxBasic>& basic) {
     if (!object || !object->exists || object->allowCollisions == 0 || !object->last) return;
     const PxObjectPtr shared(basic, object);
     _object = &shared;
-    // Filed by its swept hull, not its end box: an object that passed through another during the step
-    // must share a node with it to be tested against it.
-    _objectLeftEdge = std::min(object->x, object->last->x);
-    _objectTopEdge = std::min(object->y, object->last->y);
-    _objectRightEdge = std::max(object->x, object->last->x) + object->get_width();
-    _objectBottomEdge = std::max(object->y, object->last->y) + object->get_height();
+    const auto hull = sweptHull(*object);
+    _objectLeftEdge = hull.left;
+    _objectTopEdge = hull.top;
+    _objectRightEdge = hull.right;
+    _objectBottomEdge = hull.bottom;
     addObject();
 }
 
@@ -497,43 +525,21 @@ std::shared_ptr<PxQuadTree>& PxQuadTree::child(std::shared_ptr<PxQuadTree>& slot
 }
 
 void PxQuadTree::addObject() {
-    const double oL = _objectLeftEdge, oT = _objectTopEdge, oR = _objectRightEdge, oB = _objectBottomEdge;
-    if (!_canSubdivide || (oL <= _leftEdge && oR >= _rightEdge && oT <= _topEdge && oB >= _bottomEdge)) {
+    const Hull hull{_objectLeftEdge, _objectTopEdge, _objectRightEdge, _objectBottomEdge};
+    const Hull bounds{_leftEdge, _topEdge, _rightEdge, _bottomEdge};
+    if (!_canSubdivide || covers(hull, bounds)) {
         addToList();
         return;
     }
-
-    // Strictly inside one quadrant: that child only.
-    if (_leftEdge < oL && oR < _midpointX) {
-        if (_topEdge < oT && oB < _midpointY) {
-            child(_northWestTree, _leftEdge, _topEdge)->addObject();
-            return;
-        }
-        if (oT > _midpointY && oB < _bottomEdge) {
-            child(_southWestTree, _leftEdge, _midpointY)->addObject();
-            return;
-        }
+    const std::array<std::shared_ptr<PxQuadTree>*, 4> trees{&_northWestTree, &_northEastTree, &_southEastTree,
+                                                            &_southWestTree};
+    const auto below = childSlots(hull, bounds, _midpointX, _midpointY);
+    for (std::size_t i = 0; i < below.count; ++i) {
+        const auto slot = below.slots[i];
+        child(*trees[slot], slot == 1 || slot == 2 ? _midpointX : _leftEdge,
+              slot >= 2 ? _midpointY : _topEdge)
+            ->addObject();
     }
-    if (oL > _midpointX && oR < _rightEdge) {
-        if (_topEdge < oT && oB < _midpointY) {
-            child(_northEastTree, _midpointX, _topEdge)->addObject();
-            return;
-        }
-        if (oT > _midpointY && oB < _bottomEdge) {
-            child(_southEastTree, _midpointX, _midpointY)->addObject();
-            return;
-        }
-    }
-
-    // Across a border: every child it overlaps.
-    if (oR > _leftEdge && oL < _midpointX && oB > _topEdge && oT < _midpointY)
-        child(_northWestTree, _leftEdge, _topEdge)->addObject();
-    if (oR > _midpointX && oL < _rightEdge && oB > _topEdge && oT < _midpointY)
-        child(_northEastTree, _midpointX, _topEdge)->addObject();
-    if (oR > _midpointX && oL < _rightEdge && oB > _midpointY && oT < _bottomEdge)
-        child(_southEastTree, _midpointX, _midpointY)->addObject();
-    if (oR > _leftEdge && oL < _midpointX && oB > _midpointY && oT < _bottomEdge)
-        child(_southWestTree, _leftEdge, _midpointY)->addObject();
 }
 
 void PxQuadTree::addToList() {
