@@ -59,17 +59,20 @@ protected:
     }
 };
 
+// The same depth limits for both trees: a world's size and divisions, the minimum node size they give and the
+// nodes a small object is filed through.
+struct DepthCase {
+    double width, height;
+    int divisions, min, nodesForASmallObject;
+};
+constexpr DepthCase DEPTH_CASES[] = {
+    {436, 260, 6, 58, 4},  // 436 x 260 > 218 x 130 > 109 x 65 > 54.5 x 32.5 (a leaf)
+    {416, 240, 6, 54, 4},
+    {100, 100, 1, 100, 1},  // the root itself is a leaf
+};
+
 TEST_F(PxQuadTreeTest, MinimumSizeLimitsTheDepth) {
-    struct Case {
-        double width, height;
-        int divisions, min, nodesForASmallObject;
-    };
-    const Case cases[] = {
-        {436, 260, 6, 58, 4},  // 436 x 260 > 218 x 130 > 109 x 65 > 54.5 x 32.5 (a leaf)
-        {416, 240, 6, 54, 4},
-        {100, 100, 1, 100, 1},  // the root itself is a leaf
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : DEPTH_CASES) {
         PxG::worldBounds->set(-10, -10, c.width, c.height);
         PxG::worldDivisions = c.divisions;
         run(box(0, 0, 1, 1));
@@ -87,16 +90,7 @@ TEST_F(PxQuadTreeTest, MinimumSizeLimitsTheDepth) {
 }
 
 TEST_F(PxQuadTreeTest, MinimumSizeLimitsThePooledTreesDepth) {
-    struct Case {
-        double width, height;
-        int divisions, min, nodesForASmallObject;
-    };
-    const Case cases[] = {
-        {436, 260, 6, 58, 4},  // 436 x 260 > 218 x 130 > 109 x 65 > 54.5 x 32.5 (a leaf)
-        {416, 240, 6, 54, 4},
-        {100, 100, 1, 100, 1},  // the root itself is a leaf
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : DEPTH_CASES) {
         PxQuadTree::clearCache();
         PxQuadTree::divisions = c.divisions;
         const auto root = PxQuadTree::recycle(-10, -10, c.width, c.height);
