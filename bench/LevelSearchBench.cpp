@@ -2,8 +2,9 @@
 // replay, with the game in the snapshot heap and, as the baseline, in the system heap; and going back to a
 // situation: a restart that builds the level again (what every search node paid before) beside the restore of
 // a saved copy and the save itself; and a situation of the search as a whole, with saves and restores that
-// touch only the pages the game wrote beside the baseline that copies and compares the whole heap. LEVEL
-// (default 1-25, the busiest) picks the level.
+// touch only the pages the game wrote beside the baseline that copies and compares the whole heap; and the
+// shortcut check's searches from the replay's branch points, sharing the macros' outcomes, beside each search
+// alone. LEVEL (default 1-25, the busiest) picks the level.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "MedianReporter.hpp"
+#include "tools/levels/solver/Branches.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Solver.hpp"
 #include "tools/replay/Replay.hpp"
@@ -121,6 +123,40 @@ BENCHMARK(BM_SituationWholeHeapBaseline)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// The shortcut check's searches from every branch point of the replay (a small budget each), sharing what the
+// macros did from each situation, beside the baseline where each search plays all its own.
+void branches(benchmark::State& state, bool shared) {
+    const auto inputs = committed();
+    if (inputs.empty()) return state.SkipWithError("no replay");
+    PlaySimulation sim(level(), "", true);
+    BranchOptions options;
+    options.budget = 20;
+    options.shared = shared;
+    BranchStats stats;
+    for (auto _ : state) {
+        stats = {};
+        benchmark::DoNotOptimize(searchBranches(sim, inputs, options, {}, &stats));
+    }
+    state.counters["searches"] = stats.searches;
+    state.counters["situations"] = static_cast<double>(stats.expanded);
+}
+void BM_BranchesShared(benchmark::State& state) {
+    branches(state, true);
+}
+BENCHMARK(BM_BranchesShared)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+void BM_BranchesAloneBaseline(benchmark::State& state) {
+    branches(state, false);
+}
+BENCHMARK(BM_BranchesAloneBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +178,11 @@ int main(int argc, char** argv) {
             "median CPU per situation of the search (20 a search): %.2f ms; baseline, the whole heap "
             "copied and compared: %.2f ms\n",
             m.at("BM_SituationWrittenPages") / 20, m.at("BM_SituationWholeHeapBaseline") / 20);
+    if (m.count("BM_BranchesShared") && m.count("BM_BranchesAloneBaseline"))
+        std::printf(
+            "median CPU of the branch searches of %s (20 situations each): %.0f ms; baseline, each "
+            "search alone: %.0f ms\n",
+            level().c_str(), m.at("BM_BranchesShared"), m.at("BM_BranchesAloneBaseline"));
     benchmark::Shutdown();
     return 0;
 }

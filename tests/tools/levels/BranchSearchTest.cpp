@@ -116,6 +116,36 @@ TEST_F(BranchSearch, FindsTheThrowFreeWayThatASearchFromTheStartMisses) {
     EXPECT_EQ(measure(found.inputs).throws, 0);
 }
 
+TEST_F(BranchSearch, ARouteBackOntoTheCommittedOneWithFewerThrowsGoesOnWithItsRest) {
+    PlaySimulation sim("1-2", MAP, true);
+    const auto committed = held({{60, 0}, {300, RIGHT}, {3, WEAPON}, {20, 0}, {300, LEFT}});
+    const auto played = play(sim, committed);
+    ASSERT_EQ(played.status, Status::goal);
+    const std::vector<Input> route(committed.begin(), committed.begin() + played.steps);
+
+    // One situation a search: far too few to reach the goal, enough to stand where the route stands after
+    // its throw, with none thrown.
+    BranchOptions options;
+    options.budget = 1;
+    options.every = 360;
+    BranchStats stats;
+    const auto shortcuts = searchBranches(sim, route, options, {}, &stats);
+    ASSERT_EQ(shortcuts.size(), 1u);
+    const auto& found = shortcuts.front();
+    EXPECT_EQ(found.step, 360);
+    EXPECT_EQ(found.found.throws, 0);
+    EXPECT_EQ(found.rest.throws, 1);
+    const auto replayed = play(sim, found.inputs);
+    EXPECT_EQ(replayed.status, Status::goal);
+    EXPECT_EQ(replayed.steps, static_cast<std::int32_t>(found.inputs.size()));
+    // It ends as the committed route does: the walk back to the goal.
+    ASSERT_GE(found.inputs.size(), 300u);
+    EXPECT_TRUE(std::equal(route.end() - 300, route.end(), found.inputs.end() - 300));
+    EXPECT_EQ(stats.branchPoints, 2);
+    EXPECT_GT(stats.searches, 0);
+    EXPECT_LE(stats.expanded, stats.searches);
+}
+
 TEST(BranchSearchText, BranchPointsRestsAndLines) {
     const auto route = held({{3, 0}, {4, RIGHT}, {3, WEAPON}, {2, JUMP}, {2, 0}, {3, WEAPON}});
     EXPECT_EQ(branchPoints(route, 0), (std::vector<std::int32_t>{0, 3, 7, 10, 12, 14}));

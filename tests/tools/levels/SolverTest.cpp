@@ -166,6 +166,37 @@ TEST(Solver, ForkedCopiesAndSavedSituationsSearchAsReplaysFromTheStartDo) {
     EXPECT_GT(snapshots.restores, 0);
 }
 
+TEST(Solver, SearchesSharingAnExpansionCacheFindWhatEachFindsAlone) {
+    // From the start and from a few steps in, to the goal and by way of the coin: the later searches meet
+    // situations the earlier ones expanded.
+    const std::vector<std::vector<Input>> starts = {{}, {RIGHT}, {RIGHT, RIGHT, JUMP, 0}};
+    for (const std::size_t maxBytes : {std::size_t{1} << 20, std::size_t{1}}) {
+        SCOPED_TRACE(maxBytes);
+        ToyLevel level(LEVEL, 2, true);
+        ExpansionCache cache(maxBytes);
+        std::int64_t sharedSteps = 0, aloneSteps = 0;
+        for (const auto& from : starts) {
+            for (const bool withCoin : {true, false}) {
+                auto o = options(withCoin);
+                o.from = from;
+                const auto alone = solve(level, MACROS, o);
+                o.cache = &cache;
+                const auto shared = solve(level, MACROS, o);
+                ASSERT_TRUE(shared.found);
+                EXPECT_EQ(shared.inputs, alone.inputs);
+                EXPECT_EQ(shared.expanded, alone.expanded);
+                sharedSteps += shared.simulated;
+                aloneSteps += alone.simulated;
+            }
+        }
+        EXPECT_EQ(cache.retries, 0);
+        if (maxBytes > 1) {
+            EXPECT_GT(cache.hits, 0);
+            EXPECT_LT(sharedSteps, aloneSteps / 2) << "the macros of known situations are not played again";
+        }
+    }
+}
+
 TEST(Solver, ReportsAWalledInGoalUnsolvableWithinItsBudget) {
     ToyLevel level({
         "############",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 namespace levels::solver {
 
@@ -15,6 +16,15 @@ std::int32_t pressesFrom(const std::vector<Input>& route, Input button, std::siz
     for (std::size_t i = from; i < route.size(); ++i)
         if ((route[i] & button) && (i == 0 || !(route[i - 1] & button))) ++count;
     return count;
+}
+
+// Where the player stands, to 2 px, with the coin: a search that comes to a place the route passes later may
+// go on with the route's rest from there.
+std::uint64_t place(Point player, bool coin) {
+    const auto cell = [](double v) {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / 2)) & 0xfffff);
+    };
+    return cell(player.x) << 21 | cell(player.y) << 1 | (coin ? 1 : 0);
 }
 
 }  // namespace
@@ -65,29 +75,89 @@ SearchOptions branchSearch(const std::vector<Input>& route, std::int32_t step, b
 
 std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<Input>& route,
                                            const BranchOptions& options,
-                                           const std::function<void(const BranchShortcut&)>& found) {
-    // Whether the coin is taken before each step; the route must finish.
+                                           const std::function<void(const BranchShortcut&)>& found,
+                                           BranchStats* stats) {
+    // Whether the coin is taken before each step, and the steps after which the route stands at each place;
+    // the route must finish.
     std::vector<bool> coinBefore{false};
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> stepsAt;
     sim.restart();
     coinBefore[0] = sim.hasCoin();
     for (const auto input : route) {
         if (sim.status() != Status::playing) break;
         sim.step(input);
         coinBefore.push_back(sim.hasCoin());
+        if (sim.status() == Status::playing)
+            stepsAt[place(sim.player(), sim.hasCoin())].push_back(
+                static_cast<std::int32_t>(coinBefore.size()) - 1);
     }
     if (sim.status() != Status::goal) return {};
     const auto played = static_cast<std::int32_t>(coinBefore.size()) - 1;
     const std::vector<Input> whole(route.begin(), route.begin() + played);
     const bool levelCoin = sim.coin().has_value();
     const auto macros = playerMacros();
+    ExpansionCache cache;
+    // The rest's measures from every step.
+    std::vector<Difficulty> restFrom;
+    for (std::int32_t i = 0; i <= played; ++i) restFrom.push_back(measureFrom(whole, i));
 
     std::vector<BranchShortcut> shortcuts;
     for (const auto step : branchPoints(whole, options.every)) {
+        const auto& rest = restFrom[static_cast<std::size_t>(step)];
+        // The branch point's situation, for playing routes on from it.
+        sim.restart();
+        for (std::int32_t i = 0; i < step; ++i) sim.step(whole[static_cast<std::size_t>(i)]);
+        const auto atBranch = sim.save();
+        const auto playOn = [&](const std::vector<Input>& inputs) {
+            if (!atBranch) return play(sim, inputs);
+            sim.restore(*atBranch);
+            Outcome outcome{Status::playing, step, false};
+            for (auto i = static_cast<std::size_t>(step);
+                 i < inputs.size() && sim.status() == Status::playing; ++i, ++outcome.steps)
+                sim.step(inputs[i]);
+            outcome.status = sim.status();
+            outcome.coin = sim.hasCoin();
+            return outcome;
+        };
         for (const bool withCoin : {false, true}) {
             if (withCoin && (!levelCoin || coinBefore[static_cast<std::size_t>(step)])) continue;
-            const auto searchOnce = [&](const SearchOptions& search) -> std::optional<BranchShortcut> {
+            // A place the route passes later, come to with fewer throws (or so much sooner that the whole is
+            // under the ratio): the route's rest is played on from there, and the whole is the search's find
+            // when it finishes and is cheaper.
+            const auto rejoin =
+                [&](std::vector<bool>& tried, const Probe& probe, std::int32_t throws, std::int32_t steps,
+                    const std::function<std::vector<Input>()>& inputs) -> std::optional<std::vector<Input>> {
+                const auto there = stepsAt.find(place(probe.player, probe.coin));
+                if (probe.status != Status::playing || there == stepsAt.end()) return std::nullopt;
+                for (const auto later : there->second) {
+                    const auto at = static_cast<std::size_t>(later);
+                    if (later <= step || tried[at]) continue;
+                    const auto& after = restFrom[at];
+                    if (!cheaper({steps + after.steps, throws + after.throws, 0}, rest, options.ratio))
+                        continue;
+                    tried[at] = true;
+                    auto joined = inputs();
+                    joined.insert(joined.end(), whole.begin() + later, whole.end());
+                    const auto outcome = playOn(joined);
+                    if (outcome.status == Status::goal && (outcome.coin || !withCoin) &&
+                        cheaper(measureFrom(joined, step), rest, options.ratio))
+                        return joined;
+                }
+                return std::nullopt;
+            };
+            const auto searchOnce = [&](SearchOptions search) -> std::optional<BranchShortcut> {
+                std::vector<bool> tried(whole.size() + 1, false);
+                if (options.shared) search.cache = &cache;
+                search.rejoin = [&](const Probe& probe, std::int32_t throws, std::int32_t steps,
+                                    const std::function<std::vector<Input>()>& inputs) {
+                    return rejoin(tried, probe, throws, steps, inputs);
+                };
                 SnapshotExpander expander(sim);
                 const auto result = solve(sim, expander, macros, search);
+                if (stats) {
+                    ++stats->searches;
+                    stats->expanded += result.expanded;
+                }
                 if (!result.found) return std::nullopt;
                 BranchShortcut shortcut;
                 shortcut.step = step;
@@ -95,14 +165,15 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
                 // The route to the goal takes the coin too when it was taken before the branch point.
                 shortcut.coin = levelCoin && play(sim, shortcut.inputs).coin;
                 shortcut.found = measureFrom(shortcut.inputs, step);
-                shortcut.rest = measureFrom(whole, step);
+                shortcut.rest = rest;
                 return shortcut;
             };
             auto search = branchSearch(whole, step, withCoin, options);
             std::optional<BranchShortcut> best;
             // A route without a throw first: the macros without the weapon leave far fewer situations, so
             // that search goes much further on its budget. Then the search for fewer throws or fewer steps;
-            // once it finds one, again for fewer throws than that, down to none.
+            // once it finds one, again for fewer throws than that, down to none (a route that rejoins the
+            // committed one keeps the throws of its rest, so any search may find one with some).
             const bool triedNone = search.maxThrows > 0;
             if (triedNone) {
                 auto none = search;
@@ -111,19 +182,27 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
                 if (const auto shortcut = searchOnce(none)) best = shortcut;
             }
             while (!best || best->found.throws > 0) {
+                if (best) {
+                    search.maxThrows = best->found.throws - 1;
+                    search.throwsFreeUnder = 0;
+                    search.maxRoute = SearchOptions{}.maxRoute;
+                    // A route without a throw is what the first search looked for.
+                    if (triedNone && search.maxThrows == 0) break;
+                }
                 const auto shortcut = searchOnce(search);
-                if (!shortcut) break;
+                if (!shortcut || (best && shortcut->found.throws >= best->found.throws)) break;
                 best = shortcut;
-                // A route without a throw is what the first search looked for.
-                if (shortcut->found.throws == 0 || (triedNone && shortcut->found.throws == 1)) break;
-                search.maxThrows = shortcut->found.throws - 1;
-                search.throwsFreeUnder = 0;
-                search.maxRoute = SearchOptions{}.maxRoute;
             }
             if (!best || !cheaper(best->found, best->rest, options.ratio)) continue;
             shortcuts.push_back(*best);
             if (found) found(*best);
         }
+    }
+    if (stats) {
+        stats->branchPoints = static_cast<std::int32_t>(branchPoints(whole, options.every).size());
+        stats->macrosKnown = cache.hits;
+        stats->nodesPlayed = cache.misses;
+        stats->retries = cache.retries;
     }
     return shortcuts;
 }
@@ -134,6 +213,15 @@ std::string describe(const std::string& level, const BranchShortcut& shortcut) {
                   "%s  from step %d  %s: %d throws, %d steps against the rest's %d throws, %d steps",
                   level.c_str(), shortcut.step, shortcut.coin ? "goal+coin" : "goal", shortcut.found.throws,
                   shortcut.found.steps, shortcut.rest.throws, shortcut.rest.steps);
+    return line;
+}
+
+std::string describe(const std::string& level, const BranchStats& stats) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%s  %d branch points, %d searches, %lld situations: %lld played, %lld macros known before",
+                  level.c_str(), stats.branchPoints, stats.searches, static_cast<long long>(stats.expanded),
+                  static_cast<long long>(stats.nodesPlayed), static_cast<long long>(stats.macrosKnown));
     return line;
 }
 

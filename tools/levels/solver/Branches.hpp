@@ -21,6 +21,8 @@ struct BranchOptions {
     std::int32_t every = 0;
     // A route shorter than this share of the rest's steps is a shortcut whatever it presses.
     double ratio = 0.7;
+    // The searches share what the macros did from each situation; false: each plays all its own.
+    bool shared = true;
 };
 
 struct BranchShortcut {
@@ -48,15 +50,32 @@ bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio);
 SearchOptions branchSearch(const std::vector<Input>& route, std::int32_t step, bool withCoin,
                            const BranchOptions& options);
 
+// What a level's branch searches cost.
+struct BranchStats {
+    std::int32_t branchPoints = 0;
+    std::int32_t searches = 0;
+    std::int64_t expanded = 0;     // situations, over all the searches
+    std::int64_t nodesPlayed = 0;  // of those, the ones whose macros (some or all) were played
+    std::int64_t macrosKnown = 0;  // macros not played: an earlier search had played them from there
+    std::int64_t retries = 0;      // searches run again alone: a route found by way of known macros missed
+};
+
 // Searches from every branch point of a route that finishes the level, and calls found with each shortcut as
 // it comes; the by-way-of-the-coin search only where the coin is still to be taken. A search that finds one
-// goes on for fewer throws than it has, and the one with the fewest is kept. Returns them all.
+// goes on for fewer throws than it has, and the one with the fewest is kept. The searches share what the
+// macros did from each situation, so a situation an earlier one expanded is not played again. A search that
+// comes, with fewer throws or far sooner, to a place the route passes later goes on with the route's rest
+// from there: the whole, when it finishes and is cheaper, is its find. Returns them all.
 std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<Input>& route,
                                            const BranchOptions& options,
-                                           const std::function<void(const BranchShortcut&)>& found = {});
+                                           const std::function<void(const BranchShortcut&)>& found = {},
+                                           BranchStats* stats = nullptr);
 
 // "4-14  from step 132  goal: 0 throws, 255 steps against the rest's 2 throws, 361 steps"
 std::string describe(const std::string& level, const BranchShortcut& shortcut);
+
+// "4-14  12 branch points, 30 searches, 60000 situations: 21000 played, 650000 macros known before"
+std::string describe(const std::string& level, const BranchStats& stats);
 
 // The one line a level's check ends with: "4-14  shortcuts: 3 (2 to the goal, 1 by way of the coin)  41 s" or
 // "4-14  shortcuts: none  41 s".

@@ -19,6 +19,7 @@ struct Node {
     std::int32_t steps = 0;  // route length to here
     bool coin = false;
     std::int32_t throws = 0;  // weapon presses on the route to here
+    std::uint64_t place = 0;  // the situation's key with the coin, as the expansion cache knows it
 };
 
 struct Entry {
@@ -221,6 +222,66 @@ std::vector<Probe> SnapshotExpander::expand(const std::vector<Input>& prefix,
     return probes;
 }
 
+const Probe* ExpansionCache::find(std::uint64_t situation, std::size_t m) const {
+    const auto it = _expanded.find(situation);
+    if (it == _expanded.end() || m >= it->second.known.size() || !it->second.known[m]) return nullptr;
+    return &it->second.probes[m];
+}
+
+void ExpansionCache::keep(std::uint64_t situation, std::size_t m, std::size_t macros, const Probe& probe) {
+    auto [it, added] = _expanded.try_emplace(situation);
+    auto& expanded = it->second;
+    if (added) {
+        expanded.probes.resize(macros);
+        expanded.known.resize(macros);
+        _bytes += macros * sizeof(Probe) + sizeof(Expanded) + 32;
+        _order.push_back(situation);
+    }
+    if (m >= expanded.known.size()) return;
+    expanded.probes[m] = probe;
+    expanded.known[m] = true;
+    while (_bytes > _maxBytes && _order.size() > 1) {
+        const auto oldest = _expanded.find(_order.front());
+        _bytes -= oldest->second.probes.size() * sizeof(Probe) + sizeof(Expanded) + 32;
+        _expanded.erase(oldest);
+        _order.pop_front();
+    }
+}
+
+namespace {
+
+// The probes of the played macros from a node: those the cache knows from it, the rest played (and kept).
+std::vector<Probe> expandNode(Expander& expander, ExpansionCache* cache, std::uint64_t place,
+                              const std::vector<Input>& prefix, const std::vector<Macro>& macros,
+                              const std::vector<std::size_t>& played,
+                              std::map<std::vector<std::size_t>, std::vector<Macro>>& subsets) {
+    std::vector<Probe> probes(played.size());
+    std::vector<std::size_t> missing, slots;
+    for (std::size_t p = 0; p < played.size(); ++p) {
+        if (const auto* known = cache ? cache->find(place, played[p]) : nullptr) {
+            probes[p] = *known;
+            ++cache->hits;
+        } else {
+            missing.push_back(played[p]);
+            slots.push_back(p);
+        }
+    }
+    if (missing.empty()) return probes;
+    if (cache) ++cache->misses;
+    auto& subset = subsets[missing];
+    if (subset.empty())
+        for (const auto m : missing) subset.push_back(macros[m]);
+    const auto fresh =
+        missing.size() == macros.size() ? expander.expand(prefix, macros) : expander.expand(prefix, subset);
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        probes[slots[i]] = fresh[i];
+        if (cache) cache->keep(place, missing[i], macros.size(), fresh[i]);
+    }
+    return probes;
+}
+
+}  // namespace
+
 Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macros,
              const SearchOptions& options) {
     Result result;
@@ -240,7 +301,7 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     };
     // The macros played from a node, by the indices of those its presses still allow.
     std::map<std::vector<std::size_t>, std::vector<Macro>> subsets;
-    std::vector<Node> nodes{Node{-1, -1, 0, start.coin, 0}};
+    std::vector<Node> nodes{Node{-1, -1, 0, start.coin, 0, situation(start)}};
     std::unordered_set<std::uint64_t> seen{situation(start)};
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     std::int64_t order = 0;
@@ -261,11 +322,8 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         std::vector<std::size_t> played;
         for (std::size_t m = 0; m < macros.size(); ++m)
             if (!overThrown(nodes[at].throws + macroThrows[m], nodes[at].steps)) played.push_back(m);
-        auto& subset = subsets[played];
-        if (subset.empty())
-            for (const auto m : played) subset.push_back(macros[m]);
-        const auto probes = played.size() == macros.size() ? expander.expand(prefix, macros)
-                                                           : expander.expand(prefix, subset);
+        const auto probes =
+            expandNode(expander, options.cache, nodes[at].place, prefix, macros, played, subsets);
         for (std::size_t p = 0; p < played.size(); ++p) {
             const auto m = played[p];
             const auto& probe = probes[p];
@@ -279,6 +337,14 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
                 result.inputs = prefix;
                 result.inputs.insert(result.inputs.end(), macros[m].steps.begin(),
                                      macros[m].steps.begin() + probe.steps);
+                // A route through situations another search expanded stands on their keys alone: played
+                // through, or searched again without them.
+                if (options.cache && !finished(play(sim, result.inputs), wantCoin)) {
+                    auto alone = options;
+                    alone.cache = nullptr;
+                    ++options.cache->retries;
+                    return solve(sim, expander, macros, alone);
+                }
                 return account();
             }
             const auto steps = nodes[at].steps + probe.steps;
@@ -286,7 +352,20 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
             if (overThrown(throws, steps)) continue;
             if (steps > options.maxRoute || !seen.insert(situation(probe, countThrows ? throws : 0)).second)
                 continue;
-            nodes.push_back(Node{at, static_cast<std::int32_t>(m), steps, probe.coin, throws});
+            if (options.rejoin) {
+                const auto inputs = [&] {
+                    auto all = prefix;
+                    all.insert(all.end(), macros[m].steps.begin(), macros[m].steps.begin() + probe.steps);
+                    return all;
+                };
+                if (auto joined = options.rejoin(probe, throws, steps, inputs)) {
+                    result.found = true;
+                    result.inputs = std::move(*joined);
+                    return account();
+                }
+            }
+            nodes.push_back(
+                Node{at, static_cast<std::int32_t>(m), steps, probe.coin, throws, situation(probe)});
             const double priority = distance(probe.player, target(probe.coin)) + options.stepWeight * steps;
             open.push({priority, order++, static_cast<std::int32_t>(nodes.size() - 1)});
         }

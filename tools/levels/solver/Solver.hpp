@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct Macro {
     std::string name;
     std::vector<Input> steps;
 };
+
+struct Probe;
+class ExpansionCache;
 
 struct SearchOptions {
     bool withCoin = false;
@@ -38,6 +42,15 @@ struct SearchOptions {
     // The search starts from the situation these inputs lead to; its routes begin with them, and their steps
     // and presses are counted from there.
     std::vector<Input> from;
+    // Where the macros led from situations met by earlier searches of the same level: a situation found
+    // there is not played again (the search is otherwise the same). Not owned; none: every one is played.
+    ExpansionCache* cache = nullptr;
+    // Asked at each new situation with the weapon presses and steps of the route to it and a way to get that
+    // route: a whole route that finishes the search by way of this situation (the search then ends with it),
+    // or nothing.
+    std::function<std::optional<std::vector<Input>>(const Probe&, std::int32_t throws, std::int32_t steps,
+                                                    const std::function<std::vector<Input>()>& route)>
+        rejoin;
 };
 
 struct Result {
@@ -57,6 +70,29 @@ struct Probe {
     bool coin = false;
     std::uint64_t key = 0;
     Point player;
+};
+
+// The probes of the macros from situations already expanded, by the situation's key (its place and the coin),
+// kept up to maxBytes, the oldest dropped first. Searches from nearby points of one route meet the same
+// situations again; a situation's key stands for what follows it within one search already.
+class ExpansionCache {
+public:
+    explicit ExpansionCache(std::size_t maxBytes = std::size_t{512} << 20) : _maxBytes(maxBytes) {}
+    // The probe of macro m of macros from the situation, if one was kept.
+    const Probe* find(std::uint64_t situation, std::size_t m) const;
+    void keep(std::uint64_t situation, std::size_t m, std::size_t macros, const Probe& probe);
+    // Macros found here, nodes that played some, found routes that did not finish when played.
+    std::int64_t hits = 0, misses = 0, retries = 0;
+
+private:
+    struct Expanded {
+        std::vector<Probe> probes;
+        std::vector<bool> known;
+    };
+    std::size_t _maxBytes;
+    std::size_t _bytes = 0;
+    std::unordered_map<std::uint64_t, Expanded> _expanded;
+    std::deque<std::uint64_t> _order;
 };
 
 // Plays one macro on from where sim stands, stopping at the goal or at death.

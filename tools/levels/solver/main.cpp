@@ -318,11 +318,13 @@ int shortcuts(const std::string& level, const Options& options) {
     const auto out = options.outGiven ? options.out : fs::path("shortcuts");
     fs::create_directories(out);
     for (const auto& shortcut : found) keepShortcut(level, shortcut, out);
-    const auto branched = searchBranches(sim, route, options.branches, [&](const BranchShortcut& shortcut) {
-        keepShortcut(level, shortcut, out);
-    });
+    BranchStats stats;
+    const auto branched = searchBranches(
+        sim, route, options.branches,
+        [&](const BranchShortcut& shortcut) { keepShortcut(level, shortcut, out); }, &stats);
     found.insert(found.end(), branched.begin(), branched.end());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+    std::cout << describe(level, stats) << std::endl;
     std::cout << summaryLine(level, found, took.count()) << std::endl;
     return found.empty() ? 0 : 3;
 }
