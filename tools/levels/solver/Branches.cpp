@@ -148,10 +148,14 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
             const auto searchOnce = [&](SearchOptions search) -> std::optional<BranchShortcut> {
                 std::vector<bool> tried(whole.size() + 1, false);
                 if (options.shared) search.cache = &cache;
-                search.rejoin = [&](const Probe& probe, std::int32_t throws, std::int32_t steps,
-                                    const std::function<std::vector<Input>()>& inputs) {
-                    return rejoin(tried, probe, throws, steps, inputs);
-                };
+                // Not to the goal alone while the coin is still to be taken: the route's rest there takes
+                // the coin, so leaving its detour out would be a way round every coin; the search by way of
+                // the coin rejoins instead.
+                if (withCoin || !levelCoin || coinBefore[static_cast<std::size_t>(step)])
+                    search.rejoin = [&](const Probe& probe, std::int32_t throws, std::int32_t steps,
+                                        const std::function<std::vector<Input>()>& inputs) {
+                        return rejoin(tried, probe, throws, steps, inputs);
+                    };
                 SnapshotExpander expander(sim);
                 const auto result = solve(sim, expander, macros, search);
                 if (stats) {
