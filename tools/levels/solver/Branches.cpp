@@ -136,6 +136,7 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
                     if (!cheaper({steps + after.steps, throws + after.throws, 0}, rest, options.ratio))
                         continue;
                     tried[at] = true;
+                    if (stats) ++stats->rejoins;
                     auto joined = inputs();
                     joined.insert(joined.end(), whole.begin() + later, whole.end());
                     const auto outcome = playOn(joined);
@@ -222,10 +223,13 @@ std::string describe(const std::string& level, const BranchShortcut& shortcut) {
 
 std::string describe(const std::string& level, const BranchStats& stats) {
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "%s  %d branch points, %d searches, %lld situations: %lld played, %lld macros known before",
-                  level.c_str(), stats.branchPoints, stats.searches, static_cast<long long>(stats.expanded),
-                  static_cast<long long>(stats.nodesPlayed), static_cast<long long>(stats.macrosKnown));
+    std::snprintf(
+        line, sizeof line,
+        "%s  %d branch points, %d searches, %lld situations: %lld played, %lld macros known before; "
+        "%lld rejoins played",
+        level.c_str(), stats.branchPoints, stats.searches, static_cast<long long>(stats.expanded),
+        static_cast<long long>(stats.nodesPlayed), static_cast<long long>(stats.macrosKnown),
+        static_cast<long long>(stats.rejoins));
     return line;
 }
 

@@ -58,6 +58,7 @@ struct BranchStats {
     std::int64_t nodesPlayed = 0;  // of those, the ones whose macros (some or all) were played
     std::int64_t macrosKnown = 0;  // macros not played: an earlier search had played them from there
     std::int64_t retries = 0;      // searches run again alone: a route found by way of known macros missed
+    std::int64_t rejoins = 0;      // routes played on with the route's rest from a place it passes later
 };
 
 // Searches from every branch point of a route that finishes the level, and calls found with each shortcut as
@@ -74,7 +75,8 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
 // "4-14  from step 132  goal: 0 throws, 255 steps against the rest's 2 throws, 361 steps"
 std::string describe(const std::string& level, const BranchShortcut& shortcut);
 
-// "4-14  12 branch points, 30 searches, 60000 situations: 21000 played, 650000 macros known before"
+// "4-14  12 branch points, 30 searches, 60000 situations: 21000 played, 650000 macros known before; 40
+// rejoins played"
 std::string describe(const std::string& level, const BranchStats& stats);
 
 // The one line a level's check ends with: "4-14  shortcuts: 3 (2 to the goal, 1 by way of the coin)  41 s" or
