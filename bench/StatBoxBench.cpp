@@ -4,6 +4,7 @@
 // store on the game thread, syncs and all. The stores and the report go to a temporary folder on disk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -89,13 +90,23 @@ void levelEnd(benchmark::State& state, std::size_t tries, bool onGameThread) {
     if (onGameThread) pxe::util::PxSave::setDefaultStore(std::make_shared<StoreOnGameThread>());
     seedStatistics(tries);
     helpers::StatBox stats;
+    // Times the game thread gave up the processor inside a level end: waits for the disk (a sync) and locks,
+    // against being pre-empted by other work, which a loaded machine adds to the wall time.
+    double blocked = 0, preempted = 0;
     for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
         stats.registerStats(12.34);
+        getrusage(RUSAGE_THREAD, &after);
+        blocked += static_cast<double>(after.ru_nvcsw - before.ru_nvcsw);
+        preempted += static_cast<double>(after.ru_nivcsw - before.ru_nivcsw);
         state.PauseTiming();
         kit::waitForWrites();
         state.ResumeTiming();
     }
     pxe::util::PxSave::setDefaultStore(std::make_shared<pxe::util::PxSharedObjectStore>());
+    state.counters["blocked"] = benchmark::Counter(blocked, benchmark::Counter::kAvgIterations);
+    state.counters["preempted"] = benchmark::Counter(preempted, benchmark::Counter::kAvgIterations);
     state.counters["store_bytes"] = static_cast<double>(fs::file_size("stores/pikonstats.sol"));
     double load[1] = {0};
     if (getloadavg(load, 1) == 1) state.counters["load_avg"] = load[0];
