@@ -1,21 +1,27 @@
 // The statistics at a level end (one try recorded: the store saved and stats.log rewritten) and at start (the
 // store read and checked), with every level of the catalogue at the tries cap, beside the same with one try a
-// level, in the same run. The stores and the report go to a temporary folder on disk.
+// level, in the same run. The level end hands the store to the kit's writer thread; its baseline writes the
+// store on the game thread, syncs and all. The stores and the report go to a temporary folder on disk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/util/PxSave.hpp"
 #include "engine/util/PxSaveValue.hpp"
+#include "engine/util/PxSharedObjectStore.hpp"
 #include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/StatBox.hpp"
 #include "kit/Assets.hpp"
+#include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
 #include "pikon_assets.hpp"
 
@@ -39,6 +45,7 @@ public:
         Reg::levelManager->setCurrentLevel(Reg::levelManager->worldArray[0][0]);
     }
     ~StatsFolder() {
+        kit::waitForWrites();
         Reg::resetStatics();
         kit::SharedObject::setStorageDirectory({});
         fs::current_path(_previous);
@@ -68,13 +75,41 @@ void seedStatistics(std::size_t tries) {
     stats.saveStats();
 }
 
-// One level end: a try recorded on level 1-1 at the cap the oldest try gives way, so the size stays.
-void levelEnd(benchmark::State& state, std::size_t tries) {
+// The baseline: the kit's stores with every write done on the calling thread, syncs and all.
+struct StoreOnGameThread : pxe::util::PxSharedObjectStore {
+    pxe::util::PxSaveStatus writeInBackground(const std::string& file, std::string text,
+                                              std::function<void(bool)>) override {
+        return write(file, text) ? pxe::util::PxSaveStatus::SUCCESS : pxe::util::PxSaveStatus::ERROR;
+    }
+};
+
+// One level end: a try recorded on level 1-1 at the cap the oldest try gives way, so the size stays. Level
+// ends are seconds apart in a game, so the previous write has landed (untimed) before the next level end.
+void levelEnd(benchmark::State& state, std::size_t tries, bool onGameThread) {
     StatsFolder folder;
+    if (onGameThread) pxe::util::PxSave::setDefaultStore(std::make_shared<StoreOnGameThread>());
     seedStatistics(tries);
     helpers::StatBox stats;
-    for (auto _ : state) stats.registerStats(12.34);
+    // Times the game thread gave up the processor inside a level end: waits for the disk (a sync) and locks,
+    // against being pre-empted by other work, which a loaded machine adds to the wall time.
+    double blocked = 0, preempted = 0;
+    for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        stats.registerStats(12.34);
+        getrusage(RUSAGE_THREAD, &after);
+        blocked += static_cast<double>(after.ru_nvcsw - before.ru_nvcsw);
+        preempted += static_cast<double>(after.ru_nivcsw - before.ru_nivcsw);
+        state.PauseTiming();
+        kit::waitForWrites();
+        state.ResumeTiming();
+    }
+    pxe::util::PxSave::setDefaultStore(std::make_shared<pxe::util::PxSharedObjectStore>());
+    state.counters["blocked"] = benchmark::Counter(blocked, benchmark::Counter::kAvgIterations);
+    state.counters["preempted"] = benchmark::Counter(preempted, benchmark::Counter::kAvgIterations);
     state.counters["store_bytes"] = static_cast<double>(fs::file_size("stores/pikonstats.sol"));
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) state.counters["load_avg"] = load[0];
 }
 
 // One start: the store bound, read and checked.
@@ -88,10 +123,13 @@ void start(benchmark::State& state, std::size_t tries) {
 }
 
 void BM_LevelEndStatsAtTriesCap(benchmark::State& state) {
-    levelEnd(state, helpers::StatBox::MAX_TRIES);
+    levelEnd(state, helpers::StatBox::MAX_TRIES, false);
+}
+void BM_LevelEndStatsAtTriesCapOnGameThread(benchmark::State& state) {
+    levelEnd(state, helpers::StatBox::MAX_TRIES, true);
 }
 void BM_LevelEndStatsOneTryALevel(benchmark::State& state) {
-    levelEnd(state, 1);
+    levelEnd(state, 1, false);
 }
 void BM_StartStatsAtTriesCap(benchmark::State& state) {
     start(state, helpers::StatBox::MAX_TRIES);
@@ -101,6 +139,10 @@ void BM_StartStatsOneTryALevel(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LevelEndStatsAtTriesCap)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelEndStatsAtTriesCapOnGameThread)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

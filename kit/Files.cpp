@@ -1,5 +1,5 @@
 // Whole-file reads that refuse anything but a regular file, and the folder questions and renames of the
-// layers above; the atomic write lives beside the stores.
+// layers above, each after the writes of its file queued before it; the atomic write lives beside the stores.
 #include "kit/Files.hpp"
 
 #include <fcntl.h>
@@ -9,10 +9,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <utility>
+
+#include "kit/detail/StoreWriter.hpp"
 
 namespace kit {
 
+void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done) {
+    detail::StoreWriter::queue(target, std::move(bytes), std::move(done));
+}
+
+void waitForWrites() {
+    detail::StoreWriter::waitAll();
+}
+
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    detail::StoreWriter::wait(file);
     // Non-blocking, so that a pipe in place of the file is refused below instead of waiting for a writer.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
@@ -37,28 +49,34 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
 }
 
 bool entryExists(const std::filesystem::path& path) {
+    detail::StoreWriter::wait(path);
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 bool isRegularFile(const std::filesystem::path& path) {
+    detail::StoreWriter::wait(path);
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
 
 bool removeEntry(const std::filesystem::path& path) {
+    detail::StoreWriter::wait(path);
     std::error_code ec;
     std::filesystem::remove(path, ec);
     return !ec;
 }
 
 bool renameEntry(const std::filesystem::path& from, const std::filesystem::path& to) {
+    detail::StoreWriter::wait(from);
+    detail::StoreWriter::wait(to);
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
     return !ec;
 }
 
 std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder) {
+    detail::StoreWriter::waitAll();
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) return std::nullopt;

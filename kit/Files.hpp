@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,20 @@ namespace kit {
 // written, a file-size limit included (SIGXFSZ is ignored, so the write fails with EFBIG instead of ending
 // the process); the previous file is then untouched and the temporary file removed.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
+
+// Whether a write handed to the store writer replaced its file, and the reason when it did not.
+using WriteDone = std::function<void(bool written, const std::string& error)>;
+
+// writeFileAtomically done by the kit's store writer, one thread that replaces files in the order they were
+// handed over, so that the caller never waits for the syncs (tens of milliseconds for a file of megabytes).
+// A write of target still waiting its turn gives way to this one, whose done then answers for both. Every
+// other call here on target (a read, a question, a rename, another write) first waits for the writes of it
+// handed over before, so it sees the newest bytes. done runs on the game thread: the stage calls it at the
+// start of the first frame after the write landed, or at the end of its run.
+void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr);
+// Returns once every write handed to the store writer has landed or failed. The stage's run ends with it, and
+// so does a process that exits (main returns, exit); a kill keeps the previous file or the new one whole.
+void waitForWrites();
 
 // writeFileAtomically without the syncs, for files made again at the next change (reports): readers see the
 // old or the new content whole, but a power cut soon after may lose the new one.

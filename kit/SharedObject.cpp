@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "kit/Files.hpp"
+#include "kit/detail/StoreWriter.hpp"
 
 namespace kit {
 namespace {
@@ -140,6 +141,8 @@ void SharedObject::removeStaleTemporaries(const std::filesystem::path& file) {
 }
 
 void removeStaleTemporaries(const fs::path& target) {
+    // The temporary file of a write under way is not stale.
+    detail::StoreWriter::wait(target);
     const std::string fileName = target.filename().string();
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
@@ -160,10 +163,7 @@ std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
     return {};
 }
 
-namespace {
-
-// The temporary file, rename and folder sync of writeFileAtomically; durable adds the syncs.
-bool replaceWhole(const fs::path& target, std::string_view bytes, std::string& error, bool durable) {
+bool detail::replaceWhole(const fs::path& target, std::string_view bytes, std::string& error, bool durable) {
     error.clear();
     ignoreFileSizeSignal();
     // A bare file name lives in the working directory.
@@ -205,17 +205,19 @@ bool replaceWhole(const fs::path& target, std::string_view bytes, std::string& e
     return true;
 }
 
-}  // namespace
-
 bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
-    return replaceWhole(target, bytes, error, true);
+    detail::StoreWriter::wait(target);
+    return detail::replaceWhole(target, bytes, error, true);
 }
 
 bool replaceFile(const fs::path& target, std::string_view bytes, std::string& error) {
-    return replaceWhole(target, bytes, error, false);
+    detail::StoreWriter::wait(target);
+    return detail::replaceWhole(target, bytes, error, false);
 }
 
 bool linkReplacing(const fs::path& file, const fs::path& copy) {
+    detail::StoreWriter::wait(file);
+    detail::StoreWriter::wait(copy);
     const fs::path dir = copy.has_parent_path() ? copy.parent_path() : fs::path(".");
     // mkstemp finds a free name of the form removeStaleTemporaries clears; the link takes its place.
     std::string name = (dir / ("." + copy.filename().string() + ".XXXXXX")).string();

@@ -10,6 +10,7 @@
 #include "kit/Sound.hpp"
 #include "kit/TextField.hpp"
 #include "kit/detail/InputTranslation.hpp"
+#include "kit/detail/StoreWriter.hpp"
 #include "kit/detail/Upscale.hpp"
 
 namespace kit {
@@ -97,6 +98,9 @@ void Stage::close(int status) {
 
 void Stage::endRun() {
     removeChildren();
+    // Quitting right after a save loses nothing, and a failed write is still reported.
+    detail::StoreWriter::waitAll();
+    detail::StoreWriter::dispatchResults();
 }
 
 void Stage::begin(double now) {
@@ -121,6 +125,7 @@ void Stage::runFrame(double now) {
     _ranFrame = true;
     ++_frameCount;
     SoundChannel::dispatchCompletions();
+    detail::StoreWriter::dispatchResults();
     Event enter(Event::ENTER_FRAME);
     dispatchEvent(enter);
 }

@@ -110,7 +110,7 @@ protected:
     void enlargeIntoFramebuffer();
     // The run is over: the display list comes down while the whole program is still there, so what hangs
     // on it gets its "removedFromStage" and lets go of what it holds now, not among the static objects at
-    // exit.
+    // exit. Then the store writer's writes land and their results are handed back.
     void endRun();
 
     void windowResized(int width, int height);

@@ -1,6 +1,8 @@
 // File-system store backend: every file operation goes through the kit's file functions.
 #include "engine/util/PxFileStore.hpp"
 
+#include <utility>
+
 #include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
 
@@ -32,6 +34,16 @@ bool PxFileStore::write(const std::string& file, const std::string& text) {
     if (!isPlainFileName(file)) return false;
     std::string error;
     return kit::writeFileAtomically(path(file), text, error);
+}
+
+PxSaveStatus PxFileStore::writeInBackground(const std::string& file, std::string text,
+                                            std::function<void(bool)> done) {
+    if (!isPlainFileName(file)) return PxSaveStatus::ERROR;
+    kit::writeFileInBackground(path(file), std::move(text),
+                               [done = std::move(done)](bool written, const std::string&) {
+                                   if (done) done(written);
+                               });
+    return PxSaveStatus::PENDING;
 }
 
 bool PxFileStore::remove(const std::string& file) {

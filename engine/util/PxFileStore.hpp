@@ -19,6 +19,9 @@ public:
     std::optional<std::string> read(const std::string& file) override;
     // Replaces the file atomically through the kit (temporary file, sync, rename, sync of the directory).
     bool write(const std::string& file, const std::string& text) override;
+    // The same write by the kit's store writer thread.
+    PxSaveStatus writeInBackground(const std::string& file, std::string text,
+                                   std::function<void(bool)> done) override;
     bool remove(const std::string& file) override;
     bool rename(const std::string& from, const std::string& to) override;
     bool linkAs(const std::string& file, const std::string& copy) override;

@@ -238,16 +238,24 @@ PxSaveStatus PxSave::writeStore() {
             if ((!previous || *previous != *old) && !store.write(backup, *old)) return PxSaveStatus::ERROR;
         }
     }
+    if (inBackground) {
+        // The callback is copied: this save may be gone, or bound to another store, when the write lands.
+        const auto status = store.writeInBackground(file, text, [callback = _onComplete](bool written) {
+            if (callback) callback(written);
+        });
+        if (status != PxSaveStatus::ERROR) _knownUsable = std::move(text);
+        return status;
+    }
     if (!store.write(file, text)) return PxSaveStatus::ERROR;
     _knownUsable = std::move(text);
     return PxSaveStatus::SUCCESS;
 }
 
 bool PxSave::onDone(PxSaveStatus status) {
-    bool success = status == PxSaveStatus::SUCCESS;
-    // A copy: the callback may rebind or destroy this save.
+    const bool success = status != PxSaveStatus::ERROR;
+    // A copy: the callback may rebind or destroy this save. A pending write calls it when it lands.
     Callback callback = _onComplete;
-    if (callback) callback(success);
+    if (callback && status != PxSaveStatus::PENDING) callback(success);
     if (_closeRequested) destroy();
     return success;
 }

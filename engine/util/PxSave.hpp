@@ -28,6 +28,13 @@ public:
     // Replaces the whole content atomically, creating the storage directory when missing: after a failure the
     // previous content is still there, untouched.
     virtual bool write(const std::string& file, const std::string& text) = 0;
+    // write, done where the store can in the background: PENDING once the text is handed over (every later
+    // call on the file waits for it to land; done gets the answer on the game thread, at a later frame),
+    // else SUCCESS or ERROR as write answers now, and done is not called. This one writes now.
+    virtual PxSaveStatus writeInBackground(const std::string& file, std::string text,
+                                           std::function<void(bool)> /*done*/) {
+        return write(file, text) ? PxSaveStatus::SUCCESS : PxSaveStatus::ERROR;
+    }
     // True when the file is gone afterwards (also when it was never there).
     virtual bool remove(const std::string& file) = 0;
     // Fails rather than replace an existing target.
@@ -70,6 +77,11 @@ public:
     // For a record that is mostly one long array: bind reads the store file through it and flush writes
     // through it, so a save costs about the elements marked changed. Set before bind; kept by destroy.
     std::shared_ptr<PxStoreTextCache> textCache;
+    // flush hands the new text to the store's background writer instead of waiting for the disk (a store of
+    // megabytes: its syncs take longer than a frame). flush then answers true once the text is handed over,
+    // and the callback gets whether it was written at a later frame; a kill before it lands keeps the
+    // previous file. Kept by destroy.
+    bool inBackground = false;
 
     // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A file
     // that does not read as a usable record (see usable) is moved aside to "<name>.sol.corrupt-<n>" and
@@ -87,9 +99,10 @@ public:
     // once on stderr when its directory cannot be written; the store still opens.
     bool bind(const std::string& storeName);
     // Writes data to the store: the previous file becomes the backup when it is usable (an unusable one never
-    // replaces the last good copy), then the new text replaces the file atomically. True exactly when
-    // written; the callback, when given, gets the same answer. minFileSize is accepted for compatibility and
-    // not used.
+    // replaces the last good copy), then the new text replaces the file atomically. True when written (or,
+    // inBackground, handed over); the callback, when given, gets whether it was written: at once, or for a
+    // write in the background on the game thread at the first frame after it landed. minFileSize is accepted
+    // for compatibility and not used.
     bool flush(int minFileSize = 0, Callback onComplete = nullptr);
     // flush, then unbind (whatever the flush gave).
     bool close(int minFileSize = 0, Callback onComplete = nullptr);

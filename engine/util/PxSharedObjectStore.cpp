@@ -2,6 +2,7 @@
 #include "engine/util/PxSharedObjectStore.hpp"
 
 #include <string_view>
+#include <utility>
 
 #include "engine/util/PxFileStore.hpp"
 #include "kit/SharedObject.hpp"
@@ -36,14 +37,24 @@ std::optional<std::string> PxSharedObjectStore::read(const std::string& file) {
     return f ? f->read(file) : std::nullopt;
 }
 
+// The kit's rule for store names; no kit::SharedObject is opened, as that would read the old file whole
+// (megabytes for full statistics) only to replace it.
+bool PxSharedObjectStore::acceptsFile(const std::string& file) {
+    return file.size() > EXTENSION.size() &&
+           file.compare(file.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION) == 0 &&
+           accepts(file.substr(0, file.size() - EXTENSION.size()));
+}
+
 bool PxSharedObjectStore::write(const std::string& file, const std::string& text) {
-    if (file.size() <= EXTENSION.size() ||
-        file.compare(file.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION))
-        return false;
-    // The kit's rule for store names; no kit::SharedObject is opened, as that would read the old file whole
-    // (megabytes for full statistics) only to replace it.
     auto f = files();
-    return f && accepts(file.substr(0, file.size() - EXTENSION.size())) && f->write(file, text);
+    return f && acceptsFile(file) && f->write(file, text);
+}
+
+PxSaveStatus PxSharedObjectStore::writeInBackground(const std::string& file, std::string text,
+                                                    std::function<void(bool)> done) {
+    auto f = files();
+    if (!f || !acceptsFile(file)) return PxSaveStatus::ERROR;
+    return f->writeInBackground(file, std::move(text), std::move(done));
 }
 
 bool PxSharedObjectStore::remove(const std::string& file) {

@@ -17,12 +17,18 @@ public:
     std::optional<std::string> read(const std::string& file) override;
     // Only "<store>.sol" files, which is all PxSave writes.
     bool write(const std::string& file, const std::string& text) override;
+    PxSaveStatus writeInBackground(const std::string& file, std::string text,
+                                   std::function<void(bool)> done) override;
     bool remove(const std::string& file) override;
     bool rename(const std::string& from, const std::string& to) override;
     bool linkAs(const std::string& file, const std::string& copy) override;
     bool isRegular(const std::string& file) override;
     void removeStaleTemporaries(const std::string& file) override;
     std::optional<std::string> unwritable() override;
+
+private:
+    // Only "<store>.sol" files of names the store accepts, which is all PxSave writes.
+    bool acceptsFile(const std::string& file);
 };
 
 }  // namespace pxe::util

@@ -150,6 +150,8 @@ StatBox::StatBox() : _stats(pxe::util::makeSaveArray()), _saveFile(std::make_sha
     // A store whose statistics cannot be used is kept aside by the store itself and its backup tried.
     _saveFile->usable = usableStats;
     _saveFile->textCache = std::make_shared<pxe::util::PxStoreTextCache>("stats");
+    // At the tries cap the store is some 4 MB, whose syncs would hold the level end for a few frames.
+    _saveFile->inBackground = true;
     detail::bindOrKeepInMemory(*_saveFile, STORE_NAME);
     if (_saveFile->data->get("hasData").isNull() || !loadStats()) {
         buildFresh();
@@ -265,7 +267,10 @@ void StatBox::store(const PxSaveRecord* changed) {
     detail::rebindIfUnbound(*_saveFile, STORE_NAME);
     if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
     _saveFile->data->set("stats", _stats);
-    if (!_saveFile->flush()) std::fprintf(stderr, "Statistics not saved; they are kept for the next save.\n");
+    // Said when the write fails: at once, or at the first frame after it landed.
+    _saveFile->flush(0, [](bool written) {
+        if (!written) std::fprintf(stderr, "Statistics not saved; they are kept for the next save.\n");
+    });
     try {
         writeReport(reportFromParts(changed));
     } catch (const std::exception& error) {

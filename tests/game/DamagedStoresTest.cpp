@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/util/PxSave.hpp"
@@ -305,6 +306,11 @@ TEST_F(DamagedStoresTest, AbsurdStoredValuesAreDroppedAndTheRestLoads) {
 struct FullDisk : pxe::util::PxSharedObjectStore {
     bool write(const std::string& file, const std::string& text) override {
         return !full && PxSharedObjectStore::write(file, text);
+    }
+    pxe::util::PxSaveStatus writeInBackground(const std::string& file, std::string text,
+                                              std::function<void(bool)> done) override {
+        if (full) return pxe::util::PxSaveStatus::ERROR;
+        return PxSharedObjectStore::writeInBackground(file, std::move(text), std::move(done));
     }
     bool full = true;
 };

@@ -1,13 +1,18 @@
 // StatBox: the first start, the report line by line, the stored try texts, the store and the report after
-// every try, the repair of stored tries, unusable stored statistics, and a working directory where the report
-// cannot be written.
+// every try, the repair of stored tries, unusable stored statistics, a working directory where the report
+// cannot be written, and the store's write in the background (the end of the run, a late failure, a kill).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/util/PxSaveValue.hpp"
@@ -15,6 +20,9 @@
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/StatBox.hpp"
+#include "kit/Files.hpp"
+#include "kit/HeadlessStage.hpp"
+#include "kit/SharedObject.hpp"
 #include "tests/game/SaveFixture.hpp"
 
 namespace {
@@ -347,6 +355,105 @@ TEST_F(StatBoxTest, AReportThatCannotBeWrittenCostsNeitherTheTryNorTheProgress) 
     freshRun();
     Reg::loadGame();
     EXPECT_TRUE(Reg::levelManager->worldArray[0][3]->beat);
+}
+
+// A disk whose renames of files into place are slow (milliseconds), or where those of store files are stopped
+// as a kill would stop them; from the writes that are under way when it is made on.
+struct SlowDisk {
+    static bool slow(const std::filesystem::path&, const std::filesystem::path&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return true;
+    }
+    static bool stopped(const std::filesystem::path&, const std::filesystem::path& target) {
+        return target.extension() != ".sol";
+    }
+    explicit SlowDisk(kit::testing::StoreRenameHook hook) {
+        kit::waitForWrites();
+        kit::testing::setStoreRenameHook(hook);
+    }
+    ~SlowDisk() {
+        kit::waitForWrites();
+        kit::testing::setStoreRenameHook(nullptr);
+    }
+};
+
+// The level end does not wait for the statistics' write; the end of the stage's run does, so quitting right
+// after a level end loses nothing.
+TEST_F(StatBoxTest, TheEndOfTheRunWaitsForTheLevelEndsSave) {
+    const auto stage = kit::HeadlessStage::create();
+    StatBox box;
+    playLevel("1-1");
+    const SlowDisk disk(SlowDisk::slow);
+    box.registerStats(12.5, true);
+    stage->endRun();
+    const auto stored = pxe::util::PxStoreText::readRecord(readFile(storeFile(StatBox::STORE_NAME)));
+    const auto tries = stored->getArray("stats")->items.at(0).asRecord()->getArray("tries");
+    ASSERT_EQ(tries->items.size(), 1u);
+    EXPECT_EQ(tries->items[0].asRecord()->getFloat("rawTime"), 12.5);
+}
+
+// A write that fails after the level end has gone on is said at the next frame, and the next save writes
+// what was kept.
+TEST_F(StatBoxTest, AStatisticsWriteThatFailsLaterIsSaidAtTheNextFrame) {
+    const auto stage = kit::HeadlessStage::create();
+    StatBox box;
+    playLevel("1-1");
+    {
+        const SlowDisk disk(SlowDisk::stopped);
+        ::testing::internal::CaptureStderr();
+        box.registerStats(12.5, true);
+        kit::waitForWrites();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "not yet: the level end went on";
+        ::testing::internal::CaptureStderr();
+        stage->nextFrame();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Statistics not saved; they are kept for the next save.\n");
+    }
+    box.registerStats(8, true);
+    ASSERT_NE(storedTries(0), nullptr);
+    EXPECT_EQ(storedTries(0)->items.size(), 2u);
+}
+
+// Killed at any moment of a run of level ends, the statistics load whole: every try up to one before the last
+// level end that returned, in order.
+TEST_F(StatBoxTest, AKillDuringLevelEndsLeavesTheLastOrTheNextStatistics) {
+    for (int round = 1; round <= 5; ++round) {
+        std::filesystem::remove_all(dir / "stores");
+        freshRun();
+        playLevel("1-1");
+        auto box = std::make_unique<StatBox>();
+        // The child's writes are its own: nothing of this process's may land beside them.
+        kit::waitForWrites();
+        int acknowledged[2];
+        ASSERT_EQ(pipe(acknowledged), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(acknowledged[0]);
+            for (int n = 1; n < 100000; ++n) {
+                box->registerStats(n, false);
+                const char done = 1;
+                if (write(acknowledged[1], &done, 1) != 1) _exit(2);
+            }
+            _exit(0);
+        }
+        close(acknowledged[1]);
+        int finished = 0;
+        for (char byte; finished < round && read(acknowledged[0], &byte, 1) == 1;) ++finished;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(acknowledged[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+        ::testing::internal::CaptureStderr();
+        const auto tries = storedTries(0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "round " << round << ": nothing damaged";
+        ASSERT_NE(tries, nullptr) << "round " << round;
+        EXPECT_GE(tries->items.size() + 1, static_cast<std::size_t>(finished)) << "round " << round;
+        for (std::size_t i = 0; i < tries->items.size(); ++i)
+            EXPECT_EQ(tries->items[i].asRecord()->getFloat("rawTime"), static_cast<double>(i + 1))
+                << "round " << round << ", try " << i;
+    }
 }
 
 }  // namespace

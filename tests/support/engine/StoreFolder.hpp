@@ -1,6 +1,6 @@
 // StoreFolder: a fresh temporary folder made the working folder, its "stores" the kit's store folder and the
-// engine's default store a new one over it; when it goes, the default store and the kit's store folder are
-// new again, the previous working folder is back and the folder is removed.
+// engine's default store a new one over it; when it goes, the store writes under way land, the default store
+// and the kit's store folder are new again, the previous working folder is back and the folder is removed.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 
 #include "engine/util/PxSave.hpp"
 #include "engine/util/PxSharedObjectStore.hpp"
+#include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
 #include "tests/support/TempFolder.hpp"
 
@@ -23,6 +24,8 @@ public:
         pxe::util::PxSave::setDefaultStore(std::make_shared<pxe::util::PxSharedObjectStore>());
     }
     ~StoreFolder() {
+        // A store write still under way would make the folder again as it goes.
+        kit::waitForWrites();
         pxe::util::PxSave::setDefaultStore(std::make_shared<pxe::util::PxSharedObjectStore>());
         kit::SharedObject::setStorageDirectory({});
     }

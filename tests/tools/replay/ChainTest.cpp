@@ -62,6 +62,7 @@ struct ChainFolder : ::testing::Test {
         fs::current_path(dir);
     }
     void TearDown() override {
+        kit::waitForWrites();
         fs::current_path(previousDir);
         fs::remove_all(dir);
         Reg::resetStatics();
@@ -83,6 +84,9 @@ struct ChainCheckRules : ChainFolder {
     }
     // A first start: no stores, a fresh catalogue and statistics.
     void reset() {
+        // The statistics of the row before are written in the background; they land before the folder
+        // empties.
+        kit::waitForWrites();
         for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
         Reg::resetStatics();
         Reg::levelManager = std::make_shared<helpers::LevelManager>(FixtureMaps());

@@ -1,0 +1,215 @@
+// The store writer behind writeFileInBackground: the order writes land in, a newer write never overtaken by
+// an older one, every other call on a file waiting for its writes, failures answered at the next frame, and
+// nothing lost when the run or the process ends right after a write.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/Files.hpp"
+#include "kit/HeadlessStage.hpp"
+#include "kit/SharedObject.hpp"
+#include "tests/support/TempFolder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A disk seen from the writer's thread, at the moment each write is about to be renamed into place: it notes
+// what lands, can hold a write there until let go, be slow, or stop the write as a kill would.
+struct Disk {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool held = false;
+    bool slow = false;
+    bool failing = false;
+    // "file=bytes" of each write, in the order they reached the rename.
+    std::vector<std::string> landed;
+
+    static Disk& get() {
+        static Disk disk;
+        return disk;
+    }
+    static bool atRename(const fs::path& temporary, const fs::path& target) {
+        Disk& d = get();
+        std::unique_lock lock(d.mutex);
+        d.landed.push_back(target.filename().string() + "=" + slurp(temporary));
+        if (d.holding) {
+            d.held = true;
+            d.changed.notify_all();
+            d.changed.wait(lock, [&d] { return !d.holding; });
+        }
+        // Long enough for a call that did not wait to run before the rename.
+        if (d.slow) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !d.failing;
+    }
+    void waitUntilHeld() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return held; });
+    }
+    void letGo() {
+        const std::lock_guard lock(mutex);
+        holding = false;
+        changed.notify_all();
+    }
+};
+
+class StoreWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Disk& d = Disk::get();
+        d.holding = d.held = d.slow = d.failing = false;
+        d.landed.clear();
+        kit::testing::setStoreRenameHook(Disk::atRename);
+    }
+    void TearDown() override {
+        kit::waitForWrites();
+        kit::testing::setStoreRenameHook(nullptr);
+    }
+    // A done callback that notes "what written" or "what failed: error".
+    kit::WriteDone note(const std::string& what) {
+        return [this, what](bool written, const std::string& error) {
+            answers.push_back(what + (written ? " written" : " failed: " + error));
+        };
+    }
+
+    testsupport::TempFolder folder{"storewriter"};
+    fs::path dir = folder.path();
+    std::shared_ptr<kit::HeadlessStage> stage = kit::HeadlessStage::create();
+    std::vector<std::string> answers;
+};
+
+TEST_F(StoreWriterTest, WritesLandInOrderAndANewerWriteOfAFileIsNeverOvertaken) {
+    Disk& disk = Disk::get();
+    disk.holding = true;
+    kit::writeFileInBackground(dir / "a", "1", note("a1"));
+    disk.waitUntilHeld();
+    // While "1" is under way: "2" waits its turn, then gives way to "3", which comes after "b" as it was
+    // handed over after it.
+    kit::writeFileInBackground(dir / "a", "2", note("a2"));
+    kit::writeFileInBackground(dir / "b", "x", note("b"));
+    kit::writeFileInBackground(dir / "a", "3", note("a3"));
+    disk.letGo();
+    kit::waitForWrites();
+    EXPECT_EQ(disk.landed, (std::vector<std::string>{"a=1", "b=x", "a=3"}));
+    EXPECT_EQ(slurp(dir / "a"), "3");
+    EXPECT_EQ(slurp(dir / "b"), "x");
+
+    EXPECT_TRUE(answers.empty()) << "answers come on the game thread, at a frame";
+    stage->nextFrame();
+    EXPECT_EQ(answers, (std::vector<std::string>{"a1 written", "b written", "a2 written", "a3 written"}));
+}
+
+// Each call right after a slow write of its file sees that write done; one that did not wait would run
+// before the rename (read nothing, rename nothing, have its own change undone by the write).
+TEST_F(StoreWriterTest, EveryOtherCallOnAFileWaitsForItsWrites) {
+    Disk::get().slow = true;
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& file)> call;
+        std::function<void(const fs::path& file)> check;
+    } rows[] = {
+        {"read", [](const fs::path& f) { EXPECT_EQ(kit::readRegularFile(f, 10), "new"); }, nullptr},
+        {"exists", [](const fs::path& f) { EXPECT_TRUE(kit::entryExists(f)); }, nullptr},
+        {"is a regular file", [](const fs::path& f) { EXPECT_TRUE(kit::isRegularFile(f)); }, nullptr},
+        {"listed",
+         [](const fs::path& f) {
+             EXPECT_EQ(kit::listFolder(f.parent_path()), std::vector<std::string>{"file"});
+         },
+         nullptr},
+        {"renamed", [](const fs::path& f) { EXPECT_TRUE(kit::renameEntry(f, f.parent_path() / "moved")); },
+         [](const fs::path& f) {
+             EXPECT_FALSE(fs::exists(f));
+             EXPECT_EQ(slurp(f.parent_path() / "moved"), "new");
+         }},
+        {"removed", [](const fs::path& f) { EXPECT_TRUE(kit::removeEntry(f)); },
+         [](const fs::path& f) { EXPECT_FALSE(fs::exists(f)); }},
+        {"linked", [](const fs::path& f) { EXPECT_TRUE(kit::linkReplacing(f, f.parent_path() / "copy")); },
+         [](const fs::path& f) { EXPECT_EQ(slurp(f.parent_path() / "copy"), "new"); }},
+        {"written now",
+         [](const fs::path& f) {
+             std::string error;
+             EXPECT_TRUE(kit::writeFileAtomically(f, "newer", error)) << error;
+         },
+         [](const fs::path& f) { EXPECT_EQ(slurp(f), "newer"); }},
+        {"its stale temporaries removed", [](const fs::path& f) { kit::removeStaleTemporaries(f); },
+         [](const fs::path& f) { EXPECT_EQ(slurp(f), "new"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path file = dir / row.name / "file";
+        fs::create_directories(file.parent_path());
+        kit::writeFileInBackground(file, "new", note(row.name));
+        row.call(file);
+        kit::waitForWrites();
+        if (row.check) row.check(file);
+    }
+    stage->nextFrame();
+    for (const auto& answer : answers) EXPECT_EQ(answer.find("failed"), std::string::npos) << answer;
+}
+
+TEST_F(StoreWriterTest, AFailedWriteKeepsTheOldFileAndIsAnsweredAtTheNextFrame) {
+    const fs::path file = dir / "store";
+    std::ofstream(file) << "old";
+    Disk::get().failing = true;
+    kit::writeFileInBackground(file, "new", note("stopped before the rename"));
+    kit::waitForWrites();
+    Disk::get().failing = false;
+    fs::create_directories(dir / "folder" / "inside");
+    kit::writeFileInBackground(dir / "folder", "new", note("a folder in the way"));
+    kit::waitForWrites();
+    EXPECT_TRUE(answers.empty());
+
+    stage->nextFrame();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].rfind("stopped before the rename failed: interrupted before renaming", 0), 0u)
+        << answers[0];
+    EXPECT_EQ(answers[1].rfind("a folder in the way failed: ", 0), 0u) << answers[1];
+    EXPECT_NE(answers[1].find((dir / "folder").string() + ":"), std::string::npos)
+        << "the error names the file";
+    EXPECT_EQ(slurp(file), "old");
+    EXPECT_TRUE(fs::is_directory(dir / "folder" / "inside"));
+}
+
+// The end of the stage's run waits for the writes and answers them; a process that exits on its own right
+// after a write (here a forked child whose writer thread is its own) lets it land first.
+TEST_F(StoreWriterTest, AWriteRightBeforeTheEndIsNotLost) {
+    Disk::get().slow = true;
+    kit::writeFileInBackground(dir / "at the end of the run", "saved", note("end of run"));
+    stage->endRun();
+    EXPECT_EQ(slurp(dir / "at the end of the run"), "saved");
+    EXPECT_EQ(answers, std::vector<std::string>{"end of run written"});
+
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        kit::writeFileInBackground(dir / "at exit", "saved by the child");
+        std::exit(0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(slurp(dir / "at exit"), "saved by the child");
+}
+
+}  // namespace
