@@ -29,6 +29,17 @@ Hull sweptHull(const PxObject& object) {
             std::max(object.y, object.last->y) + object.get_height()};
 }
 
+// Whether another object's swept box (its box from its last position to this one) meets the box from left to
+// right and top to bottom; an object with no last position meets nothing.
+bool sweptMeets(const PxObject& check, double left, double top, double right, double bottom) {
+    const math::PxPoint* checkLast = check.last.get();
+    if (!checkLast) return false;
+    const double checkX = std::min(check.x, checkLast->x);
+    const double checkY = std::min(check.y, checkLast->y);
+    return right > checkX && left < checkX + check.get_width() + std::fabs(check.x - checkLast->x) &&
+           bottom > checkY && top < checkY + check.get_height() + std::fabs(check.y - checkLast->y);
+}
+
 // The children a hull goes on into below a node it does not cover (0 north-west, 1 north-east, 2 south-east,
 // 3 south-west, in that order): the one quadrant it lies strictly inside, else every quadrant it overlaps.
 struct ChildSlots {
@@ -319,12 +330,7 @@ struct Run {
             const PxObjectPtr& other = objectOf(e);
             const PxObject* check = other.get();
             if (check == &o || !check->exists || check->allowCollisions <= 0) continue;
-            const math::PxPoint* checkLast = check->last.get();
-            if (!checkLast) continue;
-            const double checkX = std::min(check->x, checkLast->x);
-            const double checkY = std::min(check->y, checkLast->y);
-            if (right > checkX && left < checkX + check->get_width() + std::fabs(check->x - checkLast->x) &&
-                bottom > checkY && top < checkY + check->get_height() + std::fabs(check->y - checkLast->y)) {
+            if (sweptMeets(*check, left, top, right, bottom)) {
                 // Read each time: a nested run clears them.
                 const ProcessCallback* process = processingCallback_;
                 if (!process || !*process || (*process)(shared, other)) {
@@ -582,12 +588,7 @@ bool PxQuadTree::overlapNode() {
     for (PxLinkedList* node = _iterator; node; node = node->next.get()) {
         const PxObject* check = node->object.get();
         if (!check || check == &object || !check->exists || check->allowCollisions <= 0) continue;
-        const math::PxPoint* checkLast = check->last.get();
-        if (!checkLast) continue;
-        const double checkX = std::min(check->x, checkLast->x);
-        const double checkY = std::min(check->y, checkLast->y);
-        if (right > checkX && left < checkX + check->get_width() + std::fabs(check->x - checkLast->x) &&
-            bottom > checkY && top < checkY + check->get_height() + std::fabs(check->y - checkLast->y)) {
+        if (sweptMeets(*check, left, top, right, bottom)) {
             if (!_processingCallback || _processingCallback(shared, node->object)) {
                 processed = true;
                 if (_notifyCallback) _notifyCallback(shared, node->object);

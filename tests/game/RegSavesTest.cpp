@@ -25,6 +25,7 @@
 #include "kit/Stage.hpp"
 #include "localisation/Lingo.hpp"
 #include "tests/game/SaveFixture.hpp"
+#include "tests/support/KillDuringSaves.hpp"
 
 namespace {
 
@@ -292,33 +293,16 @@ TEST_F(ProgressTest, AKillDuringSavesLeavesTheLastOrTheNextProgress) {
     for (int round = 1; round <= 10; ++round) {
         std::filesystem::remove_all(dir / "stores");
         freshRun();
-        int acknowledged[2];
-        ASSERT_EQ(pipe(acknowledged), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(acknowledged[0]);
-            for (int n = 1; n < 100000; ++n) {
-                saveNumber(n);
-                const char done = 1;
-                if (write(acknowledged[1], &done, 1) != 1) _exit(2);
-            }
-            _exit(0);
-        }
-        close(acknowledged[1]);
         // Let a few saves finish, a different number each round, then kill the child mid-way.
-        int finished = 0;
-        for (char byte; finished < round && read(acknowledged[0], &byte, 1) == 1;) ++finished;
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(acknowledged[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        const auto killed = testsupport::killDuringSaves(round, saveNumber);
+        ASSERT_NE(killed.status, -1) << "no pipe for the child";
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << "round " << round;
 
         freshRun();
         Reg::loadGame();
         // The store holds one whole save, not older than the last one the child finished.
         const double n = at(0, 0)->time;
-        EXPECT_GE(n, finished) << "round " << round;
+        EXPECT_GE(n, killed.reported) << "round " << round;
         EXPECT_EQ(Reg::unlockedTimeattack, kit::toInt32(n) % 2 == 1) << "round " << round;
         for (int i = 0; i < 30; ++i)
             EXPECT_EQ(at(static_cast<std::size_t>(i / 25), i % 25)->beat, i < kit::toInt32(n) % 30)

@@ -24,6 +24,7 @@
 #include "kit/HeadlessStage.hpp"
 #include "kit/SharedObject.hpp"
 #include "tests/game/SaveFixture.hpp"
+#include "tests/support/KillDuringSaves.hpp"
 
 namespace {
 
@@ -424,32 +425,16 @@ TEST_F(StatBoxTest, AKillDuringLevelEndsLeavesTheLastOrTheNextStatistics) {
         auto box = std::make_unique<StatBox>();
         // The child's writes are its own: nothing of this process's may land beside them.
         kit::waitForWrites();
-        int acknowledged[2];
-        ASSERT_EQ(pipe(acknowledged), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(acknowledged[0]);
-            for (int n = 1; n < 100000; ++n) {
-                box->registerStats(n, false);
-                const char done = 1;
-                if (write(acknowledged[1], &done, 1) != 1) _exit(2);
-            }
-            _exit(0);
-        }
-        close(acknowledged[1]);
-        int finished = 0;
-        for (char byte; finished < round && read(acknowledged[0], &byte, 1) == 1;) ++finished;
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(acknowledged[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        const auto killed =
+            testsupport::killDuringSaves(round, [&box](int n) { box->registerStats(n, false); });
+        ASSERT_NE(killed.status, -1) << "no pipe for the child";
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << "round " << round;
 
         ::testing::internal::CaptureStderr();
         const auto tries = storedTries(0);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "round " << round << ": nothing damaged";
         ASSERT_NE(tries, nullptr) << "round " << round;
-        EXPECT_GE(tries->items.size() + 1, static_cast<std::size_t>(finished)) << "round " << round;
+        EXPECT_GE(tries->items.size() + 1, static_cast<std::size_t>(killed.reported)) << "round " << round;
         for (std::size_t i = 0; i < tries->items.size(); ++i)
             EXPECT_EQ(tries->items[i].asRecord()->getFloat("rawTime"), static_cast<double>(i + 1))
                 << "round " << round << ", try " << i;
