@@ -238,8 +238,10 @@ void PlayState::handlePlayerCollision(const ObjectPtr& player_, const ObjectPtr&
             hero->lockControls();
             endCurrentStage();
         }
-    } else if (as<entities::enemies::Platformer>(object) || as<entities::Barrel>(object)) {
+    } else if (as<entities::enemies::Platformer>(object)) {
         QEL::separateFirst(hero, object);
+    } else if (as<entities::Barrel>(object)) {
+        separateUnlessIntoWall(hero, object);
     } else if (as<entities::Spikes>(object) || as<entities::DoubleSpikes>(object)) {
         hero->defeat();
     } else if (const auto bullet = as<entities::Bullet>(object)) {
@@ -250,6 +252,35 @@ void PlayState::handlePlayerCollision(const ObjectPtr& player_, const ObjectPtr&
     } else {
         PxObject::separate(hero, object);
     }
+}
+
+// A thrown barrel moves several pixels a step: a shove that far into a wall is more than the walls'
+// separation takes back, and the player would walk on through it. A shove that would end inside a solid cell
+// is dropped.
+void PlayState::separateUnlessIntoWall(const std::shared_ptr<Player>& hero, const ObjectPtr& object) {
+    const double x = hero->x, y = hero->y;
+    const double vx = hero->velocity->x, vy = hero->velocity->y;
+    const bool inside = overlapsSolidCell(*hero);
+    QEL::separateFirst(hero, object);
+    if (inside || !overlapsSolidCell(*hero)) return;
+    hero->set_x(x);
+    hero->set_y(y);
+    hero->velocity->set(vx, vy);
+}
+
+bool PlayState::overlapsSolidCell(const PxObject& object) const {
+    const auto* cells = solidCells();
+    if (!cells) return false;
+    // The far edges are exclusive: a player standing on a floor touches its row without being in it.
+    const auto cellOf = [](double edge, double size) { return kit::floorInt32(edge / size); };
+    const auto lastOf = [](double edge, double size) {
+        return kit::floorInt32(std::nextafter(edge, 0.0) / size);
+    };
+    const double w = Reg::TILE_WIDTH, h = Reg::TILE_HEIGHT;
+    for (auto column = cellOf(object.x, w); column <= lastOf(object.x + object.width, w); ++column)
+        for (auto row = cellOf(object.y, h); row <= lastOf(object.y + object.height, h); ++row)
+            if (cells->isSolid(column, row)) return true;
+    return false;
 }
 
 void PlayState::handlePikonCollision(const ObjectPtr& object, const ObjectPtr& other) {

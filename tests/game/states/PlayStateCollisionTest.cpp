@@ -3,6 +3,7 @@
 // and throws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <typeinfo>
@@ -246,6 +247,51 @@ TEST_F(PlayTest, AnObjectThrownFromStandingFliesOffTheHeadAndLandsAhead) {
         EXPECT_GT(item->x - from, 40) << "thrown at 160 px/s, it flies about 60 px before it lands";
         EXPECT_EQ(item->y + item->height, 224) << "on the floor";
         EXPECT_EQ(player->y, standing) << "the player is not lifted";
+    }
+}
+
+// A barrel thrown towards a wall flies through the player who threw it: the shove must never put the player
+// into the wall (deeper than the walls' separation takes back, the player walked on through a one-cell wall
+// and through a breakable one). Thrown walking up to the wall and from the top of a jump near it, against a
+// plain wall and a breakable wall.
+TEST_F(PlayTest, AThrownBarrelNeverShovesThePlayerIntoAWall) {
+    using pxe::input::keyboard::PxKey;
+    const struct {
+        const char* wall;
+        double barrelX;  // the barrel's cell, px
+        double wallX;    // the wall's left edge, px
+    } walls[] = {{"plain wall", 7 * 16, 10 * 16}, {"breakable wall", 13 * 16, 16 * 16}};
+    for (const auto& wall : walls) {
+        for (const bool jump : {false, true}) {
+            for (const double gap : {3.0, 6.0, 9.0, 12.0}) {
+                SCOPED_TRACE(testing::Message() << wall.wall << (jump ? ", from a jump " : ", walking ")
+                                                << gap << " px from it");
+                const auto state = play("shove");
+                waitForControl();
+                const auto& player = state->player;
+                player->set_x(wall.barrelX + 4);
+                runSteps(20);
+                hold(PxKey::X, 3);
+                ASSERT_TRUE(player->get__carryingItem());
+                player->set_x(wall.wallX - player->width - gap);
+                runSteps(10);
+                if (jump) {
+                    hold(PxKey::C, 12);
+                    runSteps(1);
+                }
+                keyDown(PxKey::RIGHT);
+                keyDown(PxKey::X);
+                double deepest = 0;
+                for (int step = 0; step < 60; ++step) {
+                    runSteps(1);
+                    if (step == 2) keyUp(PxKey::X);
+                    deepest = std::max(deepest, player->x + player->width - wall.wallX);
+                }
+                keyUp(PxKey::RIGHT);
+                EXPECT_FALSE(player->get__carryingItem());
+                EXPECT_LE(deepest, 0) << "the player's right edge went into the wall";
+            }
+        }
     }
 }
 
