@@ -1,6 +1,8 @@
 // CollisionArray: the level's solid-cell grid.
 #include "game/helpers/CollisionArray.hpp"
 
+#include <cmath>
+
 #include "game/Reg.hpp"
 #include "kit/Int32.hpp"
 
@@ -17,6 +19,18 @@ bool CollisionArray::isSolid(std::int32_t column, std::int32_t row) const {
 
 bool CollisionArray::isPointInSolid(double x, double y) const {
     return isSolid(kit::toInt32(x / Reg::TILE_WIDTH), kit::toInt32(y / Reg::TILE_HEIGHT));
+}
+
+bool CollisionArray::isBoxInSolid(double x, double y, double width, double height) const {
+    const auto first = [](double edge, double size) { return kit::floorInt32(edge / size); };
+    const auto last = [](double edge, double size) {
+        return kit::floorInt32(std::nextafter(edge, 0.0) / size);
+    };
+    const double tw = Reg::TILE_WIDTH, th = Reg::TILE_HEIGHT;
+    for (auto column = first(x, tw); column <= last(x + width, tw); ++column)
+        for (auto row = first(y, th); row <= last(y + height, th); ++row)
+            if (isSolid(column, row)) return true;
+    return false;
 }
 
 void CollisionArray::setSolid(std::int32_t column, std::int32_t row, bool solid) {

@@ -20,6 +20,9 @@ public:
     bool isSolid(std::int32_t column, std::int32_t row) const;
     // World pixels; the cell by truncation toward zero, so −16 < x < 0 is column 0.
     bool isPointInSolid(double x, double y) const;
+    // Whether the box covers a solid cell, the cells by flooring; its far edges are exclusive, so a box
+    // standing on a floor touches the floor's row without being in it.
+    bool isBoxInSolid(double x, double y, double width, double height) const;
     // Past the end the grid grows with empty cells up to the index; a negative index changes nothing.
     void setSolid(std::int32_t column, std::int32_t row, bool solid = true);
 

@@ -99,8 +99,6 @@ public:
     void handleSolidCollision(const ObjectPtr& object, const ObjectPtr& solid);
     // Separates the player from an object that shoves it, unless the shove would put it into a solid cell.
     void separateUnlessIntoWall(const std::shared_ptr<entities::Player>& hero, const ObjectPtr& object);
-    // Whether the object's box covers a solid cell of the level (walls, closed doors, breakable walls).
-    bool overlapsSolidCell(const pxe::PxObject& object) const;
 
     // Death, restart and the goal.
     void onPlayerKilled(const std::shared_ptr<entities::virtuals::QelSprite>& killed);

@@ -260,27 +260,16 @@ void PlayState::handlePlayerCollision(const ObjectPtr& player_, const ObjectPtr&
 void PlayState::separateUnlessIntoWall(const std::shared_ptr<Player>& hero, const ObjectPtr& object) {
     const double x = hero->x, y = hero->y;
     const double vx = hero->velocity->x, vy = hero->velocity->y;
-    const bool inside = overlapsSolidCell(*hero);
+    const auto* cells = solidCells();
+    const auto inWall = [&] {
+        return cells && cells->isBoxInSolid(hero->x, hero->y, hero->width, hero->height);
+    };
+    const bool inside = inWall();
     QEL::separateFirst(hero, object);
-    if (inside || !overlapsSolidCell(*hero)) return;
+    if (inside || !inWall()) return;
     hero->set_x(x);
     hero->set_y(y);
     hero->velocity->set(vx, vy);
-}
-
-bool PlayState::overlapsSolidCell(const PxObject& object) const {
-    const auto* cells = solidCells();
-    if (!cells) return false;
-    // The far edges are exclusive: a player standing on a floor touches its row without being in it.
-    const auto cellOf = [](double edge, double size) { return kit::floorInt32(edge / size); };
-    const auto lastOf = [](double edge, double size) {
-        return kit::floorInt32(std::nextafter(edge, 0.0) / size);
-    };
-    const double w = Reg::TILE_WIDTH, h = Reg::TILE_HEIGHT;
-    for (auto column = cellOf(object.x, w); column <= lastOf(object.x + object.width, w); ++column)
-        for (auto row = cellOf(object.y, h); row <= lastOf(object.y + object.height, h); ++row)
-            if (cells->isSolid(column, row)) return true;
-    return false;
 }
 
 void PlayState::handlePikonCollision(const ObjectPtr& object, const ObjectPtr& other) {

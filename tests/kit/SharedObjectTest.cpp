@@ -13,22 +13,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kit/SharedObject.hpp"
+#include "tests/support/FileText.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class SharedObjectTest : public ::testing::Test {
 protected:
@@ -54,7 +47,7 @@ TEST_F(SharedObjectTest, WritesReadsAndDeletesTheWholeFile) {
 
     store->data = "oy4:mutefy6:volumed0.5g";
     ASSERT_TRUE(store->flush()) << store->lastError();  // creates the missing directory too
-    EXPECT_EQ(slurp(dir / "data" / "pxe.sol"), "oy4:mutefy6:volumed0.5g");
+    EXPECT_EQ(testsupport::fileText(dir / "data" / "pxe.sol"), "oy4:mutefy6:volumed0.5g");
     EXPECT_EQ(kit::SharedObject::getLocal("pxe")->data, "oy4:mutefy6:volumed0.5g");
 
     store->data = "og";  // shorter text leaves nothing of the old one behind
@@ -100,7 +93,7 @@ TEST_F(SharedObjectTest, AnUnwritableDirectoryFailsWithoutHarm) {
     store->data = "og";
     EXPECT_FALSE(store->flush());
     EXPECT_NE(store->lastError(), "");
-    EXPECT_EQ(slurp(dir / "blocker"), "a file where the directory should be");
+    EXPECT_EQ(testsupport::fileText(dir / "blocker"), "a file where the directory should be");
 }
 
 TEST_F(SharedObjectTest, ACrashBeforeTheRenameKeepsTheOldFile) {
@@ -115,7 +108,8 @@ TEST_F(SharedObjectTest, ACrashBeforeTheRenameKeepsTheOldFile) {
     });
     store->data = "new progress, never renamed";
     EXPECT_FALSE(store->flush());
-    EXPECT_EQ(slurp(leftover), "new progress, never renamed") << "the temporary file was complete";
+    EXPECT_EQ(testsupport::fileText(leftover), "new progress, never renamed")
+        << "the temporary file was complete";
     EXPECT_EQ(leftover.parent_path(), store->path().parent_path()) << "same directory, so rename is atomic";
     EXPECT_EQ(kit::SharedObject::getLocal("pikon")->data, "old progress");
 
@@ -177,7 +171,7 @@ TEST_F(SharedObjectTest, AFlushOverTheFileSizeLimitFailsInsteadOfEndingTheProces
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(dir / "data")) files.push_back(e.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"pikon.sol"}) << "no temporary file is left";
-    EXPECT_EQ(slurp(dir / "data" / "pikon.sol"), "old progress");
+    EXPECT_EQ(testsupport::fileText(dir / "data" / "pikon.sol"), "old progress");
 }
 
 TEST_F(SharedObjectTest, ThePlatformDirectoryFollowsXdgDataHome) {

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,18 +19,12 @@
 #include "kit/Files.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/SharedObject.hpp"
+#include "tests/support/FileText.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A disk seen from the writer's thread, at the moment each write is about to be renamed into place: it notes
 // what lands, can hold a write there until let go, be slow, or stop the write as a kill would.
@@ -52,7 +45,7 @@ struct Disk {
     static bool atRename(const fs::path& temporary, const fs::path& target) {
         Disk& d = get();
         std::unique_lock lock(d.mutex);
-        d.landed.push_back(target.filename().string() + "=" + slurp(temporary));
+        d.landed.push_back(target.filename().string() + "=" + testsupport::fileText(temporary));
         if (d.holding) {
             d.held = true;
             d.changed.notify_all();
@@ -111,8 +104,8 @@ TEST_F(StoreWriterTest, WritesLandInOrderAndANewerWriteOfAFileIsNeverOvertaken) 
     disk.letGo();
     kit::waitForWrites();
     EXPECT_EQ(disk.landed, (std::vector<std::string>{"a=1", "b=x", "a=3"}));
-    EXPECT_EQ(slurp(dir / "a"), "3");
-    EXPECT_EQ(slurp(dir / "b"), "x");
+    EXPECT_EQ(testsupport::fileText(dir / "a"), "3");
+    EXPECT_EQ(testsupport::fileText(dir / "b"), "x");
 
     EXPECT_TRUE(answers.empty()) << "answers come on the game thread, at a frame";
     stage->nextFrame();
@@ -139,20 +132,20 @@ TEST_F(StoreWriterTest, EveryOtherCallOnAFileWaitsForItsWrites) {
         {"renamed", [](const fs::path& f) { EXPECT_TRUE(kit::renameEntry(f, f.parent_path() / "moved")); },
          [](const fs::path& f) {
              EXPECT_FALSE(fs::exists(f));
-             EXPECT_EQ(slurp(f.parent_path() / "moved"), "new");
+             EXPECT_EQ(testsupport::fileText(f.parent_path() / "moved"), "new");
          }},
         {"removed", [](const fs::path& f) { EXPECT_TRUE(kit::removeEntry(f)); },
          [](const fs::path& f) { EXPECT_FALSE(fs::exists(f)); }},
         {"linked", [](const fs::path& f) { EXPECT_TRUE(kit::linkReplacing(f, f.parent_path() / "copy")); },
-         [](const fs::path& f) { EXPECT_EQ(slurp(f.parent_path() / "copy"), "new"); }},
+         [](const fs::path& f) { EXPECT_EQ(testsupport::fileText(f.parent_path() / "copy"), "new"); }},
         {"written now",
          [](const fs::path& f) {
              std::string error;
              EXPECT_TRUE(kit::writeFileAtomically(f, "newer", error)) << error;
          },
-         [](const fs::path& f) { EXPECT_EQ(slurp(f), "newer"); }},
+         [](const fs::path& f) { EXPECT_EQ(testsupport::fileText(f), "newer"); }},
         {"its stale temporaries removed", [](const fs::path& f) { kit::removeStaleTemporaries(f); },
-         [](const fs::path& f) { EXPECT_EQ(slurp(f), "new"); }},
+         [](const fs::path& f) { EXPECT_EQ(testsupport::fileText(f), "new"); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -186,7 +179,7 @@ TEST_F(StoreWriterTest, AFailedWriteKeepsTheOldFileAndIsAnsweredAtTheNextFrame) 
     EXPECT_EQ(answers[1].rfind("a folder in the way failed: ", 0), 0u) << answers[1];
     EXPECT_NE(answers[1].find((dir / "folder").string() + ":"), std::string::npos)
         << "the error names the file";
-    EXPECT_EQ(slurp(file), "old");
+    EXPECT_EQ(testsupport::fileText(file), "old");
     EXPECT_TRUE(fs::is_directory(dir / "folder" / "inside"));
 }
 
@@ -196,7 +189,7 @@ TEST_F(StoreWriterTest, AWriteRightBeforeTheEndIsNotLost) {
     Disk::get().slow = true;
     kit::writeFileInBackground(dir / "at the end of the run", "saved", note("end of run"));
     stage->endRun();
-    EXPECT_EQ(slurp(dir / "at the end of the run"), "saved");
+    EXPECT_EQ(testsupport::fileText(dir / "at the end of the run"), "saved");
     EXPECT_EQ(answers, std::vector<std::string>{"end of run written"});
 
     std::fflush(nullptr);
@@ -209,7 +202,7 @@ TEST_F(StoreWriterTest, AWriteRightBeforeTheEndIsNotLost) {
     int status = -1;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(slurp(dir / "at exit"), "saved by the child");
+    EXPECT_EQ(testsupport::fileText(dir / "at exit"), "saved by the child");
 }
 
 }  // namespace
