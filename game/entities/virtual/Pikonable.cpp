@@ -140,8 +140,11 @@ void Pikonable::dropPikonable() {
     canCollideWithPikon = true;
     carried = false;
     set_solid(true);
-    if (solidAt(x + fixWidth, y)) pushRightEdgeOut();
-    if (solidAt(x, y)) pushLeftEdgeOut();
+    // Dropped high in a jump beside a wall, the item's top can be clear of the wall while its bottom is in
+    // it: both corners of a side count, or the item hangs in the wall's face.
+    const double bottom = y + fixHeight - 1;
+    if (solidAt(x + fixWidth, y) || solidAt(x + fixWidth, bottom)) pushRightEdgeOut();
+    if (solidAt(x, y) || solidAt(x, bottom)) pushLeftEdgeOut();
 }
 
 void Pikonable::bounce() {

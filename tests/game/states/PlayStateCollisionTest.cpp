@@ -19,6 +19,7 @@
 #include "game/entities/PikonPlat.hpp"
 #include "game/entities/SpikeBlock.hpp"
 #include "game/entities/Sponge.hpp"
+#include "game/helpers/CollisionArray.hpp"
 #include "tests/game/states/PlayFixture.hpp"
 
 namespace {
@@ -292,6 +293,38 @@ TEST_F(PlayTest, AThrownBarrelNeverShovesThePlayerIntoAWall) {
                 EXPECT_LE(deepest, 0) << "the player's right edge went into the wall";
             }
         }
+    }
+}
+
+// Dropped while jumping up beside a wall, a carried sponge whose top is clear of the wall but whose bottom is
+// already in it must not hang in the wall's face: at every height of the jump it ends on the floor or on the
+// wall's top, outside the wall.
+TEST_F(PlayTest, AnObjectDroppedBesideAWallNeverHangsInIt) {
+    using pxe::input::keyboard::PxKey;
+    constexpr double WALL_X = 10 * 16, WALL_TOP = 11 * 16, FLOOR = 14 * 16;
+    for (int dropAt = 0; dropAt < 24; ++dropAt) {
+        SCOPED_TRACE(testing::Message() << "dropped " << dropAt << " steps into the jump");
+        const auto state = play("dropwall");
+        waitForControl();
+        const auto& player = state->player;
+        player->set_x(7 * 16 + 9);  // off the sponge's middle, which would bounce the player
+        runSteps(20);
+        hold(PxKey::X, 3);
+        ASSERT_TRUE(player->get__carryingItem());
+        const auto item = player->_itemSlot;
+        player->set_x(WALL_X - player->width);
+        runSteps(10);
+        keyDown(PxKey::RIGHT);
+        hold(PxKey::C, 1);
+        runSteps(dropAt);
+        hold(PxKey::DOWN, 3);
+        keyUp(PxKey::C);
+        keyUp(PxKey::RIGHT);
+        runSteps(90);
+        ASSERT_FALSE(player->get__carryingItem());
+        EXPECT_FALSE(state->solidCells()->isBoxInSolid(item->x, item->y, item->width, item->height));
+        const double bottom = item->y + item->height;
+        EXPECT_TRUE(bottom == FLOOR || bottom == WALL_TOP) << "resting at " << bottom;
     }
 }
 
