@@ -140,11 +140,15 @@ void Pikonable::dropPikonable() {
     canCollideWithPikon = true;
     carried = false;
     set_solid(true);
-    // Dropped high in a jump beside a wall, the item's top can be clear of the wall while its bottom is in
-    // it: both corners of a side count, or the item hangs in the wall's face.
+    // Dropped high in a jump beside a wall, the item's top can be clear of the wall while one lower corner is
+    // in it: that side is pushed out too, or the item hangs in the wall's face. With both lower corners in
+    // the wall the item stands in a floor, which the world's separation settles.
     const double bottom = y + fixHeight - 1;
-    if (solidAt(x + fixWidth, y) || solidAt(x + fixWidth, bottom)) pushRightEdgeOut();
-    if (solidAt(x, y) || solidAt(x, bottom)) pushLeftEdgeOut();
+    const bool topClear = !solidAt(x + fixWidth, y) && !solidAt(x, y);
+    const bool rightLow = topClear && solidAt(x + fixWidth, bottom) && !solidAt(x, bottom);
+    const bool leftLow = topClear && solidAt(x, bottom) && !solidAt(x + fixWidth, bottom);
+    if (solidAt(x + fixWidth, y) || rightLow) pushRightEdgeOut();
+    if (solidAt(x, y) || leftLow) pushLeftEdgeOut();
 }
 
 void Pikonable::bounce() {
