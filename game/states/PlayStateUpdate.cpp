@@ -192,7 +192,7 @@ void PlayState::handlePlayerPikonCollision(const ObjectPtr& player_, const Objec
         weapon->spring();
         hero->bounce();
     } else {
-        QEL::separateFirst(hero, weapon);
+        separateUnlessIntoWall(hero, weapon);
     }
 }
 
@@ -255,8 +255,9 @@ void PlayState::handlePlayerCollision(const ObjectPtr& player_, const ObjectPtr&
 }
 
 // A thrown barrel moves several pixels a step: a shove that far into a wall is more than the walls'
-// separation takes back, and the player would walk on through it. A shove that would end inside a solid cell
-// is dropped.
+// separation takes back, and the player would walk on through it. A weapon stuck less than the player's
+// height under a ceiling would lift the player into the ceiling the same way. A shove or lift that would end
+// inside a solid cell is dropped.
 void PlayState::separateUnlessIntoWall(const std::shared_ptr<Player>& hero, const ObjectPtr& object) {
     const double x = hero->x, y = hero->y;
     const double vx = hero->velocity->x, vy = hero->velocity->y;

@@ -328,4 +328,38 @@ TEST_F(PlayTest, AnObjectDroppedBesideAWallNeverHangsInIt) {
     }
 }
 
+// A weapon stuck in a wall less than the player's height under a ceiling is no place to stand: jumping into
+// it from the corridor below, the player is never lifted into the ceiling (from there the next jump went up
+// through it), at any height of the weapon under the ceiling.
+TEST_F(PlayTest, AWeaponUnderALowCeilingNeverLiftsThePlayerIntoIt) {
+    using pxe::input::keyboard::PxKey;
+    constexpr double CEILING = 12 * 16, WALL_X = 13 * 16;
+    for (const double gap : {4.0, 8.0, 10.0, 12.0, 13.0}) {
+        SCOPED_TRACE(testing::Message() << "the weapon " << gap << " px under the ceiling");
+        const auto state = play("lowroof");
+        waitForControl();
+        const auto& player = state->player;
+        const auto& weapon = state->pikon;
+        weapon->reset(WALL_X - weapon->width + 4, CEILING + gap);
+        weapon->getStuck();
+        player->set_x(WALL_X - 60);
+        runSteps(10);
+        keyDown(PxKey::RIGHT);
+        double highest = player->y;
+        bool inWall = false;
+        for (int step = 0; step < 150; ++step) {
+            if (step % 25 == 0) keyDown(PxKey::C);
+            if (step % 25 == 15) keyUp(PxKey::C);
+            runSteps(1);
+            highest = std::min(highest, player->y);
+            inWall = inWall ||
+                     state->solidCells()->isBoxInSolid(player->x, player->y, player->width, player->height);
+        }
+        keyUp(PxKey::RIGHT);
+        keyUp(PxKey::C);
+        EXPECT_FALSE(inWall) << "the player was put into the ceiling or the wall";
+        EXPECT_GE(highest, CEILING) << "the player went up through the ceiling";
+    }
+}
+
 }  // namespace
