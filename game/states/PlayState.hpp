@@ -97,7 +97,8 @@ public:
     void handlePlayerCollision(const ObjectPtr& player_, const ObjectPtr& object);
     void handlePikonCollision(const ObjectPtr& weapon, const ObjectPtr& object);
     void handleSolidCollision(const ObjectPtr& object, const ObjectPtr& solid);
-    // Separates the player from an object that shoves it, unless the shove would put it into a solid cell.
+    // Separates the player from an object that shoves or lifts it, unless that would put the player into a
+    // solid cell.
     void separateUnlessIntoWall(const std::shared_ptr<entities::Player>& hero, const ObjectPtr& object);
 
     // Death, restart and the goal.

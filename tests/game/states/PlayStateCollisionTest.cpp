@@ -296,7 +296,7 @@ TEST_F(PlayTest, AThrownBarrelNeverShovesThePlayerIntoAWall) {
     }
 }
 
-// Dropped while jumping up beside a wall, a carried sponge whose top is clear of the wall but whose bottom is
+// Dropped while jumping up beside a wall, a carried barrel whose top is clear of the wall but whose bottom is
 // already in it must not hang in the wall's face: at every height of the jump it ends on the floor or on the
 // wall's top, outside the wall.
 TEST_F(PlayTest, AnObjectDroppedBesideAWallNeverHangsInIt) {
@@ -304,10 +304,10 @@ TEST_F(PlayTest, AnObjectDroppedBesideAWallNeverHangsInIt) {
     constexpr double WALL_X = 10 * 16, WALL_TOP = 11 * 16, FLOOR = 14 * 16;
     for (int dropAt = 0; dropAt < 24; ++dropAt) {
         SCOPED_TRACE(testing::Message() << "dropped " << dropAt << " steps into the jump");
-        const auto state = play("dropwall");
+        const auto state = play("shove");
         waitForControl();
         const auto& player = state->player;
-        player->set_x(7 * 16 + 9);  // off the sponge's middle, which would bounce the player
+        player->set_x(7 * 16 + 4);
         runSteps(20);
         hold(PxKey::X, 3);
         ASSERT_TRUE(player->get__carryingItem());
