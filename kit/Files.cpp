@@ -24,19 +24,39 @@ void waitForWrites() {
 }
 
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    std::string error;
+    return readRegularFile(file, maxBytes, error);
+}
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string& error) {
+    error.clear();
     detail::StoreWriter::wait(file);
     // Non-blocking, so that a pipe in place of the file is refused below instead of waiting for a writer.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        error = std::system_category().message(errno);
+        return std::nullopt;
+    }
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     std::optional<std::string> text;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= maxBytes) {
+    if (::fstat(fd, &st) != 0) {
+        error = std::system_category().message(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+    } else if (static_cast<std::size_t>(st.st_size) > maxBytes) {
+        error = tooLarge;
+    } else {
         text.emplace();
         char buf[16384];
         for (;;) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || text->size() + static_cast<std::size_t>(n) > maxBytes) {
+            if (n < 0) error = std::system_category().message(errno);
+            // A file that grows while it is read stops at the limit too.
+            if (n > 0 && text->size() + static_cast<std::size_t>(n) > maxBytes) error = tooLarge;
+            if (!error.empty()) {
                 text.reset();
                 break;
             }

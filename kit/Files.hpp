@@ -49,6 +49,10 @@ void removeStaleTemporaries(const std::filesystem::path& target);
 // The whole content of a regular file, or nothing when it is missing, not a regular file (a folder, a
 // pipe: never waited on), unreadable or larger than maxBytes.
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
+// The same, saying why nothing was read: the system's reason ("No such file or directory"), "not a regular
+// file" or "larger than N bytes"; error is emptied on success. For tools, whose faults name file and reason.
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string& error);
 
 // Whether anything bears the name: a file, a folder, a link (one that leads nowhere too). False when the
 // name cannot be looked up.

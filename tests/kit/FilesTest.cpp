@@ -31,24 +31,37 @@ protected:
     fs::path dir;
 };
 
-TEST_F(FilesTest, ReadsOnlyARegularFileWithinTheLimit) {
+TEST_F(FilesTest, ReadsOnlyARegularFileWithinTheLimitOrSaysWhyNot) {
     put("four", "abcd");
     put("empty", "");
     fs::create_directories(dir / "folder");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     fs::create_symlink(dir / "four", dir / "link");
+    fs::create_symlink("/dev/zero", dir / "zeros");
+    fs::create_symlink("loop", dir / "loop");
     const struct {
         const char* name;
         std::size_t limit;
         std::optional<std::string> expected;
+        std::string reason;
     } rows[] = {
-        {"four", 4, "abcd"},       {"four", 3, std::nullopt},    {"empty", 0, ""},
-        {"link", 4, "abcd"},       {"missing", 4, std::nullopt}, {"folder", 4, std::nullopt},
-        {"pipe", 4, std::nullopt},  // refused at once, never waits for a writer
+        {"four", 4, "abcd", ""},
+        {"four", 3, std::nullopt, "larger than 3 bytes"},
+        {"empty", 0, "", ""},
+        {"link", 4, "abcd", ""},
+        {"missing", 4, std::nullopt, "No such file or directory"},
+        {"folder", 4, std::nullopt, "not a regular file"},
+        {"pipe", 4, std::nullopt, "not a regular file"},   // refused at once, never waits for a writer
+        {"zeros", 4, std::nullopt, "not a regular file"},  // a device never read, however endless
+        {"loop", 4, std::nullopt, "Too many levels of symbolic links"},
     };
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
         EXPECT_EQ(kit::readRegularFile(dir / row.name, row.limit), row.expected)
             << row.name << " " << row.limit;
+        std::string reason = "stale";
+        EXPECT_EQ(kit::readRegularFile(dir / row.name, row.limit, reason), row.expected) << row.name;
+        EXPECT_EQ(reason, row.reason) << row.name << " " << row.limit;
+    }
 }
 
 TEST_F(FilesTest, WriteReplacesTheFileOrSaysWhyNot) {

@@ -32,6 +32,7 @@
 #include "game/states/PlayState.hpp"
 #include "kit/Assets.hpp"
 #include "kit/BitmapData.hpp"
+#include "kit/Files.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/Png.hpp"
 #include "localisation/Lingo.hpp"
@@ -273,8 +274,11 @@ Outcome Session::step(Held held) {
     if (_options.frameEvery > 0 && _live->steps % _options.frameEvery == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "/%05d.png", _live->steps);
+        // Through the kit's file path: a link already bearing the frame's name is replaced, never followed.
         std::string error;
-        if (!kit::Png::save(*frame(), _options.frameDir + name, &error))
+        const auto png = kit::Png::encode(*frame(), &error);
+        if (png.empty() || !kit::replaceFile(_options.frameDir + name,
+                                             {reinterpret_cast<const char*>(png.data()), png.size()}, error))
             throw std::runtime_error("frame not written: " + error);
     }
     return _live->outcome;

@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -75,6 +76,9 @@ struct Tracking {
     std::uint32_t* pages = nullptr;   // the written pages, in the order of their first writes
     std::size_t count = 0;
     struct sigaction previous {};
+    // The alternate signal stack made for a thread that had none (the address sanitizer gives each thread
+    // one of its own), kept here so that it is never taken for a leak.
+    void* signalStack = nullptr;
 };
 Tracking* g_tracking = nullptr;
 
@@ -265,28 +269,70 @@ void diff(const std::byte* now, const std::byte* was, std::size_t n, std::size_t
     if (open) close();
 }
 
-// A write to a protected page of the region: the page is marked and opened, and the write runs again. Any
-// other fault goes to the handler that was there before.
+// A fault that is not a first write to the region: to the handler that was there before, or to the default
+// action, under which the process ends with the signal as it would have without the tracking.
+void passOn(int signal, siginfo_t* info, void* context) {
+    const struct sigaction& previous = g_tracking->previous;
+    // Sent by a process (kill, raise) rather than raised by an access.
+    const bool sent = info->si_code <= 0;
+    if (previous.sa_flags & SA_SIGINFO) {
+        if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previous.sa_handler == SIG_IGN && sent) return;
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
+        return;
+    }
+    // An access fault cannot be ignored: like a sent signal, it comes again under the default action once
+    // this handler returns.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);
+}
+
+// A write to a protected page of the region that is not marked yet: the page is opened and then marked, and
+// the write runs again. Anything else (a write that faults on a page already open, a jump into the region, a
+// fault elsewhere, a signal sent by a process) is passed on.
 void onFault(int signal, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
     auto* t = g_tracking;
     auto* at = static_cast<std::byte*>(info->si_addr);
-    if (t && t->base && inRegion(at)) {
+    if (t && t->base && info->si_code == SEGV_ACCERR && inRegion(at)) {
         const auto page = static_cast<std::size_t>(at - g_region) / t->page;
-        if (!t->written[page]) {
-            t->written[page] = 1;
-            t->pages[t->count++] = static_cast<std::uint32_t>(page);
+        // Opened before it is marked: a thread that faults on the page meanwhile still finds it unmarked.
+        if (!__atomic_load_n(&t->written[page], __ATOMIC_ACQUIRE) &&
+            ::mprotect(g_region + page * t->page, t->page, PROT_READ | PROT_WRITE) == 0) {
+            if (__atomic_exchange_n(&t->written[page], std::uint8_t{1}, __ATOMIC_ACQ_REL) == 0)
+                t->pages[__atomic_fetch_add(&t->count, 1, __ATOMIC_ACQ_REL)] =
+                    static_cast<std::uint32_t>(page);
+            errno = savedErrno;
+            return;
         }
-        if (::mprotect(g_region + page * t->page, t->page, PROT_READ | PROT_WRITE) == 0) return;
     }
-    const auto& previous = t->previous;
-    if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
-        previous.sa_sigaction(signal, info, context);
-    } else if (previous.sa_handler != SIG_IGN && previous.sa_handler != SIG_DFL) {
-        previous.sa_handler(signal);
-    } else {
-        // The fault comes again under the default action.
-        ::signal(signal, SIG_DFL);
+    if (t) passOn(signal, info, context);
+    errno = savedErrno;
+}
+
+// The handlers of this thread run on an alternate stack, so that a fault that is the stack's own overflow
+// still reaches a handler (the address sanitizer's report of it among them). A thread that has none gets one
+// that lives as long as the program.
+void ensureSignalStack(Tracking& t) {
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    const std::size_t size = std::max<std::size_t>(std::size_t{64} << 10, SIGSTKSZ);
+    void* memory = std::malloc(size);
+    if (!memory) throw std::bad_alloc();
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = size;
+    if (::sigaltstack(&stack, nullptr) != 0) {
+        std::free(memory);
+        throw std::runtime_error("heap::track: no alternate signal stack");
     }
+    t.signalStack = memory;
 }
 
 bool tracked(const Image& image) {
@@ -321,9 +367,10 @@ void track(const std::shared_ptr<const Image>& base) {
         t.written = static_cast<std::uint8_t*>(std::calloc(pages, 1));
         t.pages = static_cast<std::uint32_t*>(std::malloc(pages * sizeof(std::uint32_t)));
         if (!t.written || !t.pages) throw std::bad_alloc();
+        ensureSignalStack(t);
         struct sigaction action {};
         action.sa_sigaction = onFault;
-        action.sa_flags = SA_SIGINFO;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         if (::sigaction(SIGSEGV, &action, &t.previous) != 0)
             throw std::runtime_error("heap::track: no handler");

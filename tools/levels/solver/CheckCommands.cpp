@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
 #include <tuple>
 
+#include "kit/Files.hpp"
 #include "tools/levels/LevelSource.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Reach.hpp"
@@ -43,11 +42,14 @@ std::vector<Source> sourcesIn(const fs::path& dir) {
     return sources;
 }
 
+// Far above any level source (a few kilobytes).
+constexpr std::size_t MAX_SOURCE_BYTES = 1 << 20;
+
 Level load(const Source& source) {
-    std::ifstream in(source.path, std::ios::binary);
-    if (!in) throw std::runtime_error(source.path.string() + ": cannot be read");
-    return parseLevel({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()},
-                      source.path.string());
+    std::string why;
+    const auto text = kit::readRegularFile(source.path, MAX_SOURCE_BYTES, why);
+    if (!text) throw std::runtime_error(source.path.string() + ": cannot be read: " + why);
+    return parseLevel(*text, source.path.string());
 }
 
 bool inWorld(const std::string& level, int world) {

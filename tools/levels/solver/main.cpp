@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/BitmapData.hpp"
+#include "kit/Files.hpp"
 #include "kit/Png.hpp"
 #include "tools/levels/LevelSource.hpp"
 #include "tools/levels/solver/Branches.hpp"
@@ -75,21 +75,20 @@ int usage() {
     return 2;
 }
 
+// Far above any level source, replay, timing window file or the levels document (tens of kilobytes).
+constexpr std::size_t MAX_READ_BYTES = 16 << 20;
+
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path.string() + ": cannot be read");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why;
+    auto text = kit::readRegularFile(path, MAX_READ_BYTES, why);
+    if (!text) throw std::runtime_error(path.string() + ": cannot be read: " + why);
+    return std::move(*text);
 }
 
 // Written beside and renamed into place, so that a failed write leaves the old file whole.
 void writeFile(const fs::path& path, const std::string& text) {
-    const auto temporary = fs::path(path.string() + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) throw std::runtime_error(temporary.string() + ": cannot be written");
-    }
-    fs::rename(temporary, path);
+    std::string error;
+    if (!kit::writeFileAtomically(path, text, error)) throw std::runtime_error(error);
 }
 
 struct Options {
@@ -228,7 +227,10 @@ int overview(const fs::path& file, int world) {
             for (int x = 0; x < W; ++x) sheet.setPixel32(left + x, top + y, frame->getPixel32(2 * x, 2 * y));
     }
     std::string error;
-    if (!kit::Png::save(sheet, file.string(), &error)) throw std::runtime_error(file.string() + ": " + error);
+    const auto png = kit::Png::encode(sheet, &error);
+    if (png.empty() ||
+        !kit::replaceFile(file, {reinterpret_cast<const char*>(png.data()), png.size()}, error))
+        throw std::runtime_error(file.string() + ": " + error);
     std::cout << "wrote " << file.string() << '\n';
     return 0;
 }
@@ -361,7 +363,7 @@ bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh)
         const auto level = std::to_string(world) + "-" + std::to_string(num);
         const auto name = levels::parseLevel(readFile(source), source.string()).name;
         const auto file = fs::path(REPLAYS_DIR) / (level + ".replay");
-        if (!fs::exists(file)) {
+        if (!kit::entryExists(file)) {
             // Not proven yet: the table says so rather than leaving the level out.
             std::cout << level << "  no replay yet\n";
             TableRow row;
@@ -392,7 +394,7 @@ bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh)
 
         const auto windowFile = fs::path(REPLAYS_DIR) / (level + ".windows");
         std::optional<StoredWindows> stored;
-        if (fs::exists(windowFile)) stored = parseWindows(readFile(windowFile), windowFile.string());
+        if (kit::entryExists(windowFile)) stored = parseWindows(readFile(windowFile), windowFile.string());
         const auto levelKey = levelHash(readFile(source));
         const auto fits = [&](const StoredWindows& kept) {
             return kept.replayHash == replayHash(replayed.steps) && kept.levelHash == levelKey;
@@ -463,7 +465,8 @@ int main(int argc, char** argv) {
     int onlyWorld = 0;
     std::vector<std::string> levelNames;
     // Commands that take options run once every argument is read, so options may stand on either side.
-    std::optional<std::string> adoptFile, windowFile, shortcutLevel;
+    std::optional<std::string> adoptFile, windowFile, shortcutLevel, traceFile, overviewFile;
+    int overviewWorld = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--goal-only") {
@@ -471,14 +474,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--fork") {
             options.fork = true;
         } else if (arg == "--trace" && i + 1 < argc) {
-            return trace(argv[++i]);
+            traceFile = argv[++i];
+            break;
         } else if (arg == "--adopt" && i + 1 < argc) {
             adoptFile = argv[++i];
         } else if (arg == "--overview" && i + 2 < argc) {
-            const fs::path file = argv[++i];
-            const int world = std::atoi(argv[++i]);
-            if (world < 1 || world > 5) return usage();
-            return overview(file, world);
+            overviewFile = argv[++i];
+            overviewWorld = std::atoi(argv[++i]);
+            if (overviewWorld < 1 || overviewWorld > 5) return usage();
+            break;
         } else if (arg == "--table") {
             makeTable = true;
         } else if (arg == "--idle") {
@@ -519,9 +523,12 @@ int main(int argc, char** argv) {
     }
     if (int(adoptFile.has_value()) + int(windowFile.has_value()) + int(shortcutLevel.has_value()) > 1)
         return usage();
-    if (adoptFile) return adopt(*adoptFile, options);
-    if (windowFile) return window(*windowFile, options);
     try {
+        // A file that cannot be read ends the run with its name and the reason.
+        if (traceFile) return trace(*traceFile);
+        if (overviewFile) return overview(*overviewFile, overviewWorld);
+        if (adoptFile) return adopt(*adoptFile, options);
+        if (windowFile) return window(*windowFile, options);
         if (shortcutLevel) return shortcuts(*shortcutLevel, options);
         if (makeTable) return levelNames.empty() ? table(check, refresh, onlyWorld) : usage();
         if (idle) return levelNames.empty() ? idleCommand(LEVEL_SOURCES_DIR, onlyWorld) : usage();
