@@ -98,7 +98,7 @@ public:
     void handlePikonCollision(const ObjectPtr& weapon, const ObjectPtr& object);
     void handleSolidCollision(const ObjectPtr& object, const ObjectPtr& solid);
     // Separates the player from an object that shoves or lifts it, unless that would put the player into a
-    // solid cell.
+    // solid cell: then neither object keeps a trace of it, not even a touching flag.
     void separateUnlessIntoWall(const std::shared_ptr<entities::Player>& hero, const ObjectPtr& object);
 
     // Death, restart and the goal.
