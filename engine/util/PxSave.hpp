@@ -97,8 +97,8 @@ public:
     bool inBackground = false;
 
     // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A usable
-    // file that is one file with its backup (a save killed in between, or a link made by hand) gets a backup
-    // of its own again, so that changing one never changes the other. A file
+    // file that is one file with its backup (a save killed in between by an older build, or a link made by
+    // hand) gets a backup of its own again, so that changing one never changes the other. A file
     // that does not read as a usable record (see usable) is moved aside to "<name>.sol.corrupt-<n>" and
     // replaced by its backup "<name>.bak.sol" when that one is usable, else the store starts empty; one line
     // on stderr names the files and says which. A restored backup is written back as the store file, so
@@ -116,10 +116,9 @@ public:
     // Writes data to the store: the new text replaces the file atomically, and the previous file becomes the
     // backup when it is usable (an unusable one never replaces the last good copy). A backup's place that
     // cannot take it (a folder there) is said once a binding on stderr, naming it, and the store is still
-    // written. True when written (or,
-    // inBackground, handed over); the callback, when given, gets whether it was written: at once, or for a
-    // write in the background on the game thread at the first frame after it landed. minFileSize is accepted
-    // for compatibility and not used.
+    // written. True when written (or, inBackground, handed over); the callback, when given, gets whether it
+    // was written: at once, or for a write in the background on the game thread at the first frame after it
+    // landed. minFileSize is accepted for compatibility and not used.
     bool flush(int minFileSize = 0, Callback onComplete = nullptr);
     // flush, then unbind (whatever the flush gave).
     bool close(int minFileSize = 0, Callback onComplete = nullptr);
