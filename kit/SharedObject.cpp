@@ -167,7 +167,16 @@ StorageLock SharedObject::lockStorageDirectory(std::string& reason) {
     // process.
     static std::map<fs::path, int> held;
     const fs::path file = dir / LOCK_FILE;
-    if (held.count(file.lexically_normal())) return StorageLock::HELD;
+    if (const auto it = held.find(file.lexically_normal()); it != held.end()) {
+        struct stat ours {
+        }, there{};
+        if (::fstat(it->second, &ours) == 0 && ::stat(file.c_str(), &there) == 0 &&
+            ours.st_dev == there.st_dev && ours.st_ino == there.st_ino)
+            return StorageLock::HELD;
+        // The folder was made again since: the lock held is on a file that is gone.
+        ::close(it->second);
+        held.erase(it);
+    }
     std::error_code ec;
     fs::create_directories(dir, ec);
     // Not through a link, never waiting on a pipe; only a regular file is locked.

@@ -39,7 +39,7 @@ public:
     // holds it until the process ends: the kernel lets go of it however the process ends, so a killed game
     // leaves no stale lock. IN_USE when another process holds it; UNAVAILABLE (why in reason) when the
     // directory or the file cannot be had (read-only, a folder in its place) or the file system does not
-    // lock. A second call for the same directory answers HELD again.
+    // lock. A second call for the same directory answers HELD again (while its lock file is the one locked).
     static StorageLock lockStorageDirectory(std::string& reason);
 
     // The per-user data directory: the override when one is set, else SDL's pref path for the
