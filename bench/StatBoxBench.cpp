@@ -1,7 +1,8 @@
-// The statistics at a level end (one try recorded: the store saved and stats.log rewritten) and at start (the
-// store read and checked), with every level of the catalogue at the tries cap, beside the same with one try a
-// level, in the same run. The level end hands the store to the kit's writer thread; its baseline writes the
-// store on the game thread, syncs and all. The stores and the report go to a temporary folder on disk.
+// The statistics at a level end (one try recorded: the store saved and stats.log rewritten, then the progress
+// saved) and at start (the store read and checked), with every level of the catalogue at the tries cap,
+// beside the same with one try a level, in the same run. The level end hands both stores to the kit's writer
+// thread; its baseline writes them on the game thread, syncs and all. The stores and the report go to a
+// temporary folder on disk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -78,8 +79,10 @@ void seedStatistics(std::size_t tries) {
 // The baseline: the kit's stores with every write done on the calling thread, syncs and all.
 struct StoreOnGameThread : pxe::util::PxSharedObjectStore {
     pxe::util::PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                              std::function<void(bool)>) override {
-        return write(file, text) ? pxe::util::PxSaveStatus::SUCCESS : pxe::util::PxSaveStatus::ERROR;
+                                              const std::string& backup, WriteDone) override {
+        std::string note;
+        const bool written = backup.empty() ? write(file, text) : writeKeeping(file, text, backup, note);
+        return written ? pxe::util::PxSaveStatus::SUCCESS : pxe::util::PxSaveStatus::ERROR;
     }
 };
 
@@ -97,6 +100,9 @@ void levelEnd(benchmark::State& state, std::size_t tries, bool onGameThread) {
         rusage before{}, after{};
         getrusage(RUSAGE_THREAD, &before);
         stats.registerStats(12.34);
+        // A progress that changed, as a first win of a level changes it, so that it is written each time.
+        Reg::seenUnlockBonusworld = !Reg::seenUnlockBonusworld;
+        Reg::saveGame();
         getrusage(RUSAGE_THREAD, &after);
         blocked += static_cast<double>(after.ru_nvcsw - before.ru_nvcsw);
         preempted += static_cast<double>(after.ru_nivcsw - before.ru_nivcsw);

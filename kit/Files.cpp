@@ -15,12 +15,17 @@
 
 namespace kit {
 
-void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done) {
-    detail::StoreWriter::queue(target, std::move(bytes), std::move(done));
+void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done,
+                           const std::filesystem::path& backup) {
+    detail::StoreWriter::queue(target, std::move(bytes), std::move(done), backup);
 }
 
 void waitForWrites() {
     detail::StoreWriter::waitAll();
+}
+
+bool writesPending() {
+    return detail::StoreWriter::pending();
 }
 
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
@@ -72,6 +77,15 @@ bool entryExists(const std::filesystem::path& path) {
     detail::StoreWriter::wait(path);
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    detail::StoreWriter::wait(a);
+    detail::StoreWriter::wait(b);
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool isRegularFile(const std::filesystem::path& path) {

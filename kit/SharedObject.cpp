@@ -3,12 +3,14 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <system_error>
 
 #include "kit/Files.hpp"
@@ -154,6 +156,52 @@ void removeStaleTemporaries(const fs::path& target) {
     }
 }
 
+StorageLock SharedObject::lockStorageDirectory(std::string& reason) {
+    reason.clear();
+    const fs::path dir = storageDirectory();
+    if (dir.empty()) {
+        reason = "the per-user data directory is unknown";
+        return StorageLock::UNAVAILABLE;
+    }
+    // The descriptors that hold the locks, by directory; never closed, so the locks last as long as the
+    // process.
+    static std::map<fs::path, int> held;
+    const fs::path file = dir / LOCK_FILE;
+    if (const auto it = held.find(file.lexically_normal()); it != held.end()) {
+        struct stat ours {
+        }, there{};
+        if (::fstat(it->second, &ours) == 0 && ::stat(file.c_str(), &there) == 0 &&
+            ours.st_dev == there.st_dev && ours.st_ino == there.st_ino)
+            return StorageLock::HELD;
+        // The folder was made again since: the lock held is on a file that is gone.
+        ::close(it->second);
+        held.erase(it);
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    // Not through a link, never waiting on a pipe; only a regular file is locked.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        reason = errnoText("cannot open", file);
+        return StorageLock::UNAVAILABLE;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = file.string() + " is not a regular file";
+        ::close(fd);
+        return StorageLock::UNAVAILABLE;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const bool inUse = errno == EWOULDBLOCK;
+        reason = inUse ? file.string() + " is locked by another process" : errnoText("cannot lock", file);
+        ::close(fd);
+        return inUse ? StorageLock::IN_USE : StorageLock::UNAVAILABLE;
+    }
+    held[file.lexically_normal()] = fd;
+    return StorageLock::HELD;
+}
+
 std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -163,8 +211,100 @@ std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
     return {};
 }
 
-bool detail::replaceWhole(const fs::path& target, std::string_view bytes, std::string& error, bool durable) {
+namespace {
+
+// The backup of one replace: a new name of the replaced file (or a copy of it) beside the backup, renamed
+// over the backup once the file is replaced; removed on every other way out (unless a test hook stops the
+// write where a crash would).
+struct BackupTemporary {
+    std::string path;
+    bool keep = false;
+    ~BackupTemporary() {
+        if (!path.empty() && !keep) ::unlink(path.c_str());
+    }
+};
+
+// A free name for a temporary file of target beside it, of the form removeStaleTemporaries clears; empty
+// (with the reason in error) when none can be had.
+std::string freeTemporaryName(const fs::path& target, std::string& error) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string name = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = errnoText("cannot create a temporary file in", dir);
+        return {};
+    }
+    ::close(fd);
+    ::unlink(name.c_str());
+    return name;
+}
+
+// Copies the regular file at from into the new file at to, synced when durable.
+bool copyWhole(const fs::path& from, const std::string& to, bool durable, std::string& error) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) {
+        error = errnoText("cannot read", from);
+        return false;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(out, std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+    ok = ok && (!durable || ::fsync(out) == 0);
+    if (!ok) error = errnoText("cannot copy into", to);
+    if (out >= 0 && ::close(out) != 0 && ok) {
+        ok = false;
+        error = errnoText("cannot close", to);
+    }
+    ::close(in);
+    return ok;
+}
+
+// Gives the regular file at target (through links) a second name beside backup, or a copy there where the
+// file system cannot link; nothing when target is missing or is no regular file. note says why a file that
+// was there got no backup.
+void prepareBackup(const fs::path& target, const fs::path& backup, bool durable, BackupTemporary& kept,
+                   std::string& note) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    std::string name = freeTemporaryName(backup, note);
+    if (name.empty()) return;
+    if (::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        // No hard links here (or too many): a copy takes the link's place.
+        if (!copyWhole(target, name, durable, note)) {
+            ::unlink(name.c_str());
+            return;
+        }
+    }
+    kept.path = std::move(name);
+}
+
+// Renames the prepared backup over backup. Where both already were one file the rename does nothing and
+// leaves the new name, which then goes.
+void placeBackup(BackupTemporary& kept, const fs::path& backup, std::string& note) {
+    if (kept.path.empty()) return;
+    if (::rename(kept.path.c_str(), backup.c_str()) != 0) {
+        note = errnoText("cannot replace", backup);
+        return;
+    }
+    struct stat st {};
+    if (::lstat(kept.path.c_str(), &st) != 0) kept.keep = true;
+}
+
+}  // namespace
+
+bool detail::replaceWhole(const fs::path& target, std::string_view bytes, std::string& error, bool durable,
+                          const fs::path& backup, std::string* backupNote) {
     error.clear();
+    std::string note;
     ignoreFileSizeSignal();
     // A bare file name lives in the working directory.
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -189,19 +329,26 @@ bool detail::replaceWhole(const fs::path& target, std::string_view bytes, std::s
         ok = false;
         error = errnoText("cannot close", tmpl);
     }
-    if (ok && renameHook() && !renameHook()(tmpl, target)) {
+    if (!ok) return false;
+    // Only now that the new bytes are whole does the file they replace get its backup name.
+    BackupTemporary kept;
+    if (!backup.empty()) prepareBackup(target, backup, durable, kept, note);
+    if (renameHook() && !renameHook()(tmpl, target)) {
         error = "interrupted before renaming " + tmpl;
-        tmp.keep = true;
+        tmp.keep = kept.keep = true;
         return false;
     }
-    if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) {
-        ok = false;
+    if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         error = errnoText("cannot rename into", target);
+        return false;
     }
-    if (!ok) return false;
     tmp.keep = true;
     // Make the rename itself durable.
     if (durable) syncFolder(dir);
+    // The backup's rename is not synced: it becomes durable with the synced write that follows (until then a
+    // power cut leaves the older backup).
+    placeBackup(kept, backup, note);
+    if (backupNote) *backupNote = std::move(note);
     return true;
 }
 
@@ -210,28 +357,16 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::st
     return detail::replaceWhole(target, bytes, error, true);
 }
 
+bool writeFileKeepingBackup(const fs::path& target, std::string_view bytes, const fs::path& backup,
+                            std::string& error, std::string& backupNote) {
+    detail::StoreWriter::wait(target);
+    detail::StoreWriter::wait(backup);
+    return detail::replaceWhole(target, bytes, error, true, backup, &backupNote);
+}
+
 bool replaceFile(const fs::path& target, std::string_view bytes, std::string& error) {
     detail::StoreWriter::wait(target);
     return detail::replaceWhole(target, bytes, error, false);
-}
-
-bool linkReplacing(const fs::path& file, const fs::path& copy) {
-    detail::StoreWriter::wait(file);
-    detail::StoreWriter::wait(copy);
-    const fs::path dir = copy.has_parent_path() ? copy.parent_path() : fs::path(".");
-    // mkstemp finds a free name of the form removeStaleTemporaries clears; the link takes its place.
-    std::string name = (dir / ("." + copy.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(name.c_str());
-    if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::rename(name.c_str(), copy.c_str()) != 0) {
-        ::unlink(name.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool SharedObject::flush() {

@@ -263,19 +263,40 @@ void StatBox::saveStats() {
 }
 
 void StatBox::store(const PxSaveRecord* changed) {
-    // A store bound only now holds what was on disk: it is marked as set up like a first start's.
-    detail::rebindIfUnbound(*_saveFile, STORE_NAME);
-    if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
-    _saveFile->data->set("stats", _stats);
-    // Said when the write fails: at once, or at the first frame after it landed.
-    _saveFile->flush(0, [](bool written) {
-        if (!written) std::fprintf(stderr, "Statistics not saved; they are kept for the next save.\n");
-    });
+    flushStore(false);
     try {
         writeReport(reportFromParts(changed));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.what());
     }
+}
+
+void StatBox::flushStore(bool atQuit) {
+    // A store bound only now holds what was on disk: it is marked as set up like a first start's.
+    detail::rebindIfUnbound(*_saveFile, STORE_NAME);
+    if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
+    _saveFile->data->set("stats", _stats);
+    // Said when the write fails: at once, or at the first frame after it landed.
+    const auto done = [unsaved = _unsaved, atQuit](bool written) {
+        *unsaved = !written;
+        if (!written)
+            std::fputs(atQuit ? "Statistics not saved at quit.\n"
+                              : "Statistics not saved; they are kept for the next save.\n",
+                       stderr);
+    };
+    // An unbound save answers no callback.
+    if (_saveFile->checkBinding())
+        _saveFile->flush(0, done);
+    else
+        done(false);
+}
+
+void StatBox::saveKeptAtQuit(bool diskHangs) {
+    if (!*_unsaved) return;
+    if (diskHangs)
+        std::fputs("Statistics not saved at quit.\n", stderr);
+    else
+        flushStore(true);
 }
 
 void StatBox::exportStats() {

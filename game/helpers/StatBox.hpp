@@ -42,6 +42,11 @@ public:
     // Stores the statistics (rebinding a store that could not be opened before), says on stderr when that
     // fails, and rewrites the report.
     void saveStats();
+    // Whether the last save of the statistics failed; they are kept and tried once more at quit.
+    bool unsaved() const { return *_unsaved; }
+    // The end of the run: when the last save failed, the statistics are written once more (not when the disk
+    // hangs: said at once) and a failure is said, promising nothing more.
+    void saveKeptAtQuit(bool diskHangs);
     // Replaces the statistics with the stored list; false when the store's "stats" is missing or not a list.
     bool loadStats();
     // Rewrites "stats.log" in the working directory, whole and without a sync (a report, made again at every
@@ -76,6 +81,9 @@ private:
     void writeReport(const std::string& text);
     // Stores the statistics and rewrites the report, with changed as in reportFromParts.
     void store(const pxe::util::PxSaveRecord* changed);
+    // Writes the store; a failure is said at once or at the frame after the write landed, as for the last
+    // save when atQuit.
+    void flushStore(bool atQuit);
     // One entry with no tries per level of the catalogue, saved at once.
     void buildFresh();
     // Keeps one entry per level of the catalogue (the first; entries of other labels go), gives every entry
@@ -83,6 +91,8 @@ private:
     void repair();
 
     std::vector<ReportPart> _reportParts;
+    // Shared with the writes under way, which answer after this call has returned.
+    std::shared_ptr<bool> _unsaved = std::make_shared<bool>(false);
 };
 
 }  // namespace helpers

@@ -1,11 +1,12 @@
-// Whole-file reads: only a regular file within the size limit is read; the atomic write's error text; the
-// folder questions, removals, renames and listings.
+// Whole-file reads: only a regular file within the size limit is read; the atomic write's error text and the
+// backup it keeps; the folder questions, removals, renames and listings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,37 +88,68 @@ TEST_F(FilesTest, WriteReplacesTheFileOrSaysWhyNot) {
     }
 }
 
-// A backup made as a second name of the store file: it keeps the old content once the file is replaced, and
-// a link that cannot be made leaves the backup as it was and nothing beside it.
-TEST_F(FilesTest, ALinkedCopyKeepsTheOldContentWhenTheFileIsReplaced) {
-    put("store", "first");
-    put("copy", "older");
-    ASSERT_TRUE(kit::linkReplacing(dir / "store", dir / "copy"));
-    EXPECT_EQ(kit::readRegularFile(dir / "copy", 10), "first");
-    std::string error;
-    ASSERT_TRUE(kit::writeFileAtomically(dir / "store", "second", error)) << error;
-    EXPECT_EQ(kit::readRegularFile(dir / "store", 10), "second");
-    EXPECT_EQ(kit::readRegularFile(dir / "copy", 10), "first");
-
-    fs::create_directories(dir / "folder");
-    fs::create_symlink(dir / "store", dir / "link");
+// A replace that keeps the replaced file as the backup: the backup gets the old content as a file of its own
+// (never the store's other name, even when both were one file before), a backup's place that cannot take it
+// costs only the backup, a failed write changes neither, and no temporary file is left either way.
+TEST_F(FilesTest, AReplaceKeepsTheReplacedFileAsABackupOfItsOwn) {
+    const auto inode = [this](const char* name) {
+        struct stat st {};
+        return ::stat((dir / name).c_str(), &st) == 0 ? st.st_ino : 0;
+    };
     const struct {
-        const char* from;
-        const char* to;
-        bool linked;
+        const char* name;
+        std::function<void(const fs::path& store, const fs::path& backup)> before;
+        const char* target;  // what is written: "store", or a name whose place holds a folder
+        bool written;
+        const char* backupText;  // afterwards; none when no file is there
+        bool noted;              // backupNote says why no backup was kept, naming it
     } rows[] = {
-        {"link", "copy", true},      // through the link to the file itself
-        {"missing", "copy", false},  // nothing to link
-        {"folder", "copy", false},   // not a regular file
-        {"store", "folder", false},  // a folder in the copy's place stays
+        {"no backup yet", [](const fs::path&, const fs::path&) {}, "store", true, "old", false},
+        {"an older backup", [](const fs::path&, const fs::path& b) { std::ofstream(b) << "older"; }, "store",
+         true, "old", false},
+        {"store and backup one file",
+         [](const fs::path& s, const fs::path& b) { fs::create_hard_link(s, b); }, "store", true, "old",
+         false},
+        {"a folder in the backup's place",
+         [](const fs::path&, const fs::path& b) {
+             fs::create_directories(b);
+             std::ofstream(b / "inside") << "a player's file";
+         },
+         "store", true, nullptr, true},
+        {"nothing to replace", [](const fs::path& s, const fs::path&) { fs::remove(s); }, "store", true,
+         nullptr, false},
+        {"the write fails", [](const fs::path&, const fs::path& b) { std::ofstream(b) << "older"; }, "folder",
+         false, "older", false},
     };
     for (const auto& row : rows) {
-        fs::remove(dir / "copy");
-        put("copy", "before");
-        EXPECT_EQ(kit::linkReplacing(dir / row.from, dir / row.to), row.linked) << row.from;
-        EXPECT_EQ(kit::readRegularFile(dir / "copy", 10), row.linked ? "second" : "before") << row.from;
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 4)
-            << row.from << ": no new name left behind";
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "folder" / "inside");
+        put("store", "old");
+        row.before(dir / "store", dir / "backup");
+        std::string error, note = "stale";
+        const fs::path target = std::string(row.target) == "store" ? dir / "store" : dir / row.target;
+        ASSERT_EQ(kit::writeFileKeepingBackup(target, "new", dir / "backup", error, note), row.written)
+            << error;
+        if (row.written) {
+            EXPECT_EQ(kit::readRegularFile(target, 10), "new");
+            EXPECT_EQ(note.empty(), !row.noted) << note;
+            if (row.noted) {
+                EXPECT_NE(note.find((dir / "backup").string()), std::string::npos) << note;
+            }
+        } else {
+            EXPECT_EQ(kit::readRegularFile(dir / "store", 10), "old");
+        }
+        if (row.backupText) {
+            EXPECT_EQ(kit::readRegularFile(dir / "backup", 10), row.backupText);
+            EXPECT_NE(inode("backup"), inode("store")) << "store and backup are two files";
+        } else {
+            EXPECT_FALSE(kit::isRegularFile(dir / "backup"));
+        }
+        EXPECT_EQ(kit::readRegularFile(dir / "backup" / "inside", 20).value_or("gone"),
+                  row.noted ? "a player's file" : "gone");
+        const auto names = kit::listFolder(dir).value_or(std::vector<std::string>{});
+        for (const auto& name : names) EXPECT_NE(name.front(), '.') << "left behind: " << name;
     }
 }
 
