@@ -17,6 +17,7 @@
 #include "engine/util/PxSave.hpp"
 #include "engine/util/PxSaveValue.hpp"
 #include "engine/util/PxSharedObjectStore.hpp"
+#include "engine/util/PxStoreTextCache.hpp"
 #include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/util/PxSave.hpp"
-#include "engine/util/PxStoreText.hpp"
+#include "engine/util/PxStoreTextCache.hpp"
 #include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
