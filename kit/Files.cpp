@@ -140,9 +140,20 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 bool isRegularFile(const std::filesystem::path& path) {
+    std::string why;
+    return isRegularFile(path, why);
+}
+
+bool isRegularFile(const std::filesystem::path& path, std::string& why) {
+    why.clear();
     detail::StoreWriter::wait(path);
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    const auto status = std::filesystem::status(path, ec);
+    if (ec)
+        why = ec.message();
+    else if (!std::filesystem::is_regular_file(status))
+        why = "not a regular file";
+    return why.empty();
 }
 
 bool removeEntry(const std::filesystem::path& path) {
@@ -161,12 +172,21 @@ bool renameEntry(const std::filesystem::path& from, const std::filesystem::path&
 }
 
 std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder) {
+    std::string error;
+    return listFolder(folder, error);
+}
+
+std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder, std::string& error) {
+    error.clear();
     detail::StoreWriter::waitAll();
     std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return std::nullopt;
     std::vector<std::string> names;
-    for (const auto& entry : it) names.push_back(entry.path().filename().string());
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
