@@ -79,17 +79,6 @@ struct Hasher {
     }
 };
 
-// Where a level's label ("2-7") sits in the catalogue.
-std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& level) {
-    const auto dash = level.find('-');
-    try {
-        if (dash == std::string::npos) throw std::invalid_argument(level);
-        return {std::stoi(level.substr(0, dash)) - 1, std::stoi(level.substr(dash + 1)) - 1};
-    } catch (const std::logic_error&) {
-        throw std::runtime_error("'" + level + "' is not a level label like 1-1");
-    }
-}
-
 // Every pool and cache the engine keeps across its runs, replaced by new empty ones (made in the heap in
 // use).
 void freshPools() {
