@@ -293,17 +293,6 @@ std::uint64_t Session::stateHash() const {
     return hash.value;
 }
 
-heap::Image Session::snapshot(const std::shared_ptr<const heap::Image>& base) const {
-    if (!_options.snapshots) throw std::logic_error("Session::snapshot without snapshots");
-    if (!_live->game) throw std::logic_error("Session::snapshot before start");
-    return heap::save(base);
-}
-
-void Session::restore(const heap::Image& image) {
-    if (!_options.snapshots) throw std::logic_error("Session::restore without snapshots");
-    heap::restore(image);
-}
-
 std::shared_ptr<kit::BitmapData> Session::frame() {
     // Drawing fills the raster's per-thread tables, which no snapshot carries.
     if (_options.snapshots) throw std::logic_error("Session::frame of a session with snapshots");

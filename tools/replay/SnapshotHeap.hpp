@@ -33,12 +33,23 @@ struct Image {
     }
 };
 
+namespace detail {
+// Scopes open on this thread. Defined here, so that a Scope costs a binary without the snapshot heap (whose
+// allocation functions read it) nothing but this counter: the replay tool opens none that are open.
+inline constinit thread_local int depth = 0;
+}  // namespace detail
+
 // Allocations made while an open Scope lives (nested or not) go to the region; a Scope made with open false
-// does nothing.
+// does nothing. The region is used only by a program linked with the snapshot_heap library, whose allocation
+// functions replace the system's.
 class Scope {
 public:
-    explicit Scope(bool open = true);
-    ~Scope();
+    explicit Scope(bool open = true) : _open(open) {
+        if (_open) ++detail::depth;
+    }
+    ~Scope() {
+        if (_open) --detail::depth;
+    }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
