@@ -34,8 +34,9 @@ struct Image {
 };
 
 namespace detail {
-// Scopes open on this thread. Defined here, so that a Scope costs a binary without the snapshot heap (whose
-// allocation functions read it) nothing but this counter: the replay tool opens none that are open.
+// Scopes open on this thread, read by the snapshot heap's allocation functions. Defined in this header, with
+// Scope, so that a program that plays the game without snapshots (the replay tool: its sessions' Scopes are
+// all closed ones) needs nothing of the snapshot_heap library and keeps the system's allocator.
 inline constinit thread_local int depth = 0;
 }  // namespace detail
 
