@@ -17,6 +17,7 @@
 #include "engine/util/PxSave.hpp"
 #include "engine/util/PxSaveValue.hpp"
 #include "engine/util/PxSharedObjectStore.hpp"
+#include "engine/util/PxStoreTextCache.hpp"
 #include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
@@ -57,11 +58,15 @@ private:
     fs::path _root, _previous;
 };
 
-// Statistics with tries a level on every level of the catalogue, saved; times vary as a player's do.
+// Statistics with tries a level on every level of the catalogue, saved; times vary as a player's do. The
+// tries go straight into the store that a first start made, whose text is then made whole again.
 void seedStatistics(std::size_t tries) {
-    helpers::StatBox stats;
+    helpers::StatBox{};
+    pxe::util::PxSave store;
+    store.textCache = std::make_shared<pxe::util::PxStoreTextCache>("stats");
+    if (!store.bind(helpers::StatBox::STORE_NAME)) std::abort();
     std::size_t n = 0;
-    for (const auto& item : stats._stats->items) {
+    for (const auto& item : store.data->getArray("stats")->items) {
         const auto list = item.asRecord()->getArray("tries");
         for (std::size_t i = 0; i < tries; ++i, ++n) {
             const double seconds = 5 + static_cast<double>(n % 9973) / 100;
@@ -73,7 +78,8 @@ void seedStatistics(std::size_t tries) {
             list->items.emplace_back(attempt);
         }
     }
-    stats.saveStats();
+    store.textCache->clear();
+    if (!store.flush()) std::abort();
 }
 
 // The baseline: the kit's stores with every write done on the calling thread, syncs and all.
@@ -124,7 +130,7 @@ void start(benchmark::State& state, std::size_t tries) {
     seedStatistics(tries);
     for (auto _ : state) {
         helpers::StatBox stats;
-        benchmark::DoNotOptimize(stats._stats->items.data());
+        benchmark::DoNotOptimize(stats.stats().items.data());
     }
 }
 

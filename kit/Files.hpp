@@ -75,6 +75,9 @@ bool entryExists(const std::filesystem::path& path);
 
 // Whether the path leads (through links) to a regular file. False when it cannot be looked up.
 bool isRegularFile(const std::filesystem::path& path);
+// The same, saying why not: the system's reason when it cannot be looked up ("No such file or directory",
+// "Too many levels of symbolic links"), else "not a regular file"; why is emptied when it is one. For tools.
+bool isRegularFile(const std::filesystem::path& path, std::string& why);
 
 // Removes the file, the link itself or an empty folder; a missing one counts as removed. False when it could
 // not be removed (a folder with entries, no right to).
@@ -86,6 +89,8 @@ bool renameEntry(const std::filesystem::path& from, const std::filesystem::path&
 // The names of the folder's entries, sorted, so that a listing is the same on every machine; nothing when
 // the folder cannot be read.
 std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder);
+// The same, saying why nothing was listed (the system's reason); error is emptied on success. For tools.
+std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder, std::string& error);
 
 namespace testing {
 // Tests shorten the bounded wait of the end of a run and of a process (a few seconds) to see it give up.

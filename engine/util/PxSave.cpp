@@ -7,6 +7,7 @@
 
 #include "engine/util/PxSharedObjectStore.hpp"
 #include "engine/util/PxStoreText.hpp"
+#include "engine/util/PxStoreTextCache.hpp"
 
 namespace pxe::util {
 namespace {

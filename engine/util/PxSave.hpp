@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/util/PxSaveValue.hpp"
-#include "engine/util/PxStoreText.hpp"
+#include "engine/util/PxStoreTextCache.hpp"
 #include "kit/SharedObject.hpp"
 
 namespace pxe::util {

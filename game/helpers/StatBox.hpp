@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +57,9 @@ public:
     std::string reportText() const;
     bool get__saveInitialized() const { return _statSave != nullptr; }
 
-    // The statistics, in the catalogue's level order.
-    std::shared_ptr<pxe::util::PxSaveArray> _stats;
+    // The statistics, in the catalogue's level order, to read: they change only inside StatBox (see
+    // changeEntry).
+    const pxe::util::PxSaveArray& stats() const { return *_stats; }
     // Never set: _statSave stays null, so get__saveInitialized is always false.
     std::shared_ptr<pxe::util::PxSaveArray> _levelTimes;
     std::shared_ptr<pxe::util::PxSave> _statSave;
@@ -89,7 +91,15 @@ private:
     // Keeps one entry per level of the catalogue (the first; entries of other labels go), gives every entry
     // a list of at most MAX_TRIES tries and every try a plausible rawTime (from its time text, else 0).
     void repair();
+    // Runs change on the entry, which changes it in place and says whether it did, and then marks the entry
+    // in the store's text cache, which would otherwise write the entry's old text at the next save. Every
+    // change of an entry in place goes through here; changes of the list itself (entries added, removed or
+    // the list replaced) need no mark, the cache knows its elements by their containers.
+    void changeEntry(pxe::util::PxSaveRecord& entry,
+                     const std::function<bool(pxe::util::PxSaveRecord&)>& change);
 
+    // The statistics, in the catalogue's level order.
+    std::shared_ptr<pxe::util::PxSaveArray> _stats;
     std::vector<ReportPart> _reportParts;
     // Shared with the writes under way, which answer after this call has returned.
     std::shared_ptr<bool> _unsaved = std::make_shared<bool>(false);

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/detail/AtomicWrite.hpp"
+
 namespace kit::detail {
 namespace {
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace kit::detail {
 
@@ -42,12 +41,5 @@ public:
     // How long the end of a run or of a process waits for the writes at most.
     static Clock::duration quitWaitLimit();
 };
-
-// The temporary file, rename and folder sync of writeFileAtomically (durable adds the syncs), done now on the
-// calling thread without waiting for the store writer. With a backup path, the file target replaces (a
-// regular file, through links) is kept there as writeFileKeepingBackup says; backupNote then says why it was
-// not (empty when it was, or when there was nothing to keep).
-bool replaceWhole(const std::filesystem::path& target, std::string_view bytes, std::string& error,
-                  bool durable, const std::filesystem::path& backup = {}, std::string* backupNote = nullptr);
 
 }  // namespace kit::detail

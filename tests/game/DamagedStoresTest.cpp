@@ -59,7 +59,7 @@ void statsWithTries(PxSaveRecord& data, std::vector<pxe::util::PxSaveValue> trie
 }
 
 std::size_t triesOfFirstLevel() {
-    const auto entry = statBox->_stats->items.at(0).asRecord();
+    const auto entry = statBox->stats().items.at(0).asRecord();
     return entry && entry->getArray("tries") ? entry->getArray("tries")->items.size() : 0;
 }
 
@@ -192,7 +192,7 @@ TEST_F(DamagedStoresTest, AWrongShapedProgressFileNeverCostsTheGoodBackup) {
 // record. Each start and the next save must keep the good copy, and every bad file stays kept aside.
 TEST_F(DamagedStoresTest, ARestoredStoreLoadsAtEveryStartAndSurvivesTheNextSave) {
     const auto stats = [] {
-        const auto tries = statBox->_stats->items.at(0).asRecord()->getArray("tries");
+        const auto tries = statBox->stats().items.at(0).asRecord()->getArray("tries");
         return tries ? tries->items : std::vector<pxe::util::PxSaveValue>{};
     };
     const struct {
@@ -296,7 +296,7 @@ TEST_F(DamagedStoresTest, AbsurdStoredValuesAreDroppedAndTheRestLoads) {
     const auto first = Reg::levelManager->worldArray[0][0];
     EXPECT_TRUE(first->beat);
     EXPECT_EQ(first->time, 0) << "a best time of 1e308 is no time";
-    const auto tries = statBox->_stats->items.at(0).asRecord()->getArray("tries");
+    const auto tries = statBox->stats().items.at(0).asRecord()->getArray("tries");
     ASSERT_EQ(tries->items.size(), 3u);
     const double expected[] = {5, 7, 0};
     for (std::size_t i = 0; i < 3; ++i)
@@ -333,7 +333,7 @@ TEST_F(DamagedStoresTest, AFolderInTheBackupsPlaceCostsTheBackupNotTheSave) {
              statBox->registerStats(n);
          },
          [] {
-             const auto tries = statBox->_stats->items.at(0).asRecord()->getArray("tries");
+             const auto tries = statBox->stats().items.at(0).asRecord()->getArray("tries");
              return tries->items.size() == 3 && tries->items.back().asRecord()->getFloat("rawTime") == 2.0;
          }},
     };

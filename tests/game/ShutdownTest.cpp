@@ -233,7 +233,7 @@ TEST_F(ShutdownTest, WhatALevelEndCouldNotSaveIsTriedOnceMoreAtQuit) {
         Reg::loadGame();
         EXPECT_EQ(Reg::levelManager->worldArray[0][1]->beat, freedBeforeQuit);
         const auto stats = std::make_shared<helpers::StatBox>();
-        const auto tries = stats->_stats->items.at(1).asRecord()->getArray("tries");
+        const auto tries = stats->stats().items.at(1).asRecord()->getArray("tries");
         EXPECT_EQ(tries->items.size(), freedBeforeQuit ? 1u : 0u);
     }
 }

@@ -168,17 +168,26 @@ TEST_F(FilesTest, TellsWhatANameIs) {
     fs::create_directories(dir / "folder");
     fs::create_symlink(dir / "file", dir / "link");
     fs::create_symlink(dir / "gone", dir / "dangling");
+    fs::create_symlink("loop", dir / "loop");
     const struct {
         const char* name;
         bool exists, regular;
+        const char* why;  // why it is no regular file
     } rows[] = {
-        {"file", true, true},      {"folder", true, false}, {"link", true, true},
-        {"dangling", true, false},  // the link itself is there, though it leads nowhere
-        {"missing", false, false},
+        {"file", true, true, ""},
+        {"folder", true, false, "not a regular file"},
+        {"link", true, true, ""},
+        // The link itself is there, though it leads nowhere.
+        {"dangling", true, false, "No such file or directory"},
+        {"loop", true, false, "Too many levels of symbolic links"},
+        {"missing", false, false, "No such file or directory"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(kit::entryExists(dir / row.name), row.exists) << row.name;
         EXPECT_EQ(kit::isRegularFile(dir / row.name), row.regular) << row.name;
+        std::string why = "stale";
+        EXPECT_EQ(kit::isRegularFile(dir / row.name, why), row.regular) << row.name;
+        EXPECT_EQ(why, row.why) << row.name;
     }
     EXPECT_FALSE(kit::entryExists(dir / "file" / "below")) << "a file is no folder";
 }
@@ -207,8 +216,24 @@ TEST_F(FilesTest, ListsAFolderSorted) {
     EXPECT_EQ(kit::listFolder(dir), (std::vector<std::string>{"C.txt", "a.txt", "b.txt", "sub"}))
         << "names only, one level, sorted";
     EXPECT_EQ(kit::listFolder(dir / "sub" / "deeper"), std::vector<std::string>{});
-    EXPECT_EQ(kit::listFolder(dir / "missing"), std::nullopt);
-    EXPECT_EQ(kit::listFolder(dir / "a.txt"), std::nullopt) << "a file is no folder";
+    fs::create_symlink("loop", dir / "loop");
+    const struct {
+        const char* name;
+        const char* error;
+    } unlistable[] = {
+        {"missing", "No such file or directory"},
+        {"a.txt", "Not a directory"},  // a file is no folder
+        {"loop", "Too many levels of symbolic links"},
+    };
+    for (const auto& row : unlistable) {
+        EXPECT_EQ(kit::listFolder(dir / row.name), std::nullopt) << row.name;
+        std::string error;
+        EXPECT_EQ(kit::listFolder(dir / row.name, error), std::nullopt) << row.name;
+        EXPECT_EQ(error, row.error) << row.name;
+    }
+    std::string error = "stale";
+    EXPECT_EQ(kit::listFolder(dir / "sub", error), std::vector<std::string>{"deeper"});
+    EXPECT_EQ(error, "") << "emptied on success";
 }
 
 }  // namespace

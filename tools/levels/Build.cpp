@@ -4,38 +4,19 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <system_error>
+#include <stdexcept>
 
 #include "kit/Files.hpp"
 #include "tools/levels/LevelSource.hpp"
+#include "tools/levels/LevelSources.hpp"
 
 namespace levels {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A level source is a few kilobytes and a map about 8; anything near these limits is no level.
-constexpr std::size_t MAX_SOURCE_BYTES = 1 << 20;
+// A map is about 8 kilobytes; anything near this limit is no map.
 constexpr std::size_t MAX_MAP_BYTES = 16 << 20;
-
-// The regular files of the folder with that extension, sorted. A folder that cannot be listed, or an entry of
-// that extension that is no regular file (a pipe, a link in a loop), is a fault naming it.
-std::vector<fs::path> filesWithExtension(const fs::path& folder, const std::string& extension,
-                                         std::vector<std::string>& faults) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->path().extension() != extension) continue;
-        std::error_code kind;
-        if (it->is_regular_file(kind))
-            files.push_back(it->path());
-        else
-            faults.push_back(it->path().string() + ": " + (kind ? kind.message() : "not a regular file"));
-    }
-    if (error) faults.push_back(folder.string() + ": cannot be listed: " + error.message());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 }  // namespace
 
@@ -46,15 +27,10 @@ std::vector<std::string> buildLevels(const fs::path& sources, const fs::path& ma
     const std::vector<fs::path> files = filesWithExtension(sources, ".lvl", faults);
     if (files.empty() && faults.empty()) faults.push_back(sources.string() + ": no level sources");
     for (const fs::path& file : files) {
-        std::string why;
-        const std::optional<std::string> text = kit::readRegularFile(file, MAX_SOURCE_BYTES, why);
-        if (!text) {
-            faults.push_back(file.string() + ": cannot be read: " + why);
-            continue;
-        }
         try {
-            compiled[file.stem().string() + ".tmx"] = compileLevel(parseLevel(*text, file.string()));
-        } catch (const SourceError& error) {
+            compiled[file.stem().string() + ".tmx"] = compileLevel(readLevelSource(file));
+        } catch (const std::runtime_error& error) {
+            // Unreadable, or a SourceError naming the line.
             faults.push_back(error.what());
         }
     }

@@ -54,13 +54,10 @@ std::optional<std::string> checkTrack(const std::vector<std::int16_t>& pcm,
 
 std::vector<std::string> makeTracks(const std::filesystem::path& scores, const std::filesystem::path& music,
                                     bool check, std::vector<std::string>& log) {
+    // Sorted by name; an entry that is no regular file is named when it is read.
     std::vector<std::filesystem::path> sources;
-    if (std::filesystem::is_directory(scores)) {
-        for (const auto& entry : std::filesystem::directory_iterator(scores)) {
-            if (entry.path().extension() == ".txt") sources.push_back(entry.path());
-        }
-    }
-    std::sort(sources.begin(), sources.end());
+    for (const auto& name : kit::listFolder(scores).value_or(std::vector<std::string>{}))
+        if (std::filesystem::path(name).extension() == ".txt") sources.push_back(scores / name);
     std::vector<std::string> errors;
     if (sources.empty()) errors.push_back(scores.string() + ": no .txt scores");
     for (const auto& source : sources) {

@@ -68,11 +68,6 @@ private:
     std::shared_ptr<pxe::util::IPxStoreBackend> _previous;
 };
 
-std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& label) {
-    const auto dash = label.find('-');
-    return {std::stoi(label.substr(0, dash)) - 1, std::stoi(label.substr(dash + 1)) - 1};
-}
-
 bool isLevelLabel(const std::string& label) {
     const auto labels = ChainCheck::allLabels();
     return std::find(labels.begin(), labels.end(), label) != labels.end();

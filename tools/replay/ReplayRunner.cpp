@@ -79,17 +79,6 @@ struct Hasher {
     }
 };
 
-// Where a level's label ("2-7") sits in the catalogue.
-std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& level) {
-    const auto dash = level.find('-');
-    try {
-        if (dash == std::string::npos) throw std::invalid_argument(level);
-        return {std::stoi(level.substr(0, dash)) - 1, std::stoi(level.substr(dash + 1)) - 1};
-    } catch (const std::logic_error&) {
-        throw std::runtime_error("'" + level + "' is not a level label like 1-1");
-    }
-}
-
 // Every pool and cache the engine keeps across its runs, replaced by new empty ones (made in the heap in
 // use).
 void freshPools() {
@@ -302,17 +291,6 @@ std::uint64_t Session::stateHash() const {
     for (const auto& group : {state->grpPlayerColliders, state->grpPikonColliders, state->grpWorldColliders})
         for (const auto& member : group->members()) hash.object(member.get());
     return hash.value;
-}
-
-heap::Image Session::snapshot(const std::shared_ptr<const heap::Image>& base) const {
-    if (!_options.snapshots) throw std::logic_error("Session::snapshot without snapshots");
-    if (!_live->game) throw std::logic_error("Session::snapshot before start");
-    return heap::save(base);
-}
-
-void Session::restore(const heap::Image& image) {
-    if (!_options.snapshots) throw std::logic_error("Session::restore without snapshots");
-    heap::restore(image);
 }
 
 std::shared_ptr<kit::BitmapData> Session::frame() {

@@ -101,7 +101,6 @@ void atExit() {
     for (std::size_t i = 0; i < g_kept->count; ++i) std::free(g_kept->items[i]);
     g_kept->count = 0;
 }
-thread_local int g_depth = 0;
 
 int classOf(std::size_t n) {
     if (n <= 1024) return static_cast<int>((n + 15) / 16);
@@ -170,7 +169,7 @@ void regionFree(void* p) {
 }
 
 void* allocate(std::size_t n) {
-    if (g_depth > 0 && n <= LARGEST) {
+    if (detail::depth > 0 && n <= LARGEST) {
         reserve();
         return regionAllocate(n);
     }
@@ -186,24 +185,12 @@ void release(void* p) noexcept {
     }
     // A system block freed inside a Scope may still be named by an image: it stays until the exit.
     // (Before the region exists there is no image.)
-    if (g_depth > 0 && g_kept) {
+    if (detail::depth > 0 && g_kept) {
         keep(p);
         return;
     }
     std::free(p);
 }
-
-}  // namespace
-
-Scope::Scope(bool open) : _open(open) {
-    if (_open) ++g_depth;
-}
-
-Scope::~Scope() {
-    if (_open) --g_depth;
-}
-
-namespace {
 
 std::size_t staticsSize() {
     return static_cast<std::size_t>(_end - __data_start);
@@ -350,7 +337,7 @@ std::vector<std::uint32_t> writtenPages() {
 }  // namespace
 
 void track(const std::shared_ptr<const Image>& base) {
-    if (g_depth != 0) throw std::logic_error("heap::track inside a Scope");
+    if (detail::depth != 0) throw std::logic_error("heap::track inside a Scope");
     if (!base) {
         if (g_tracking && g_tracking->base) {
             ::mprotect(g_region, RESERVED, PROT_READ | PROT_WRITE);
@@ -384,7 +371,7 @@ void track(const std::shared_ptr<const Image>& base) {
 }
 
 Image save(const std::shared_ptr<const Image>& base) {
-    if (g_depth != 0) throw std::logic_error("heap::save inside a Scope");
+    if (detail::depth != 0) throw std::logic_error("heap::save inside a Scope");
     if (base && base->base) throw std::logic_error("heap::save against an image that is not whole");
     Image image;
     const auto statics = staticsNow();
@@ -419,7 +406,7 @@ Image save(const std::shared_ptr<const Image>& base) {
 }
 
 void restore(const Image& image) {
-    if (g_depth != 0) throw std::logic_error("heap::restore inside a Scope");
+    if (detail::depth != 0) throw std::logic_error("heap::restore inside a Scope");
     const auto& whole = image.base ? *image.base : image;
     if (whole.statics.size() != staticsSize())
         throw std::logic_error("heap::restore of an image of another program");
@@ -441,8 +428,8 @@ void restore(const Image& image) {
         }
         std::memcpy(g_region, whole.region.data(), std::min(regionSize, whole.region.size()));
     }
-    // g_region and g_depth are statics too: the image holds the same values (the region never moves, and
-    // no Scope is open at a save).
+    // g_region and detail::depth are statics too: the image holds the same values (the region never moves,
+    // and no Scope is open at a save).
     copyStatics(__data_start, whole.statics.data(), whole.statics.size());
     std::size_t at = 0;
     for (const auto& [offset, length] : image.runs) {

@@ -33,12 +33,24 @@ struct Image {
     }
 };
 
+namespace detail {
+// Scopes open on this thread, read by the snapshot heap's allocation functions. Defined in this header, with
+// Scope, so that a program that plays the game without snapshots (the replay tool: its sessions' Scopes are
+// all closed ones) needs nothing of the snapshot_heap library and keeps the system's allocator.
+inline constinit thread_local int depth = 0;
+}  // namespace detail
+
 // Allocations made while an open Scope lives (nested or not) go to the region; a Scope made with open false
-// does nothing.
+// does nothing. The region is used only by a program linked with the snapshot_heap library, whose allocation
+// functions replace the system's.
 class Scope {
 public:
-    explicit Scope(bool open = true);
-    ~Scope();
+    explicit Scope(bool open = true) : _open(open) {
+        if (_open) ++detail::depth;
+    }
+    ~Scope() {
+        if (_open) --detail::depth;
+    }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 

@@ -16,7 +16,7 @@
 #include "kit/BitmapData.hpp"
 #include "kit/Files.hpp"
 #include "kit/Png.hpp"
-#include "tools/levels/LevelSource.hpp"
+#include "tools/levels/LevelSources.hpp"
 #include "tools/levels/solver/Branches.hpp"
 #include "tools/levels/solver/CheckCommands.hpp"
 #include "tools/levels/solver/ForkExpander.hpp"
@@ -195,16 +195,10 @@ int adopt(const fs::path& file, const Options& options) {
     return 0;
 }
 
-// The level sources of one world ("s2-7.lvl"), by level number.
-std::vector<std::pair<int, fs::path>> worldSources(int world) {
-    const auto prefix = "s" + std::to_string(world) + "-";
-    std::vector<std::pair<int, fs::path>> sources;
-    for (const auto& entry : fs::directory_iterator(LEVEL_SOURCES_DIR)) {
-        const auto stem = entry.path().stem().string();
-        if (entry.path().extension() != ".lvl" || stem.rfind(prefix, 0) != 0) continue;
-        sources.emplace_back(std::stoi(stem.substr(prefix.size())), entry.path());
-    }
-    std::sort(sources.begin(), sources.end());
+// The level sources of one world, by level number.
+std::vector<levels::LevelSourceFile> worldSources(int world) {
+    auto sources = levels::levelSources(LEVEL_SOURCES_DIR);
+    std::erase_if(sources, [world](const levels::LevelSourceFile& source) { return source.world != world; });
     return sources;
 }
 
@@ -219,7 +213,7 @@ int overview(const fs::path& file, int world) {
     kit::BitmapData sheet(COLUMNS * (W + GAP) + GAP, rows * (H + GAP) + GAP, false, 0xFF1D2B53);
     for (int i = 0; i < levels; ++i) {
         replay::Session session;
-        session.start(std::to_string(world) + "-" + std::to_string(sources[i].first));
+        session.start(sources[i].level());
         for (int s = 0; s < SETTLE; ++s) session.step(0);
         const auto frame = session.frame();
         const int left = GAP + (i % COLUMNS) * (W + GAP), top = GAP + (i / COLUMNS) * (H + GAP);
@@ -318,7 +312,6 @@ int shortcuts(const std::string& level, const Options& options) {
     }
     std::fflush(stdout);
     const auto out = options.outGiven ? options.out : fs::path("shortcuts");
-    fs::create_directories(out);
     for (const auto& shortcut : found) keepShortcut(level, shortcut, out);
     BranchStats stats;
     const auto branched = searchBranches(
@@ -359,9 +352,9 @@ Played playWatched(PlaySimulation& sim, const std::vector<Input>& inputs) {
 // missing or stale file) works them out and writes them, check only reports a missing or stale one.
 bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh) {
     bool sound = true;
-    for (const auto& [num, source] : worldSources(world)) {
-        const auto level = std::to_string(world) + "-" + std::to_string(num);
-        const auto name = levels::parseLevel(readFile(source), source.string()).name;
+    for (const auto& source : worldSources(world)) {
+        const auto level = source.level();
+        const auto name = levels::readLevelSource(source.path).name;
         const auto file = fs::path(REPLAYS_DIR) / (level + ".replay");
         if (!kit::entryExists(file)) {
             // Not proven yet: the table says so rather than leaving the level out.
@@ -395,7 +388,7 @@ bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh)
         const auto windowFile = fs::path(REPLAYS_DIR) / (level + ".windows");
         std::optional<StoredWindows> stored;
         if (kit::entryExists(windowFile)) stored = parseWindows(readFile(windowFile), windowFile.string());
-        const auto levelKey = levelHash(readFile(source));
+        const auto levelKey = levelHash(readFile(source.path));
         const auto fits = [&](const StoredWindows& kept) {
             return kept.replayHash == replayHash(replayed.steps) && kept.levelHash == levelKey;
         };
