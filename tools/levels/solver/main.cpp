@@ -70,6 +70,10 @@ int usage() {
            "         and the whole-game figures are made from the tables\n"
            "       pikon_solve --idle [--world W]\n"
            "         stands still at every level's entrance for 20 s and reports the levels that kill\n"
+           "       pikon_solve --entrance [--world W]\n"
+           "         jumps in place at every level's entrance at 61 moments of its first 10 s and reports "
+           "the\n"
+           "         levels where a jump kills\n"
            "       pikon_solve [--budget N] --reach LEVEL...|all\n"
            "         the standing places reached from the entrance by walking and plain jumps alone\n";
     return 2;
@@ -459,7 +463,7 @@ int main(int argc, char** argv) {
     // A long search must stop at Ctrl-C or a kill.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     Options options;
-    bool makeTable = false, check = false, refresh = false, idle = false, reach = false;
+    bool makeTable = false, check = false, refresh = false, idle = false, entrance = false, reach = false;
     int onlyWorld = 0;
     std::vector<std::string> levelNames;
     // Commands that take options run once every argument is read, so options may stand on either side.
@@ -483,6 +487,8 @@ int main(int argc, char** argv) {
             makeTable = true;
         } else if (arg == "--idle") {
             idle = true;
+        } else if (arg == "--entrance") {
+            entrance = true;
         } else if (arg == "--reach") {
             reach = true;
         } else if (arg == "--windows") {
@@ -525,6 +531,7 @@ int main(int argc, char** argv) {
         if (shortcutLevel) return shortcuts(*shortcutLevel, options);
         if (makeTable) return levelNames.empty() ? table(check, refresh, onlyWorld) : usage();
         if (idle) return levelNames.empty() ? idleCommand(LEVEL_SOURCES_DIR, onlyWorld) : usage();
+        if (entrance) return levelNames.empty() ? entranceCommand(LEVEL_SOURCES_DIR, onlyWorld) : usage();
         if (reach)
             return levelNames.empty() ? usage() : reachCommand(LEVEL_SOURCES_DIR, levelNames, options.budget);
         if (levelNames.empty() || check || onlyWorld != 0) return usage();
