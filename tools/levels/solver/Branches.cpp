@@ -55,6 +55,21 @@ bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio) {
            found.steps < static_cast<std::int32_t>(std::ceil(rest.steps * ratio));
 }
 
+std::int32_t beat(Simulation& sim, std::int32_t max) {
+    const auto first = sim.phase();
+    // A slow object stays in one key's bucket for a few steps: the beat ends where the phase comes back
+    // after it has left.
+    bool moved = false;
+    for (std::int32_t w = 1; w <= max; ++w) {
+        sim.step(0);
+        if (sim.status() != Status::playing) return moved ? w - 1 : 0;
+        const bool same = sim.phase() == first;
+        if (same && moved) return w;
+        moved = moved || !same;
+    }
+    return moved ? max : 0;
+}
+
 SearchOptions branchSearch(const std::vector<Input>& route, std::int32_t step, bool withCoin,
                            const BranchOptions& options) {
     SearchOptions search;
@@ -108,6 +123,8 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
         sim.restart();
         for (std::int32_t i = 0; i < step; ++i) sim.step(whole[static_cast<std::size_t>(i)]);
         const auto atBranch = sim.save();
+        // Waits from the branch point over one beat of what moves there.
+        const auto waits = beat(sim, options.maxWait);
         const auto playOn = [&](const std::vector<Input>& inputs) {
             if (!atBranch) return play(sim, inputs);
             sim.restore(*atBranch);
@@ -174,6 +191,7 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
                 return shortcut;
             };
             auto search = branchSearch(whole, step, withCoin, options);
+            search.waits = waits;
             std::optional<BranchShortcut> best;
             // A route without a throw first: the macros without the weapon leave far fewer situations, so
             // that search goes much further on its budget. Then the search for fewer throws or fewer steps;
