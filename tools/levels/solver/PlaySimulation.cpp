@@ -9,8 +9,14 @@
 #include "engine/math/PxPoint.hpp"
 #include "game/Reg.hpp"
 #include "game/entities/Balloon.hpp"
+#include "game/entities/BarrierPlayer.hpp"
 #include "game/entities/BigCoin.hpp"
+#include "game/entities/Breakwall.hpp"
+#include "game/entities/ChargeBlock.hpp"
+#include "game/entities/ConWall.hpp"
+#include "game/entities/Door.hpp"
 #include "game/entities/DoubleSpikes.hpp"
+#include "game/entities/FlickSwitch.hpp"
 #include "game/entities/Goal.hpp"
 #include "game/entities/Pikon.hpp"
 #include "game/entities/Player.hpp"
@@ -217,9 +223,11 @@ std::int64_t inSteps(double seconds) {
     return static_cast<std::int64_t>(std::lround(seconds * 60));
 }
 
-// What decides where an object goes from here: its place to 2 px, its velocity to 10 px/s, and the timers of
-// the objects that act on a beat (a spike block's or a turret's countdown, a stunned creature's time left,
-// a balloon's bob). A bullet and the platform creature's spikes are objects of their own.
+// What decides where an object goes from here: its place to 2 px, its velocity to 10 px/s, the timers of the
+// objects that act on a beat (a spike block's or a turret's countdown, a stunned creature's time left, a
+// balloon's bob), and the states that decide what passes (a switch on, a door or barrier open, a charge block
+// charged, a conveyor's way, a breakable wall's hits left). A bullet and the platform creature's spikes are
+// objects of their own.
 void addObject(KeyHasher& key, const pxe::PxObject& o) {
     key.add(std::int64_t{o.exists});
     if (!o.exists) return;
@@ -246,6 +254,19 @@ void addObject(KeyHasher& key, const pxe::PxObject& o) {
         key.add(std::int64_t{balloon._floatFlip} | std::int64_t{balloon._bursting} << 1);
     } else if (type == typeid(entities::DoubleSpikes)) {
         key.add(std::int64_t{static_cast<const entities::DoubleSpikes&>(o)._falling});
+    } else if (type == typeid(entities::FlickSwitch) || type == typeid(entities::StickSwitch)) {
+        key.add(std::int64_t{static_cast<const entities::virtuals::Switch&>(o)._on});
+    } else if (type == typeid(entities::Door)) {
+        key.add(std::int64_t{static_cast<const entities::Door&>(o).isOpen});
+    } else if (type == typeid(entities::BarrierPlayer)) {
+        key.add(std::int64_t{static_cast<const entities::BarrierPlayer&>(o).isOpen});
+    } else if (type == typeid(entities::ChargeBlock)) {
+        key.add(std::int64_t{static_cast<const entities::ChargeBlock&>(o)._charged});
+    } else if (type == typeid(entities::ConWall)) {
+        const auto& wall = static_cast<const entities::ConWall&>(o);
+        key.add(std::int64_t{wall._up} | std::int64_t{wall._hasPikon} << 1);
+    } else if (type == typeid(entities::Breakwall)) {
+        key.add(std::int64_t{static_cast<const entities::Breakwall&>(o)._hits});
     }
 }
 

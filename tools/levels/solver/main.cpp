@@ -49,7 +49,9 @@ int usage() {
            "       pikon_solve --window FILE.replay   each press of the replay and the steps its start may "
            "move\n"
            "                                           sooner and later with the replay still finishing\n"
-           "       pikon_solve [--budget N] [--every S] [--out DIR] [--from-start] --shortcuts LEVEL\n"
+           "       pikon_solve [--budget N] [--every S] [--max-wait W] [--out DIR] [--from-start] "
+           "--shortcuts "
+           "LEVEL\n"
            "         searches from the committed replay's start and from each change of its held inputs "
            "(every S\n"
            "         steps) for a route to the goal, and one by way of the big coin, with fewer throws "
@@ -59,7 +61,9 @@ int usage() {
            "         for each shortcut (exit status 3) with its replay in DIR (default ./shortcuts) and a "
            "summary\n"
            "         line; --from-start first searches from the start alone for each kind (N default "
-           "100000)\n"
+           "100000);\n"
+           "         each search first waits 1 to W steps (default 360; 0: no waits) over one beat of what "
+           "moves\n"
            "       pikon_solve --table [--check] [--windows] [--world W]\n"
            "         plays the replay of every level source and rewrites each world's difficulty table in\n"
            "         docs/levels.md, working out the timing windows of a replay whose stored windows\n"
@@ -512,6 +516,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--every" && i + 1 < argc) {
             options.branches.every = std::atoi(argv[++i]);
             if (options.branches.every <= 0) return usage();
+        } else if (arg == "--max-wait" && i + 1 < argc) {
+            options.branches.maxWait = std::atoi(argv[++i]);
+            if (options.branches.maxWait < 0) return usage();
         } else if (arg == "--out" && i + 1 < argc) {
             options.out = argv[++i];
             options.outGiven = true;
