@@ -157,12 +157,14 @@ TEST_F(LateThrowAndPhase, AnOutcomeKeptAtOnePhaseOfASpikeBlockIsNotReusedAtAnoth
     // One macro: a walk over the block onto the goal.
     const std::vector<Macro> walk = {{"walk", std::vector<Input>(45, RIGHT)}};
     // The walk after waiting w steps at the entrance, searched alone: it lives only while the spikes stay in.
+    // One expander for all, so that each wait goes on from the one before.
+    SnapshotExpander expander(sim);
     const auto walkAfter = [&](std::int32_t w, ExpansionCache* cache) {
         SearchOptions options;
         options.from.assign(static_cast<std::size_t>(w), 0);
         options.maxExpanded = 1;
         options.cache = cache;
-        return solve(sim, walk, options).found;
+        return solve(sim, expander, walk, options).found;
     };
     constexpr std::int32_t FIRST = 90, LAST = 330, EVERY = 4;
     std::vector<bool> lives;

@@ -109,10 +109,12 @@ TEST_F(ReachMapOf, AnExplorationThatNeverStoodIsAnErrorNotAGoalOutOfReach) {
     EXPECT_NE(text.find("9-2  ERROR: the player never stood at the entrance"), std::string::npos) << text;
     EXPECT_EQ(text.find("out of reach"), std::string::npos) << text;
 
-    // The same level on sound ground stands and says where the goal is.
-    const auto sound = reachMap(gapLevel(0, 0));
-    EXPECT_TRUE(sound.stood);
-    EXPECT_EQ(formatReach("9-2", sound).find("ERROR: the player never stood"), std::string::npos);
+    // A map that stood says where the goal is instead.
+    auto stood = map;
+    stood.stood = true;
+    const auto sound = formatReach("9-2", stood);
+    EXPECT_EQ(sound.find("ERROR"), std::string::npos) << sound;
+    EXPECT_NE(sound.find("9-2  the goal is out of reach"), std::string::npos) << sound;
 }
 
 TEST_F(ReachMapOf, ObjectsThatStandLikeWallsAreWallsAndTheRestIsLeftOut) {

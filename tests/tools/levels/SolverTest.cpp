@@ -267,10 +267,12 @@ TEST(Solver, WaitsFromTheFirstSituationReachThePhaseNoMacroLinesUp) {
 TEST(Solver, ARetryAloneAfterAFalseCachedRouteCountsOnlyItsOwnSteps) {
     // Two levels whose keys agree while their bridges lie at other phases: the outcomes kept from the
     // first make a route in the second that does not finish when played, which is then searched again
-    // alone.
+    // alone. Both searches of the second replay every prefix from the start, so a retry plays exactly what
+    // the search alone does.
     BridgeLevel first(1), second(3);
     auto o = options(false);
-    const auto alone = solve(second, BRIDGE_MACROS, o);
+    ReplayExpander aloneExpander(second);
+    const auto alone = solve(second, aloneExpander, BRIDGE_MACROS, o);
     ASSERT_TRUE(alone.found);
     ExpansionCache cache;
     o.cache = &cache;
@@ -278,12 +280,13 @@ TEST(Solver, ARetryAloneAfterAFalseCachedRouteCountsOnlyItsOwnSteps) {
     ASSERT_TRUE(solve(first, withoutPause, o).found);
     // The second search plays what the first did not (the long pause) before it comes to the false route:
     // its retry must still have the budget the search alone needs.
-    o.maxSimulated = alone.simulated + 1;
-    SnapshotExpander expander(second);
+    o.maxSimulated = alone.simulated;
+    ReplayExpander expander(second);
     const auto shared = solve(second, expander, BRIDGE_MACROS, o);
     EXPECT_EQ(cache.retries, 1);
     ASSERT_TRUE(shared.found) << "the retry started with the spent count of the search before it";
     EXPECT_EQ(shared.inputs, alone.inputs);
+    EXPECT_EQ(shared.simulated, alone.simulated);
     EXPECT_EQ(play(second, shared.inputs).status, Status::goal);
 }
 
