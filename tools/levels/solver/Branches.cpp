@@ -27,6 +27,9 @@ std::uint64_t place(Point player, bool coin) {
     return cell(player.x) << 21 | cell(player.y) << 1 | (coin ? 1 : 0);
 }
 
+// Steps between the places of the route's rest that draw a branch search: 4 steps are 6 px of a run.
+constexpr std::size_t WAYPOINT_EVERY = 4;
+
 }  // namespace
 
 std::vector<std::int32_t> branchPoints(const std::vector<Input>& route, std::int32_t every) {
@@ -96,12 +99,15 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
     // the route must finish.
     std::vector<bool> coinBefore{false};
     std::unordered_map<std::uint64_t, std::vector<std::int32_t>> stepsAt;
+    // Where the player is after each step, with the coin or not.
+    std::vector<std::pair<Point, bool>> along;
     sim.restart();
     coinBefore[0] = sim.hasCoin();
     for (const auto input : route) {
         if (sim.status() != Status::playing) break;
         sim.step(input);
         coinBefore.push_back(sim.hasCoin());
+        along.emplace_back(sim.player(), sim.hasCoin());
         if (sim.status() == Status::playing)
             stepsAt[place(sim.player(), sim.hasCoin())].push_back(
                 static_cast<std::int32_t>(coinBefore.size()) - 1);
@@ -192,6 +198,12 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
             };
             auto search = branchSearch(whole, step, withCoin, options);
             search.waits = waits;
+            // Drawn to the places of the route's rest that it reaches with fewer throws, where it may come
+            // back onto it: every fourth step.
+            if (withCoin || !levelCoin || coinBefore[static_cast<std::size_t>(step)])
+                for (auto i = static_cast<std::size_t>(step) + 1; i < along.size(); i += WAYPOINT_EVERY)
+                    search.waypoints.push_back(
+                        {along[i - 1].first, along[i - 1].second, rest.throws - restFrom[i].throws});
             std::optional<BranchShortcut> best;
             // A route without a throw first: the macros without the weapon leave far fewer situations, so
             // that search goes much further on its budget. Then the search for fewer throws or fewer steps;

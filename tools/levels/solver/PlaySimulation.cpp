@@ -287,7 +287,7 @@ void eachObject(const states::PlayState& state, Visit&& visit) {
 
 }  // namespace
 
-std::uint64_t PlaySimulation::key() const {
+std::uint64_t PlaySimulation::place() const {
     KeyHasher key;
     const auto state = _session.play();
     if (!state || !state->player) return key.value;
@@ -307,8 +307,27 @@ std::uint64_t PlaySimulation::key() const {
             key.add(std::int64_t{w->dir});
         }
     }
-    key.add(static_cast<std::int64_t>(phase()));
+    // The objects the weapon and the world collide with, to 4 px: barrels, blocks, creatures where they
+    // stand or patrol.
+    for (const auto& group : {state->grpPikonColliders, state->grpWorldColliders}) {
+        if (!group) continue;
+        for (const auto& member : group->members()) {
+            const auto* o = dynamic_cast<const pxe::PxObject*>(member.get());
+            if (!o || o == state->player.get()) continue;
+            key.add(std::int64_t{o->exists});
+            if (!o->exists) continue;
+            key.add(o->x, 4);
+            key.add(o->y, 4);
+        }
+    }
     key.add(std::int64_t{state->_gotBigCoin});
+    return key.value;
+}
+
+std::uint64_t PlaySimulation::key() const {
+    KeyHasher key;
+    key.add(static_cast<std::int64_t>(place()));
+    key.add(static_cast<std::int64_t>(phase()));
     return key.value;
 }
 

@@ -22,6 +22,7 @@ public:
     Status status() const override;
     bool hasCoin() const override;
     std::uint64_t key() const override;
+    std::uint64_t place() const override;
     std::uint64_t phase() const override;
     Point player() const override;
     Point goal() const override { return _goal; }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <queue>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace levels::solver {
@@ -37,6 +38,13 @@ struct Entry {
 std::uint64_t situation(const Probe& probe, std::int32_t throws = 0) {
     return (probe.key * 0x9E3779B97F4A7C15ull + (probe.coin ? 1 : 0)) * 0x100000001b3ull +
            static_cast<std::uint64_t>(throws);
+}
+
+// The same for the place alone (the key without the phase).
+std::uint64_t placeOf(const Probe& probe, std::int32_t throws = 0) {
+    auto place = probe;
+    place.key = probe.place;
+    return situation(place, throws);
 }
 
 std::vector<Input> route(const std::vector<Node>& nodes, const std::vector<Macro>& macros, std::int32_t node,
@@ -96,6 +104,7 @@ Probe playMacroFrom(Simulation& sim, const Macro& macro, std::size_t from, After
     probe.status = sim.status();
     probe.coin = sim.hasCoin();
     probe.key = sim.key();
+    probe.place = sim.place();
     probe.player = sim.player();
     probe.standing = sim.standing();
     return probe;
@@ -348,6 +357,15 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     const auto coin = sim.coin();
     const bool wantCoin = options.withCoin && coin.has_value();
     const auto target = [&](bool taken) { return wantCoin && !taken ? *coin : goal; };
+    // How far a situation is from its aim: the target, or the nearest place the route to follow passes with
+    // the coin as it stands.
+    const auto away = [&](Point player, bool taken, std::int32_t throws) {
+        auto d = distance(player, target(taken));
+        for (const auto& waypoint : options.waypoints)
+            if (waypoint.coin == taken && throws < waypoint.throws)
+                d = std::min(d, distance(player, waypoint.at));
+        return d;
+    };
     const auto start = expander.expand(options.from, {Macro{"start", {}}}).front();
 
     std::vector<std::int32_t> macroThrows;
@@ -362,9 +380,11 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     std::map<std::vector<std::size_t>, std::vector<Macro>> subsets;
     std::vector<Node> nodes{Node{-1, -1, 0, 0, start.coin, 0, situation(start), start.standing}};
     std::unordered_set<std::uint64_t> seen{situation(start)};
+    // Situations kept of each place, by the place's key with the coin (and the presses, when counted).
+    std::unordered_map<std::uint64_t, std::int32_t> phasesAt{{placeOf(start), 1}};
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     std::int64_t order = 0;
-    open.push({distance(start.player, target(start.coin)), order++, 0});
+    open.push({away(start.player, start.coin, 0), order++, 0});
 
     const auto account = [&] {
         result.simulated = spent();
@@ -406,6 +426,10 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         if (overThrown(throws, steps)) return false;
         if (steps > options.maxRoute || !seen.insert(situation(probe, countThrows ? throws : 0)).second)
             return false;
+        // A few phases of each place; the waits from the first situation are all kept.
+        auto& phases = phasesAt[placeOf(probe, countThrows ? throws : 0)];
+        if (macro >= 0 && options.phasesPerPlace >= 0 && phases >= options.phasesPerPlace) return false;
+        ++phases;
         if (options.rejoin) {
             const auto inputs = [&] { return extended(prefix, macro, probe.steps); };
             if (auto joined = options.rejoin(probe, throws, steps, inputs)) {
@@ -416,7 +440,7 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         }
         nodes.push_back(Node{at, macro, macro < 0 ? probe.steps : 0, steps, probe.coin, throws,
                              situation(probe), probe.standing});
-        const double priority = distance(probe.player, target(probe.coin)) + options.stepWeight * steps;
+        const double priority = away(probe.player, probe.coin, throws) + options.stepWeight * steps;
         open.push({priority, order++, static_cast<std::int32_t>(nodes.size() - 1)});
         return false;
     };

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tools/levels/solver/Simulation.hpp"
@@ -45,10 +46,26 @@ struct SearchOptions {
     // The search starts from the situation these inputs lead to; its routes begin with them, and their steps
     // and presses are counted from there.
     std::vector<Input> from;
+    // Places a route passes, each with whether the coin is taken there and the weapon presses the route made
+    // from the search's start up to there: a situation with fewer presses (and the coin as it stands) as
+    // near one of them as to the target counts as that near its aim. The searches from a committed route's
+    // branch points are drawn to the places of the route's rest that they reach with fewer throws, where
+    // they come back onto it, as well as to the goal.
+    struct Waypoint {
+        Point at;
+        bool coin = false;
+        std::int32_t throws = 0;
+    };
+    std::vector<Waypoint> waypoints;
     // Waits of 1 to this many steps with nothing held, tried from the search's first situation before any
     // macro: each leaves the player where it was (or lets a jump land) with the level at another phase, a
     // situation of its own, so that a move is tried at every moment of a moving object's beat. 0: none.
     std::int32_t waits = 0;
+    // Situations of one place (Simulation::place: the same place, weapon and objects to 4 px) at different
+    // phases visited at most: a level with several beats of different lengths comes back to no phase within
+    // a search, and every place would be visited again at every step of waiting. The waits from the first
+    // situation do not count against it. Negative: no limit.
+    std::int32_t phasesPerPlace = 4;
     // Where the macros led from situations met by earlier searches of the same level: a situation whose key
     // was expanded there is not played again. Two runs with one key are one situation to the search itself
     // too (the key holds the player's place to 2 px, the weapon, every object's place, velocity and timers,
@@ -80,6 +97,7 @@ struct Probe {
     std::int32_t steps = 0;  // of the macro played, up to and including the one that ended the run
     bool coin = false;
     std::uint64_t key = 0;
+    std::uint64_t place = 0;  // the key without the phase
     Point player;
     bool standing = true;  // the player stands where the macro ended
 };
