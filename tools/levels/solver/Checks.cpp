@@ -191,9 +191,15 @@ JumpOutcome jumpInPlace(PlaySimulation& sim) {
         for (; played < press - 1 && sim.status() == Status::playing; ++played) sim.step(0);
         if (sim.status() != Status::playing) break;
         const auto before = sim.save();
+        // Followed until the player stands again after leaving the ground, or for ENTRANCE_JUMP_STEPS.
+        bool left = false;
         for (std::int32_t i = 0; i < ENTRANCE_JUMP_STEPS && sim.status() == Status::playing; ++i) {
             sim.step(i < ENTRANCE_JUMP_HOLD ? JUMP : 0);
-            if (sim.status() != Status::died) continue;
+            if (sim.status() != Status::died) {
+                left = left || !sim.standing();
+                if (left && sim.standing()) break;
+                continue;
+            }
             const auto p = sim.player();
             outcome.pressedAt = press;
             outcome.diedAt = press + i;

@@ -55,8 +55,9 @@ struct IdleOutcome {
 IdleOutcome standStill(PlaySimulation& sim, std::int32_t steps = IDLE_STEPS);
 
 // The entrance jump check: a player's first act is often a jump. One full jump in place (jump held 24
-// steps, then nothing until 60 steps after the press: up, down and landed) pressed at step 1, 11, 21, … 601
-// of a level played from its start with nothing held before it: 61 moments of the first 10 s.
+// steps, then nothing until the player stands again, at most 60 steps after the press: a full jump is about
+// 40 steps in the air) pressed at step 1, 11, 21, … 601 of a level played from its start with nothing held
+// before it: 61 moments of the first 10 s.
 inline constexpr std::int32_t ENTRANCE_JUMP_FIRST = 1;
 inline constexpr std::int32_t ENTRANCE_JUMP_EVERY = 10;
 inline constexpr std::int32_t ENTRANCE_JUMP_LAST = 601;
