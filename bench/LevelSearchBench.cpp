@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -31,9 +29,11 @@ std::string level() {
 }
 
 std::vector<Input> committed() {
-    std::ifstream in(std::string(REPLAYS_DIR) + "/" + level() + ".replay");
-    if (!in) return {};
-    return replay::parse({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}).steps;
+    try {
+        return replay::load(std::string(REPLAYS_DIR) + "/" + level() + ".replay").steps;
+    } catch (const replay::ReplayError&) {
+        return {};
+    }
 }
 
 // Steps through the replay, back to the start when it ends (the restart not timed).

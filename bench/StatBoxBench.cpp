@@ -1,7 +1,8 @@
-// The statistics at a level end (one try recorded: the store saved and stats.log rewritten) and at start (the
-// store read and checked), with every level of the catalogue at the tries cap, beside the same with one try a
-// level, in the same run. The level end hands the store to the kit's writer thread; its baseline writes the
-// store on the game thread, syncs and all. The stores and the report go to a temporary folder on disk.
+// The statistics at a level end (one try recorded: the store saved and stats.log rewritten, then the progress
+// saved) and at start (the store read and checked), with every level of the catalogue at the tries cap,
+// beside the same with one try a level, in the same run. The level end hands both stores to the kit's writer
+// thread; its baseline writes them on the game thread, syncs and all. The stores and the report go to a
+// temporary folder on disk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include "engine/util/PxSave.hpp"
 #include "engine/util/PxSaveValue.hpp"
 #include "engine/util/PxSharedObjectStore.hpp"
+#include "engine/util/PxStoreTextCache.hpp"
 #include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
@@ -56,11 +58,15 @@ private:
     fs::path _root, _previous;
 };
 
-// Statistics with tries a level on every level of the catalogue, saved; times vary as a player's do.
+// Statistics with tries a level on every level of the catalogue, saved; times vary as a player's do. The
+// tries go straight into the store that a first start made, whose text is then made whole again.
 void seedStatistics(std::size_t tries) {
-    helpers::StatBox stats;
+    helpers::StatBox{};
+    pxe::util::PxSave store;
+    store.textCache = std::make_shared<pxe::util::PxStoreTextCache>("stats");
+    if (!store.bind(helpers::StatBox::STORE_NAME)) std::abort();
     std::size_t n = 0;
-    for (const auto& item : stats._stats->items) {
+    for (const auto& item : store.data->getArray("stats")->items) {
         const auto list = item.asRecord()->getArray("tries");
         for (std::size_t i = 0; i < tries; ++i, ++n) {
             const double seconds = 5 + static_cast<double>(n % 9973) / 100;
@@ -72,14 +78,17 @@ void seedStatistics(std::size_t tries) {
             list->items.emplace_back(attempt);
         }
     }
-    stats.saveStats();
+    store.textCache->clear();
+    if (!store.flush()) std::abort();
 }
 
 // The baseline: the kit's stores with every write done on the calling thread, syncs and all.
 struct StoreOnGameThread : pxe::util::PxSharedObjectStore {
     pxe::util::PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                              std::function<void(bool)>) override {
-        return write(file, text) ? pxe::util::PxSaveStatus::SUCCESS : pxe::util::PxSaveStatus::ERROR;
+                                              const std::string& backup, WriteDone) override {
+        std::string note;
+        const bool written = backup.empty() ? write(file, text) : writeKeeping(file, text, backup, note);
+        return written ? pxe::util::PxSaveStatus::SUCCESS : pxe::util::PxSaveStatus::ERROR;
     }
 };
 
@@ -97,6 +106,9 @@ void levelEnd(benchmark::State& state, std::size_t tries, bool onGameThread) {
         rusage before{}, after{};
         getrusage(RUSAGE_THREAD, &before);
         stats.registerStats(12.34);
+        // A progress that changed, as a first win of a level changes it, so that it is written each time.
+        Reg::seenUnlockBonusworld = !Reg::seenUnlockBonusworld;
+        Reg::saveGame();
         getrusage(RUSAGE_THREAD, &after);
         blocked += static_cast<double>(after.ru_nvcsw - before.ru_nvcsw);
         preempted += static_cast<double>(after.ru_nivcsw - before.ru_nivcsw);
@@ -118,7 +130,7 @@ void start(benchmark::State& state, std::size_t tries) {
     seedStatistics(tries);
     for (auto _ : state) {
         helpers::StatBox stats;
-        benchmark::DoNotOptimize(stats._stats->items.data());
+        benchmark::DoNotOptimize(stats.stats().items.data());
     }
 }
 

@@ -1,5 +1,8 @@
-// Main: the backdrop and the root game object.
+// Main: the backdrop and the root game object, the claim on the data folder and the last saves at quit.
 #include "game/Main.hpp"
+
+#include <cstdio>
+#include <string>
 
 #include "engine/PxGame.hpp"
 #include "game/InitState.hpp"
@@ -7,6 +10,8 @@
 #include "kit/Assets.hpp"
 #include "kit/Bitmap.hpp"
 #include "kit/Event.hpp"
+#include "kit/SharedObject.hpp"
+#include "kit/WindowStage.hpp"
 
 std::shared_ptr<Main> Main::create() {
     auto main = std::make_shared<Main>();
@@ -18,7 +23,21 @@ std::shared_ptr<Main> Main::create() {
     // Off the stage the run is over (the game in it has shut down): the registry lets go of the document,
     // so that it goes with the stage and not among the static objects at exit.
     main->addEventListener(kit::Event::REMOVED_FROM_STAGE, [raw = main.get()](kit::Event&) {
-        if (Reg::main.get() == raw) Reg::main = nullptr;
+        if (Reg::main.get() != raw) return;
+        Reg::saveKeptAtQuit();
+        Reg::main = nullptr;
     });
     return main;
+}
+
+bool Main::claimDataFolder() {
+    std::string why;
+    if (kit::SharedObject::lockStorageDirectory(why) != kit::StorageLock::IN_USE) return true;
+    // Two games on one folder would each write the statistics they hold over the other's.
+    const std::string text = "Pikon is already running with the data folder " +
+                             kit::SharedObject::storageDirectory().string() +
+                             ". Only one game at a time can use it: close the other one first.";
+    std::fprintf(stderr, "%s This one does not start.\n", text.c_str());
+    kit::WindowStage::showMessage("Pikon", text);
+    return false;
 }

@@ -45,6 +45,8 @@ void Reg::resetStatics() {
     optionsSave = nullptr;
     defaultSaveName = "pikon";
     saveInitialized = false;
+    progressUnsaved = false;
+    optionsUnsaved = false;
     locale = "en-EN";
     gameMode = enums::GameMode::regular;
     gameStyle = enums::GameStyle::action;

@@ -1,5 +1,6 @@
 // Reg's progress and options saves: the stores "pikon" and "options", bound on first use and written
-// through the engine's store (temporary file, rename, previous good file kept as the backup).
+// through the engine's store (temporary file, rename, previous good file kept as the backup), and the last
+// try at quit of what they could not save.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/SoundBank.hpp"
+#include "game/helpers/StatBox.hpp"
 #include "game/helpers/detail/StoreBinding.hpp"
+#include "kit/Files.hpp"
 #include "kit/Int32.hpp"
 #include "localisation/Lingo.hpp"
 
@@ -110,6 +113,33 @@ bool usableProgress(const PxSaveRecord& data) {
     return true;
 }
 
+// Writes the progress record as it stands; a failure is said (at once, or at the frame after the write
+// landed) and leaves the values for the next save, which at quit is the last one.
+void flushProgress(bool atQuit) {
+    const auto done = [atQuit](bool written) {
+        Reg::progressUnsaved = !written;
+        if (!written)
+            std::fputs(atQuit ? "Progress not saved at quit.\n"
+                              : "Progress not saved; it is kept for the next save.\n",
+                       stderr);
+    };
+    // An unbound save answers no callback.
+    if (Reg::save->checkBinding())
+        Reg::save->flush(0, done);
+    else
+        done(false);
+}
+
+bool flushOptions(bool atQuit) {
+    const bool written = Reg::optionsSave->flush();
+    Reg::optionsUnsaved = !written;
+    if (!written)
+        std::fputs(
+            atQuit ? "Options not saved at quit.\n" : "Options not saved; they are kept for the next save.\n",
+            stderr);
+    return written;
+}
+
 void ensureOptionsSave() {
     if (Reg::optionsSave) return;
     Reg::optionsSave = std::make_shared<PxSave>();
@@ -126,6 +156,9 @@ void Reg::initSave(const std::string& name) {
     // The game's progress is some 30 KB (105 levels and as many skipped); a file larger than this holds
     // records no game writes and is not parsed.
     save->maxFileBytes = MAX_PROGRESS_BYTES;
+    // Handed to the store writer like the statistics, after them: it writes in the order it was given, so a
+    // level end's statistics are on disk no later than its progress, and the level end waits for neither.
+    save->inBackground = true;
     progressStoreName() = storeName;
     helpers::detail::bindOrKeepInMemory(*save, storeName);
     saveInitialized = true;
@@ -143,7 +176,7 @@ void Reg::saveGame(const std::string& name) {
     data.set("seenUta", seenUnlockTimeattack);
     data.set("ubw", unlockedBonusworld);
     data.set("seenUbw", seenUnlockBonusworld);
-    if (!save->flush()) std::fprintf(stderr, "Progress not saved; it is kept for the next save.\n");
+    flushProgress(false);
 }
 
 void Reg::loadGame(const std::string& name) {
@@ -184,7 +217,25 @@ void Reg::saveOptions() {
     data.set("btnPadPikon", Controller::ID_Pad_Pikon);
     data.set("btnPadReset", Controller::ID_Pad_Reset);
     data.set("disablePad", Controller::forceDisableGamepad);
-    if (!optionsSave->flush()) std::fprintf(stderr, "Options not saved; they are kept for the next save.\n");
+    flushOptions(false);
+}
+
+void Reg::saveKeptAtQuit() {
+    // Writes still under way past the end's bound: the disk does not answer, and is not asked again.
+    const bool hung = kit::writesPending();
+    if (progressUnsaved && save) {
+        if (hung)
+            std::fputs("Progress not saved at quit.\n", stderr);
+        else
+            flushProgress(true);
+    }
+    if (optionsUnsaved && optionsSave) {
+        if (hung)
+            std::fputs("Options not saved at quit.\n", stderr);
+        else
+            flushOptions(true);
+    }
+    if (statBox) statBox->saveKeptAtQuit(hung);
 }
 
 // With "music" stored, every key is read; one absent or of the wrong kind takes its default.

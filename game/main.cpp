@@ -7,6 +7,8 @@
 #include "pikon_assets.hpp"
 
 int main() {
+    // Before any store is read: a second game on the same data folder does not start.
+    if (!Main::claimDataFolder()) return 1;
     kit::WindowOptions options;
     options.title = "Pikon";
     options.width = 832;

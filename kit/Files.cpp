@@ -1,5 +1,5 @@
-// Whole-file reads that refuse anything but a regular file, and the folder questions and renames of the
-// layers above, each after the writes of its file queued before it; the atomic write lives beside the stores.
+// Whole-file reads that refuse anything but a regular file, the atomic whole-file writes, and the folder
+// questions and renames of the layers above, each after the writes of its file queued before it.
 #include "kit/Files.hpp"
 
 #include <fcntl.h>
@@ -11,32 +11,108 @@
 #include <system_error>
 #include <utility>
 
+#include "kit/detail/AtomicWrite.hpp"
 #include "kit/detail/StoreWriter.hpp"
 
 namespace kit {
+namespace {
 
-void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done) {
-    detail::StoreWriter::queue(target, std::move(bytes), std::move(done));
+namespace fs = std::filesystem;
+
+// Whether entry is the name of a temporary file of fileName, as replaceWhole makes them.
+bool isTemporaryOf(const std::string& entry, const std::string& fileName) {
+    // mkstemp's six characters, after "." + the file name + ".".
+    const std::size_t head = fileName.size() + 2;
+    if (entry.size() != head + 6 || entry[0] != '.' || entry.compare(1, fileName.size(), fileName) != 0 ||
+        entry[head - 1] != '.')
+        return false;
+    for (std::size_t i = head; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
+    detail::StoreWriter::wait(target);
+    return detail::replaceWhole(target, bytes, error, true);
+}
+
+bool writeFileKeepingBackup(const fs::path& target, std::string_view bytes, const fs::path& backup,
+                            std::string& error, std::string& backupNote) {
+    detail::StoreWriter::wait(target);
+    detail::StoreWriter::wait(backup);
+    return detail::replaceWhole(target, bytes, error, true, backup, &backupNote);
+}
+
+bool replaceFile(const fs::path& target, std::string_view bytes, std::string& error) {
+    detail::StoreWriter::wait(target);
+    return detail::replaceWhole(target, bytes, error, false);
+}
+
+void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done,
+                           const std::filesystem::path& backup) {
+    detail::StoreWriter::queue(target, std::move(bytes), std::move(done), backup);
 }
 
 void waitForWrites() {
     detail::StoreWriter::waitAll();
 }
 
+bool writesPending() {
+    return detail::StoreWriter::pending();
+}
+
+void removeStaleTemporaries(const fs::path& target) {
+    // The temporary file of a write under way is not stale.
+    detail::StoreWriter::wait(target);
+    const std::string fileName = target.filename().string();
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        std::error_code typeError;
+        if (isTemporaryOf(entry, fileName) && it->symlink_status(typeError).type() == fs::file_type::regular)
+            ::unlink(it->path().c_str());
+    }
+}
+
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    std::string error;
+    return readRegularFile(file, maxBytes, error);
+}
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string& error) {
+    error.clear();
     detail::StoreWriter::wait(file);
     // Non-blocking, so that a pipe in place of the file is refused below instead of waiting for a writer.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        error = std::system_category().message(errno);
+        return std::nullopt;
+    }
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     std::optional<std::string> text;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= maxBytes) {
+    if (::fstat(fd, &st) != 0) {
+        error = std::system_category().message(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+    } else if (static_cast<std::size_t>(st.st_size) > maxBytes) {
+        error = tooLarge;
+    } else {
         text.emplace();
         char buf[16384];
         for (;;) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || text->size() + static_cast<std::size_t>(n) > maxBytes) {
+            if (n < 0) error = std::system_category().message(errno);
+            // A file that grows while it is read stops at the limit too.
+            if (n > 0 && text->size() + static_cast<std::size_t>(n) > maxBytes) error = tooLarge;
+            if (!error.empty()) {
                 text.reset();
                 break;
             }
@@ -54,10 +130,30 @@ bool entryExists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    detail::StoreWriter::wait(a);
+    detail::StoreWriter::wait(b);
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool isRegularFile(const std::filesystem::path& path) {
+    std::string why;
+    return isRegularFile(path, why);
+}
+
+bool isRegularFile(const std::filesystem::path& path, std::string& why) {
+    why.clear();
     detail::StoreWriter::wait(path);
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    const auto status = std::filesystem::status(path, ec);
+    if (ec)
+        why = ec.message();
+    else if (!std::filesystem::is_regular_file(status))
+        why = "not a regular file";
+    return why.empty();
 }
 
 bool removeEntry(const std::filesystem::path& path) {
@@ -76,12 +172,21 @@ bool renameEntry(const std::filesystem::path& from, const std::filesystem::path&
 }
 
 std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder) {
+    std::string error;
+    return listFolder(folder, error);
+}
+
+std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder, std::string& error) {
+    error.clear();
     detail::StoreWriter::waitAll();
     std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return std::nullopt;
     std::vector<std::string> names;
-    for (const auto& entry : it) names.push_back(entry.path().filename().string());
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,6 +1,7 @@
 // Whole-file reads and atomic whole-file writes, and the few questions and changes of names in a folder: the
 // one path by which the layers above touch files.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -17,8 +18,19 @@ namespace kit {
 // the process); the previous file is then untouched and the temporary file removed.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
 
-// Whether a write handed to the store writer replaced its file, and the reason when it did not.
-using WriteDone = std::function<void(bool written, const std::string& error)>;
+// writeFileAtomically that also keeps the file it replaces (a regular file, through links; none when target
+// is new) as backup: a second name of it, or a copy where the file system cannot link, made once the new
+// bytes are written and synced, and renamed over backup right after target is replaced. So target and backup
+// are never one file (a pair left as one file gives way: backup keeps the replaced content), a failed write
+// changes neither, and a kill between the two renames leaves the older backup and a temporary file that
+// removeStaleTemporaries(backup) clears. True when target was written; backupNote then says why no backup
+// was kept (a folder in its place, which is left as it is), empty when one was or there was nothing to keep.
+bool writeFileKeepingBackup(const std::filesystem::path& target, std::string_view bytes,
+                            const std::filesystem::path& backup, std::string& error, std::string& backupNote);
+
+// Whether a write handed to the store writer replaced its file; why not, or, when it did, why no backup was
+// kept (empty when there is nothing to say).
+using WriteDone = std::function<void(bool written, const std::string& note)>;
 
 // writeFileAtomically done by the kit's store writer, one thread that replaces files in the order they were
 // handed over, so that the caller never waits for the syncs (tens of milliseconds for a file of megabytes).
@@ -26,20 +38,23 @@ using WriteDone = std::function<void(bool written, const std::string& error)>;
 // other call here on target (a read, a question, a rename, another write) first waits for the writes of it
 // handed over before, so it sees the newest bytes. done runs on the game thread: the stage calls it at the
 // start of the first frame after the write landed, or at the end of its run.
-void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr);
-// Returns once every write handed to the store writer has landed or failed. The stage's run ends with it, and
-// so does a process that exits (main returns, exit); a kill keeps the previous file or the new one whole.
+// With a backup path it is writeFileKeepingBackup, done in turn.
+void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr,
+                           const std::filesystem::path& backup = {});
+// Returns once every write handed to the store writer has landed or failed; a kill keeps the previous file or
+// the new one whole. The stage's run and a process that exits (main returns, exit) end with the same wait,
+// bounded: after a few seconds they say on stderr which files were not saved and go on.
 void waitForWrites();
+// Whether writes handed to the store writer have not landed yet (at the end of a run: the disk did not
+// answer in time).
+bool writesPending();
 
 // writeFileAtomically without the syncs, for files made again at the next change (reports): readers see the
 // old or the new content whole, but a power cut soon after may lose the new one.
 bool replaceFile(const std::filesystem::path& target, std::string_view bytes, std::string& error);
 
-// Makes copy a second name of the regular file at file (through links), so that nothing is copied: a new link
-// beside copy is renamed over it. The folder is not synced (a store's backup becomes durable with the synced
-// write of the store that follows; until then a power cut leaves the older backup). False (copy untouched, no
-// link left) when the file system cannot link them or anything fails; the caller then copies.
-bool linkReplacing(const std::filesystem::path& file, const std::filesystem::path& copy);
+// Whether both names lead (through links) to one file. False when either cannot be looked up.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Removes the temporary files that interrupted writeFileAtomically calls for target left beside it (a bare
 // file name: in the working directory): regular files named "." + its name + "." + six letters or digits,
@@ -49,6 +64,10 @@ void removeStaleTemporaries(const std::filesystem::path& target);
 // The whole content of a regular file, or nothing when it is missing, not a regular file (a folder, a
 // pipe: never waited on), unreadable or larger than maxBytes.
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
+// The same, saying why nothing was read: the system's reason ("No such file or directory"), "not a regular
+// file" or "larger than N bytes"; error is emptied on success. For tools, whose faults name file and reason.
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string& error);
 
 // Whether anything bears the name: a file, a folder, a link (one that leads nowhere too). False when the
 // name cannot be looked up.
@@ -56,6 +75,9 @@ bool entryExists(const std::filesystem::path& path);
 
 // Whether the path leads (through links) to a regular file. False when it cannot be looked up.
 bool isRegularFile(const std::filesystem::path& path);
+// The same, saying why not: the system's reason when it cannot be looked up ("No such file or directory",
+// "Too many levels of symbolic links"), else "not a regular file"; why is emptied when it is one. For tools.
+bool isRegularFile(const std::filesystem::path& path, std::string& why);
 
 // Removes the file, the link itself or an empty folder; a missing one counts as removed. False when it could
 // not be removed (a folder with entries, no right to).
@@ -67,5 +89,12 @@ bool renameEntry(const std::filesystem::path& from, const std::filesystem::path&
 // The names of the folder's entries, sorted, so that a listing is the same on every machine; nothing when
 // the folder cannot be read.
 std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder);
+// The same, saying why nothing was listed (the system's reason); error is emptied on success. For tools.
+std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder, std::string& error);
+
+namespace testing {
+// Tests shorten the bounded wait of the end of a run and of a process (a few seconds) to see it give up.
+void setQuitWaitLimit(std::chrono::milliseconds limit);
+}  // namespace testing
 
 }  // namespace kit

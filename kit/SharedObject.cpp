@@ -1,23 +1,24 @@
-// Store files: safe names, whole-file reads and atomic whole-file writes.
+// Store files: safe names, the per-user folder and its lock, and a store's read and write.
 #include "kit/SharedObject.hpp"
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
+#include <map>
 #include <system_error>
 
 #include "kit/Files.hpp"
-#include "kit/detail/StoreWriter.hpp"
+#include "kit/detail/AtomicWrite.hpp"
 
 namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
+using detail::errnoText;
 
 fs::path& overrideDir() {
     static fs::path dir;
@@ -27,11 +28,6 @@ fs::path& overrideDir() {
 std::string& applicationName() {
     static std::string name = "Pikon";
     return name;
-}
-
-testing::StoreRenameHook& renameHook() {
-    static testing::StoreRenameHook hook = nullptr;
-    return hook;
 }
 
 bool safeName(std::string_view name) {
@@ -47,66 +43,7 @@ bool safeLocalPath(std::string_view local) {
     return true;
 }
 
-std::string errnoText(const char* what, const fs::path& p) {
-    return std::string(what) + " " + p.string() + ": " + std::strerror(errno);
-}
-
-// A write past the process's file-size limit raises SIGXFSZ, whose default action ends the process; ignored,
-// the write fails with EFBIG and is reported like any other failure. A handler the program set is kept.
-void ignoreFileSizeSignal() {
-    struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-        std::signal(SIGXFSZ, SIG_IGN);
-}
-
-// The temporary file of one flush: removed on every way out unless it was renamed into place (or a test
-// hook stops the flush where a crash would).
-struct Temporary {
-    std::string path;
-    bool keep = false;
-    ~Temporary() {
-        if (!keep) ::unlink(path.c_str());
-    }
-};
-
-bool isTemporaryOf(const std::string& entry, const std::string& fileName) {
-    // mkstemp's six characters, after "." + the file name + ".".
-    const std::size_t head = fileName.size() + 2;
-    if (entry.size() != head + 6 || entry[0] != '.' || entry.compare(1, fileName.size(), fileName) != 0 ||
-        entry[head - 1] != '.')
-        return false;
-    for (std::size_t i = head; i < entry.size(); ++i) {
-        const char c = entry[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-void syncFolder(const fs::path& dir) {
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
-
 }  // namespace
-
-void testing::setStoreRenameHook(StoreRenameHook hook) {
-    renameHook() = hook;
-}
 
 void SharedObject::setStorageDirectory(std::filesystem::path dir) {
     overrideDir() = std::move(dir);
@@ -140,18 +77,50 @@ void SharedObject::removeStaleTemporaries(const std::filesystem::path& file) {
     kit::removeStaleTemporaries(file);
 }
 
-void removeStaleTemporaries(const fs::path& target) {
-    // The temporary file of a write under way is not stale.
-    detail::StoreWriter::wait(target);
-    const std::string fileName = target.filename().string();
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        std::error_code typeError;
-        if (isTemporaryOf(entry, fileName) && it->symlink_status(typeError).type() == fs::file_type::regular)
-            ::unlink(it->path().c_str());
+StorageLock SharedObject::lockStorageDirectory(std::string& reason) {
+    reason.clear();
+    const fs::path dir = storageDirectory();
+    if (dir.empty()) {
+        reason = "the per-user data directory is unknown";
+        return StorageLock::UNAVAILABLE;
     }
+    // The descriptors that hold the locks, by directory; never closed, so the locks last as long as the
+    // process.
+    static std::map<fs::path, int> held;
+    const fs::path file = dir / LOCK_FILE;
+    if (const auto it = held.find(file.lexically_normal()); it != held.end()) {
+        struct stat ours {
+        }, there{};
+        if (::fstat(it->second, &ours) == 0 && ::stat(file.c_str(), &there) == 0 &&
+            ours.st_dev == there.st_dev && ours.st_ino == there.st_ino)
+            return StorageLock::HELD;
+        // The folder was made again since: the lock held is on a file that is gone.
+        ::close(it->second);
+        held.erase(it);
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    // Not through a link, never waiting on a pipe; only a regular file is locked.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        reason = errnoText("cannot open", file);
+        return StorageLock::UNAVAILABLE;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = file.string() + " is not a regular file";
+        ::close(fd);
+        return StorageLock::UNAVAILABLE;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const bool inUse = errno == EWOULDBLOCK;
+        reason = inUse ? file.string() + " is locked by another process" : errnoText("cannot lock", file);
+        ::close(fd);
+        return inUse ? StorageLock::IN_USE : StorageLock::UNAVAILABLE;
+    }
+    held[file.lexically_normal()] = fd;
+    return StorageLock::HELD;
 }
 
 std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
@@ -161,77 +130,6 @@ std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
     if (!fs::is_directory(dir, ec)) return dir.string() + " is not a directory";
     if (::access(dir.c_str(), W_OK | X_OK) != 0) return errnoText("cannot write in", dir);
     return {};
-}
-
-bool detail::replaceWhole(const fs::path& target, std::string_view bytes, std::string& error, bool durable) {
-    error.clear();
-    ignoreFileSizeSignal();
-    // A bare file name lives in the working directory.
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create " + dir.string() + ": " + ec.message();
-        return false;
-    }
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        error = errnoText("cannot create a temporary file in", dir);
-        return false;
-    }
-    Temporary tmp{tmpl};
-    // mkstemp makes the file 0600; a store is an ordinary user file.
-    ::fchmod(fd, 0644);
-    bool ok = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
-    if (!ok) error = errnoText("cannot write", tmpl);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errnoText("cannot close", tmpl);
-    }
-    if (ok && renameHook() && !renameHook()(tmpl, target)) {
-        error = "interrupted before renaming " + tmpl;
-        tmp.keep = true;
-        return false;
-    }
-    if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errnoText("cannot rename into", target);
-    }
-    if (!ok) return false;
-    tmp.keep = true;
-    // Make the rename itself durable.
-    if (durable) syncFolder(dir);
-    return true;
-}
-
-bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
-    detail::StoreWriter::wait(target);
-    return detail::replaceWhole(target, bytes, error, true);
-}
-
-bool replaceFile(const fs::path& target, std::string_view bytes, std::string& error) {
-    detail::StoreWriter::wait(target);
-    return detail::replaceWhole(target, bytes, error, false);
-}
-
-bool linkReplacing(const fs::path& file, const fs::path& copy) {
-    detail::StoreWriter::wait(file);
-    detail::StoreWriter::wait(copy);
-    const fs::path dir = copy.has_parent_path() ? copy.parent_path() : fs::path(".");
-    // mkstemp finds a free name of the form removeStaleTemporaries clears; the link takes its place.
-    std::string name = (dir / ("." + copy.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(name.c_str());
-    if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::rename(name.c_str(), copy.c_str()) != 0) {
-        ::unlink(name.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool SharedObject::flush() {

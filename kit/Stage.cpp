@@ -97,9 +97,14 @@ void Stage::close(int status) {
 }
 
 void Stage::endRun() {
+    // Quitting right after a save loses nothing, and a failed write is still reported: the writes land first
+    // and their results reach the program while it is all there, so that its take-down can try once more what
+    // did not land. The waits are bounded together: on a hung disk the run ends anyway, saying what was lost.
+    const auto deadline = detail::StoreWriter::Clock::now() + detail::StoreWriter::quitWaitLimit();
+    detail::StoreWriter::drainUntil(deadline);
+    detail::StoreWriter::dispatchResults();
     removeChildren();
-    // Quitting right after a save loses nothing, and a failed write is still reported.
-    detail::StoreWriter::waitAll();
+    detail::StoreWriter::drainUntil(deadline);
     detail::StoreWriter::dispatchResults();
 }
 

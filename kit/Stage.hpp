@@ -108,9 +108,11 @@ protected:
     void enlargePictureChanges(std::uint32_t* target, std::ptrdiff_t pitch, bool holdsLast);
     // The same into the framebuffer.
     void enlargeIntoFramebuffer();
-    // The run is over: the display list comes down while the whole program is still there, so what hangs
-    // on it gets its "removedFromStage" and lets go of what it holds now, not among the static objects at
-    // exit. Then the store writer's writes land and their results are handed back.
+    // The run is over: the store writer's writes land and their results are handed back; then the display
+    // list comes down while the whole program is still there, so what hangs on it gets its
+    // "removedFromStage" and lets go of what it holds now, not among the static objects at exit; what it
+    // writes as it goes lands and is answered too. The waits are bounded (a few seconds in all): past that,
+    // stderr names the files not saved and the run ends.
     void endRun();
 
     void windowResized(int width, int height);

@@ -6,6 +6,7 @@
 #include <execinfo.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "kit/MouseEvent.hpp"
 #include "kit/detail/Mixer.hpp"
 #include "kit/detail/SdlInput.hpp"
+#include "kit/detail/StoreWriter.hpp"
 
 namespace kit {
 
@@ -31,8 +33,9 @@ struct Pad {
 };
 
 // Writes an exception that nothing caught with the stack it was thrown from (with no handler found, the
-// stack is never unwound) and ends the process with status 1. Frames of the executable show as offsets:
-// `addr2line -f -C -e pikon OFFSET` names them.
+// stack is never unwound) and ends the process with status 1, once the writes already handed to the store
+// writer have landed (within the bound of any end; without taking the writer's lock, which the exception may
+// have left held). Frames of the executable show as offsets: `addr2line -f -C -e pikon OFFSET` names them.
 [[noreturn]] void reportUncaught() {
     void* frames[64];
     const int depth = backtrace(frames, 64);
@@ -48,7 +51,28 @@ struct Pad {
     std::fputs("\nCall stack:\n", stderr);
     std::fflush(stderr);
     backtrace_symbols_fd(frames, depth, 2);
+    detail::StoreWriter::drainWithoutLockUntil(detail::StoreWriter::Clock::now() +
+                                               detail::StoreWriter::quitWaitLimit());
     std::_Exit(1);
+}
+
+// A closed terminal (SIGHUP) ends the run as SIGTERM does, which SDL turns into a quit request: the handler
+// only notes it (nothing else is safe there) and the loop closes the stage within a frame.
+volatile std::sig_atomic_t hangUp = 0;
+
+void onHangUp(int) {
+    hangUp = 1;
+}
+
+// Installs onHangUp unless the program was told to ignore hang-ups (nohup) or set a handler of its own.
+void catchHangUp() {
+    struct sigaction current {};
+    if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = onHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace
@@ -139,7 +163,15 @@ std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
     }
 #endif
     impl->start = SDL_GetPerformanceCounter();
+    catchHangUp();
     return std::make_shared<MadeWindowStage>(std::move(impl), options);
+}
+
+void WindowStage::showMessage(const std::string& title, const std::string& text) {
+    // The offscreen and dummy drivers show nothing, and neither does a box under them.
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
 
 WindowStage::WindowStage(std::unique_ptr<Impl> impl, const WindowOptions& options)
@@ -166,6 +198,11 @@ int WindowStage::run() {
     const std::terminate_handler previous = std::set_terminate(reportUncaught);
     begin(_impl->now());
     while (!closed()) {
+        if (hangUp) {
+            hangUp = 0;
+            close(0);
+            break;
+        }
         SDL_Event e;
         double wait = nextFrameTime() - _impl->now();
         if (wait > 0 && SDL_WaitEventTimeout(&e, ceilInt32(wait))) handle(&e);

@@ -21,14 +21,18 @@ class WindowStage : public Stage {
 public:
     // Opens the window (hidden until run); null, with the reason on standard error, when SDL has no video.
     static std::shared_ptr<WindowStage> open(const WindowOptions& options = {});
+    // A plain message box with an OK button, waiting for it, where a window can be shown (not under the
+    // offscreen or dummy video drivers, nor without a display); no window needs to be open.
+    static void showMessage(const std::string& title, const std::string& text);
     ~WindowStage() override;
 
     std::int32_t getTimer() const override;
 
     // Shows the window and runs the loop: events as they arrive, a frame whenever one is due (the display
     // list composited and presented). Returns the status given to close, 0 for the window's close button
-    // (and for SIGTERM or SIGINT, which SDL turns into a quit request); before it returns, the stage's
-    // children are removed, so they receive "removedFromStage".
+    // (and for SIGTERM or SIGINT, which SDL turns into a quit request, and SIGHUP, a closed terminal, unless
+    // it is ignored); before it returns, the run ends (Stage::endRun: the store writes land, the stage's
+    // children are removed, so they receive "removedFromStage").
     // An exception escaping a listener is written to standard error with the stack it was thrown from,
     // and the process exits with status 1.
     int run();

@@ -36,13 +36,22 @@ bool PxFileStore::write(const std::string& file, const std::string& text) {
     return kit::writeFileAtomically(path(file), text, error);
 }
 
+bool PxFileStore::writeKeeping(const std::string& file, const std::string& text, const std::string& backup,
+                               std::string& note) {
+    if (!isPlainFileName(file) || !isPlainFileName(backup)) return false;
+    std::string error;
+    return kit::writeFileKeepingBackup(path(file), text, path(backup), error, note);
+}
+
 PxSaveStatus PxFileStore::writeInBackground(const std::string& file, std::string text,
-                                            std::function<void(bool)> done) {
-    if (!isPlainFileName(file)) return PxSaveStatus::ERROR;
-    kit::writeFileInBackground(path(file), std::move(text),
-                               [done = std::move(done)](bool written, const std::string&) {
-                                   if (done) done(written);
-                               });
+                                            const std::string& backup, WriteDone done) {
+    if (!isPlainFileName(file) || (!backup.empty() && !isPlainFileName(backup))) return PxSaveStatus::ERROR;
+    kit::writeFileInBackground(
+        path(file), std::move(text),
+        [done = std::move(done)](bool written, const std::string& note) {
+            if (done) done(written, note);
+        },
+        backup.empty() ? std::filesystem::path() : path(backup));
     return PxSaveStatus::PENDING;
 }
 
@@ -57,8 +66,8 @@ bool PxFileStore::rename(const std::string& from, const std::string& to) {
     return kit::renameEntry(path(from), path(to));
 }
 
-bool PxFileStore::linkAs(const std::string& file, const std::string& copy) {
-    return isPlainFileName(file) && isPlainFileName(copy) && kit::linkReplacing(path(file), path(copy));
+bool PxFileStore::sameFile(const std::string& a, const std::string& b) {
+    return isPlainFileName(a) && isPlainFileName(b) && kit::sameFile(path(a), path(b));
 }
 
 bool PxFileStore::isRegular(const std::string& file) {

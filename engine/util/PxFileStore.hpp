@@ -19,12 +19,15 @@ public:
     std::optional<std::string> read(const std::string& file) override;
     // Replaces the file atomically through the kit (temporary file, sync, rename, sync of the directory).
     bool write(const std::string& file, const std::string& text) override;
-    // The same write by the kit's store writer thread.
-    PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                   std::function<void(bool)> done) override;
+    // The same, keeping the replaced file as backup (a second name of it, or a copy) through the kit.
+    bool writeKeeping(const std::string& file, const std::string& text, const std::string& backup,
+                      std::string& note) override;
+    // The same writes by the kit's store writer thread.
+    PxSaveStatus writeInBackground(const std::string& file, std::string text, const std::string& backup,
+                                   WriteDone done) override;
     bool remove(const std::string& file) override;
     bool rename(const std::string& from, const std::string& to) override;
-    bool linkAs(const std::string& file, const std::string& copy) override;
+    bool sameFile(const std::string& a, const std::string& b) override;
     bool isRegular(const std::string& file) override;
     void removeStaleTemporaries(const std::string& file) override;
     std::optional<std::string> unwritable() override;

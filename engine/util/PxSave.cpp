@@ -7,6 +7,7 @@
 
 #include "engine/util/PxSharedObjectStore.hpp"
 #include "engine/util/PxStoreText.hpp"
+#include "engine/util/PxStoreTextCache.hpp"
 
 namespace pxe::util {
 namespace {
@@ -73,12 +74,19 @@ std::shared_ptr<PxSaveRecord> PxSave::open(const std::string& storeName, bool& o
     if (!text) return openUnreadable(storeName, ok);
     if (auto record = parseUsable(*text, true)) {
         ok = true;
+        separateBackup(storeName, *text);
         _knownUsable = std::move(*text);
         return record;
     }
     // The file is damaged (an empty file included: the writer never makes one) or holds what its owner
     // cannot use.
     return openDamaged(storeName, ok);
+}
+
+void PxSave::separateBackup(const std::string& storeName, const std::string& text) {
+    const std::string backup = backupName(storeName);
+    // A failed copy leaves them as they are; the next save parts them anyway.
+    if (_store->sameFile(fileName(storeName), backup)) _store->write(backup, text);
 }
 
 std::shared_ptr<PxSaveRecord> PxSave::openMissing(const std::string& storeName, bool& ok) {
@@ -221,32 +229,37 @@ PxSaveStatus PxSave::writeStore() {
     }
     IPxStoreBackend& store = *_sharedObject;
     const std::string file = fileName(name);
+    std::string backup;
     if (store.exists(file)) {
         auto old = store.read(file);
         if (!old) return PxSaveStatus::ERROR;
         if (*old == text) return PxSaveStatus::SUCCESS;
         // Only a usable file becomes the backup, so a damaged one never replaces the last good copy. The text
         // this save read or wrote last is known to be usable without reading it again.
-        const std::string backup = backupName(name);
-        // A second name of the old file is its backup at no copy; where the store cannot link, it is copied.
-        if (((!_knownUsable.empty() && *old == _knownUsable) || parseUsable(*old)) &&
-            !store.linkAs(file, backup)) {
-            bool hasBackup = store.exists(backup);
-            auto previous = hasBackup ? store.read(backup) : std::nullopt;
-            // A backup that cannot be read is dropped first, so that replacing it never has to read it.
-            if (hasBackup && !previous && !store.remove(backup)) return PxSaveStatus::ERROR;
-            if ((!previous || *previous != *old) && !store.write(backup, *old)) return PxSaveStatus::ERROR;
-        }
+        if ((!_knownUsable.empty() && *old == _knownUsable) || parseUsable(*old)) backup = backupName(name);
     }
+    // Said once a binding: the store is written all the same, without its backup.
+    const auto sayBackupNote = [storeName = name, said = _backupNoteSaid](const std::string& note) {
+        if (note.empty() || *said) return;
+        *said = true;
+        std::fprintf(stderr, "Store %s: no backup kept (%s); the store itself is saved.\n", storeName.c_str(),
+                     note.c_str());
+    };
     if (inBackground) {
         // The callback is copied: this save may be gone, or bound to another store, when the write lands.
-        const auto status = store.writeInBackground(file, text, [callback = _onComplete](bool written) {
-            if (callback) callback(written);
-        });
+        const auto status = store.writeInBackground(
+            file, text, backup,
+            [callback = _onComplete, sayBackupNote](bool written, const std::string& note) {
+                if (written) sayBackupNote(note);
+                if (callback) callback(written);
+            });
         if (status != PxSaveStatus::ERROR) _knownUsable = std::move(text);
         return status;
     }
-    if (!store.write(file, text)) return PxSaveStatus::ERROR;
+    std::string note;
+    if (backup.empty() ? !store.write(file, text) : !store.writeKeeping(file, text, backup, note))
+        return PxSaveStatus::ERROR;
+    sayBackupNote(note);
     _knownUsable = std::move(text);
     return PxSaveStatus::SUCCESS;
 }
@@ -276,6 +289,7 @@ bool PxSave::erase() {
 
 void PxSave::destroy() {
     if (textCache) textCache->clear();
+    _backupNoteSaid = std::make_shared<bool>(false);
     _sharedObject = nullptr;
     name.clear();
     data = nullptr;

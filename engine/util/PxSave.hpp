@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/util/PxSaveValue.hpp"
-#include "engine/util/PxStoreText.hpp"
+#include "engine/util/PxStoreTextCache.hpp"
 #include "kit/SharedObject.hpp"
 
 namespace pxe::util {
@@ -28,20 +28,33 @@ public:
     // Replaces the whole content atomically, creating the storage directory when missing: after a failure the
     // previous content is still there, untouched.
     virtual bool write(const std::string& file, const std::string& text) = 0;
-    // write, done where the store can in the background: PENDING once the text is handed over (every later
-    // call on the file waits for it to land; done gets the answer on the game thread, at a later frame),
-    // else SUCCESS or ERROR as write answers now, and done is not called. This one writes now.
+    // write that also keeps the file it replaces as backup, so that a damaged file can fall back to it. The
+    // backup is made only once the new text is whole and takes its name right after the file is replaced, so
+    // file and backup are never one file and a failed write changes neither. True when the file was written;
+    // note then says why no backup was kept (a folder in its place), empty when one was. This one copies.
+    virtual bool writeKeeping(const std::string& file, const std::string& text, const std::string& backup,
+                              std::string& note) {
+        if (auto old = read(file); old && !write(backup, *old)) note = backup + " not written";
+        return write(file, text);
+    }
+    // Whether a write was done, and its note (as writeKeeping's), or why it failed.
+    using WriteDone = std::function<void(bool written, const std::string& note)>;
+    // write, or writeKeeping when backup is not empty, done where the store can in the background: PENDING
+    // once the text is handed over (every later call on the file waits for it to land; done gets the answer
+    // on the game thread, at a later frame), else SUCCESS or ERROR as the write answers now, and done is not
+    // called. This one writes now.
     virtual PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                           std::function<void(bool)> /*done*/) {
-        return write(file, text) ? PxSaveStatus::SUCCESS : PxSaveStatus::ERROR;
+                                           const std::string& backup, WriteDone /*done*/) {
+        std::string note;
+        const bool written = backup.empty() ? write(file, text) : writeKeeping(file, text, backup, note);
+        return written ? PxSaveStatus::SUCCESS : PxSaveStatus::ERROR;
     }
     // True when the file is gone afterwards (also when it was never there).
     virtual bool remove(const std::string& file) = 0;
     // Fails rather than replace an existing target.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
-    // Makes copy hold the file's content without copying it (a second name of the same file), replacing copy
-    // atomically. False when that cannot be done here; the caller then writes the copy itself.
-    virtual bool linkAs(const std::string& /*file*/, const std::string& /*copy*/) { return false; }
+    // Whether both names are one file (a second name of it). This store keeps no such names.
+    virtual bool sameFile(const std::string& /*a*/, const std::string& /*b*/) { return false; }
     // Whether the file is a regular file (or a link to one): not a folder, a pipe or a device.
     virtual bool isRegular(const std::string& file) = 0;
     // Removes what interrupted writes of the file left behind: its own temporary names, nothing else.
@@ -83,7 +96,9 @@ public:
     // previous file. Kept by destroy.
     bool inBackground = false;
 
-    // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A file
+    // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A usable
+    // file that is one file with its backup (a save killed in between by an older build, or a link made by
+    // hand) gets a backup of its own again, so that changing one never changes the other. A file
     // that does not read as a usable record (see usable) is moved aside to "<name>.sol.corrupt-<n>" and
     // replaced by its backup "<name>.bak.sol" when that one is usable, else the store starts empty; one line
     // on stderr names the files and says which. A restored backup is written back as the store file, so
@@ -98,11 +113,12 @@ public:
     // when the store cannot be opened or a bad file cannot be moved aside. The first bind over a store says
     // once on stderr when its directory cannot be written; the store still opens.
     bool bind(const std::string& storeName);
-    // Writes data to the store: the previous file becomes the backup when it is usable (an unusable one never
-    // replaces the last good copy), then the new text replaces the file atomically. True when written (or,
-    // inBackground, handed over); the callback, when given, gets whether it was written: at once, or for a
-    // write in the background on the game thread at the first frame after it landed. minFileSize is accepted
-    // for compatibility and not used.
+    // Writes data to the store: the new text replaces the file atomically, and the previous file becomes the
+    // backup when it is usable (an unusable one never replaces the last good copy). A backup's place that
+    // cannot take it (a folder there) is said once a binding on stderr, naming it, and the store is still
+    // written. True when written (or, inBackground, handed over); the callback, when given, gets whether it
+    // was written: at once, or for a write in the background on the game thread at the first frame after it
+    // landed. minFileSize is accepted for compatibility and not used.
     bool flush(int minFileSize = 0, Callback onComplete = nullptr);
     // flush, then unbind (whatever the flush gave).
     bool close(int minFileSize = 0, Callback onComplete = nullptr);
@@ -141,6 +157,8 @@ private:
     std::shared_ptr<PxSaveRecord> parseUsable(const std::string& text, bool kept = false) const;
     std::optional<std::string> moveAside(const std::string& file);
     PxSaveStatus writeStore();
+    // Gives the store file a backup of its own when both are one file.
+    void separateBackup(const std::string& storeName, const std::string& text);
     bool onDone(PxSaveStatus status);
 
     std::shared_ptr<IPxStoreBackend> _store;
@@ -152,6 +170,8 @@ private:
     bool _inMemory = false;
     // The store file's text as this save last read it usable or wrote it; empty when unknown.
     std::string _knownUsable;
+    // Whether this binding has said that its backup cannot be kept; shared with writes still under way.
+    std::shared_ptr<bool> _backupNoteSaid = std::make_shared<bool>(false);
 };
 
 }  // namespace pxe::util

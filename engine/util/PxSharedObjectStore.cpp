@@ -50,11 +50,17 @@ bool PxSharedObjectStore::write(const std::string& file, const std::string& text
     return f && acceptsFile(file) && f->write(file, text);
 }
 
-PxSaveStatus PxSharedObjectStore::writeInBackground(const std::string& file, std::string text,
-                                                    std::function<void(bool)> done) {
+bool PxSharedObjectStore::writeKeeping(const std::string& file, const std::string& text,
+                                       const std::string& backup, std::string& note) {
     auto f = files();
-    if (!f || !acceptsFile(file)) return PxSaveStatus::ERROR;
-    return f->writeInBackground(file, std::move(text), std::move(done));
+    return f && acceptsFile(file) && acceptsFile(backup) && f->writeKeeping(file, text, backup, note);
+}
+
+PxSaveStatus PxSharedObjectStore::writeInBackground(const std::string& file, std::string text,
+                                                    const std::string& backup, WriteDone done) {
+    auto f = files();
+    if (!f || !acceptsFile(file) || (!backup.empty() && !acceptsFile(backup))) return PxSaveStatus::ERROR;
+    return f->writeInBackground(file, std::move(text), backup, std::move(done));
 }
 
 bool PxSharedObjectStore::remove(const std::string& file) {
@@ -67,9 +73,9 @@ bool PxSharedObjectStore::rename(const std::string& from, const std::string& to)
     return f && f->rename(from, to);
 }
 
-bool PxSharedObjectStore::linkAs(const std::string& file, const std::string& copy) {
+bool PxSharedObjectStore::sameFile(const std::string& a, const std::string& b) {
     auto f = files();
-    return f && f->linkAs(file, copy);
+    return f && f->sameFile(a, b);
 }
 
 bool PxSharedObjectStore::isRegular(const std::string& file) {

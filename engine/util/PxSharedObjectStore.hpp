@@ -17,11 +17,13 @@ public:
     std::optional<std::string> read(const std::string& file) override;
     // Only "<store>.sol" files, which is all PxSave writes.
     bool write(const std::string& file, const std::string& text) override;
-    PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                   std::function<void(bool)> done) override;
+    bool writeKeeping(const std::string& file, const std::string& text, const std::string& backup,
+                      std::string& note) override;
+    PxSaveStatus writeInBackground(const std::string& file, std::string text, const std::string& backup,
+                                   WriteDone done) override;
     bool remove(const std::string& file) override;
     bool rename(const std::string& from, const std::string& to) override;
-    bool linkAs(const std::string& file, const std::string& copy) override;
+    bool sameFile(const std::string& a, const std::string& b) override;
     bool isRegular(const std::string& file) override;
     void removeStaleTemporaries(const std::string& file) override;
     std::optional<std::string> unwritable() override;

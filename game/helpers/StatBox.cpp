@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/util/PxSave.hpp"
-#include "engine/util/PxStoreText.hpp"
+#include "engine/util/PxStoreTextCache.hpp"
 #include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
@@ -145,7 +145,7 @@ std::shared_ptr<PxSaveRecord> makeEntry(const std::string& level) {
 
 }  // namespace
 
-StatBox::StatBox() : _stats(pxe::util::makeSaveArray()), _saveFile(std::make_shared<pxe::util::PxSave>()) {
+StatBox::StatBox() : _saveFile(std::make_shared<pxe::util::PxSave>()), _stats(pxe::util::makeSaveArray()) {
     kit::removeStaleTemporaries(REPORT_FILE);
     // A store whose statistics cannot be used is kept aside by the store itself and its backup tried.
     _saveFile->usable = usableStats;
@@ -195,28 +195,33 @@ void StatBox::repair() {
     for (const auto& item : _stats->items) {
         const auto entry = item.asRecord();
         if (!entry) continue;
-        bool changed = false;
-        if (!entry->getArray("tries")) {
-            entry->set("tries", pxe::util::makeSaveArray());
-            changed = true;
-        }
-        const auto tries = entry->getArray("tries");
-        changed |= keepNewest(*tries);
-        for (const auto& tryItem : tries->items) {
-            const auto attempt = tryItem.asRecord();
-            if (!attempt) continue;
-            const auto raw = attempt->getFloat("rawTime");
-            if (raw && *raw != 0 && plausible(*raw)) continue;
-            const double seconds = countable(timeTextToSeconds(textOf(attempt->get("time"))));
-            // The same number already stored as a float is no change.
-            if (raw && *raw == seconds && attempt->get("rawTime").kind() == pxe::util::PxSaveKind::Float)
-                continue;
-            attempt->set("rawTime", seconds);
-            changed = true;
-        }
-        // The stored text of an entry changed here is made again at the next save.
-        if (changed) _saveFile->textCache->changed(entry.get());
+        changeEntry(*entry, [](PxSaveRecord& changing) {
+            bool changed = false;
+            if (!changing.getArray("tries")) {
+                changing.set("tries", pxe::util::makeSaveArray());
+                changed = true;
+            }
+            const auto tries = changing.getArray("tries");
+            changed |= keepNewest(*tries);
+            for (const auto& tryItem : tries->items) {
+                const auto attempt = tryItem.asRecord();
+                if (!attempt) continue;
+                const auto raw = attempt->getFloat("rawTime");
+                if (raw && *raw != 0 && plausible(*raw)) continue;
+                const double seconds = countable(timeTextToSeconds(textOf(attempt->get("time"))));
+                // The same number already stored as a float is no change.
+                if (raw && *raw == seconds && attempt->get("rawTime").kind() == pxe::util::PxSaveKind::Float)
+                    continue;
+                attempt->set("rawTime", seconds);
+                changed = true;
+            }
+            return changed;
+        });
     }
+}
+
+void StatBox::changeEntry(PxSaveRecord& entry, const std::function<bool(PxSaveRecord&)>& change) {
+    if (change(entry)) _saveFile->textCache->changed(&entry);
 }
 
 void StatBox::countDeath(const std::shared_ptr<pxe::PxBasic>& /*killed*/) {
@@ -236,18 +241,20 @@ void StatBox::registerStats(double time, bool beat) {
         for (const auto& item : _stats->items) {
             const auto entry = item.asRecord();
             if (!entry || entry->getString("level") != level) continue;
-            auto tries = entry->getArray("tries");
-            if (!tries) entry->set("tries", tries = pxe::util::makeSaveArray());
-            auto attempt = pxe::util::makeSaveRecord();
-            attempt->set("rawTime", time);
-            attempt->set("beat", beat ? "true" : "false");
-            attempt->set("time", timeText);
-            attempt->set("deaths", deathsText);
-            tries->items.emplace_back(attempt);
-            keepNewest(*tries);
+            changeEntry(*entry, [&](PxSaveRecord& changing) {
+                auto tries = changing.getArray("tries");
+                if (!tries) changing.set("tries", tries = pxe::util::makeSaveArray());
+                auto attempt = pxe::util::makeSaveRecord();
+                attempt->set("rawTime", time);
+                attempt->set("beat", beat ? "true" : "false");
+                attempt->set("time", timeText);
+                attempt->set("deaths", deathsText);
+                tries->items.emplace_back(attempt);
+                keepNewest(*tries);
+                return true;
+            });
             several = changed != nullptr;
             changed = entry.get();
-            _saveFile->textCache->changed(changed);
         }
         store(several ? nullptr : changed);
     } catch (const std::exception& error) {
@@ -263,19 +270,40 @@ void StatBox::saveStats() {
 }
 
 void StatBox::store(const PxSaveRecord* changed) {
-    // A store bound only now holds what was on disk: it is marked as set up like a first start's.
-    detail::rebindIfUnbound(*_saveFile, STORE_NAME);
-    if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
-    _saveFile->data->set("stats", _stats);
-    // Said when the write fails: at once, or at the first frame after it landed.
-    _saveFile->flush(0, [](bool written) {
-        if (!written) std::fprintf(stderr, "Statistics not saved; they are kept for the next save.\n");
-    });
+    flushStore(false);
     try {
         writeReport(reportFromParts(changed));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.what());
     }
+}
+
+void StatBox::flushStore(bool atQuit) {
+    // A store bound only now holds what was on disk: it is marked as set up like a first start's.
+    detail::rebindIfUnbound(*_saveFile, STORE_NAME);
+    if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
+    _saveFile->data->set("stats", _stats);
+    // Said when the write fails: at once, or at the first frame after it landed.
+    const auto done = [unsaved = _unsaved, atQuit](bool written) {
+        *unsaved = !written;
+        if (!written)
+            std::fputs(atQuit ? "Statistics not saved at quit.\n"
+                              : "Statistics not saved; they are kept for the next save.\n",
+                       stderr);
+    };
+    // An unbound save answers no callback.
+    if (_saveFile->checkBinding())
+        _saveFile->flush(0, done);
+    else
+        done(false);
+}
+
+void StatBox::saveKeptAtQuit(bool diskHangs) {
+    if (!*_unsaved) return;
+    if (diskHangs)
+        std::fputs("Statistics not saved at quit.\n", stderr);
+    else
+        flushStore(true);
 }
 
 void StatBox::exportStats() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ public:
     // Stores the statistics (rebinding a store that could not be opened before), says on stderr when that
     // fails, and rewrites the report.
     void saveStats();
+    // Whether the last save of the statistics failed; they are kept and tried once more at quit.
+    bool unsaved() const { return *_unsaved; }
+    // The end of the run: when the last save failed, the statistics are written once more (not when the disk
+    // hangs: said at once) and a failure is said, promising nothing more.
+    void saveKeptAtQuit(bool diskHangs);
     // Replaces the statistics with the stored list; false when the store's "stats" is missing or not a list.
     bool loadStats();
     // Rewrites "stats.log" in the working directory, whole and without a sync (a report, made again at every
@@ -51,8 +57,9 @@ public:
     std::string reportText() const;
     bool get__saveInitialized() const { return _statSave != nullptr; }
 
-    // The statistics, in the catalogue's level order.
-    std::shared_ptr<pxe::util::PxSaveArray> _stats;
+    // The statistics, in the catalogue's level order, to read: they change only inside StatBox (see
+    // changeEntry).
+    const pxe::util::PxSaveArray& stats() const { return *_stats; }
     // Never set: _statSave stays null, so get__saveInitialized is always false.
     std::shared_ptr<pxe::util::PxSaveArray> _levelTimes;
     std::shared_ptr<pxe::util::PxSave> _statSave;
@@ -76,13 +83,26 @@ private:
     void writeReport(const std::string& text);
     // Stores the statistics and rewrites the report, with changed as in reportFromParts.
     void store(const pxe::util::PxSaveRecord* changed);
+    // Writes the store; a failure is said at once or at the frame after the write landed, as for the last
+    // save when atQuit.
+    void flushStore(bool atQuit);
     // One entry with no tries per level of the catalogue, saved at once.
     void buildFresh();
     // Keeps one entry per level of the catalogue (the first; entries of other labels go), gives every entry
     // a list of at most MAX_TRIES tries and every try a plausible rawTime (from its time text, else 0).
     void repair();
+    // Runs change on the entry, which changes it in place and says whether it did, and then marks the entry
+    // in the store's text cache, which would otherwise write the entry's old text at the next save. Every
+    // change of an entry in place goes through here; changes of the list itself (entries added, removed or
+    // the list replaced) need no mark, the cache knows its elements by their containers.
+    void changeEntry(pxe::util::PxSaveRecord& entry,
+                     const std::function<bool(pxe::util::PxSaveRecord&)>& change);
 
+    // The statistics, in the catalogue's level order.
+    std::shared_ptr<pxe::util::PxSaveArray> _stats;
     std::vector<ReportPart> _reportParts;
+    // Shared with the writes under way, which answer after this call has returned.
+    std::shared_ptr<bool> _unsaved = std::make_shared<bool>(false);
 };
 
 }  // namespace helpers

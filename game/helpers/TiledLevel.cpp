@@ -159,8 +159,12 @@ std::optional<std::string> TiledLevel::tilesetFault(const TiledMap& map, const T
     if (tileset.tileWidth <= 0 || tileset.tileHeight <= 0)
         return what + " has tiles of " + std::to_string(tileset.tileWidth) + " x " +
                std::to_string(tileset.tileHeight) + " px";
-    // Tiled numbers the tilesets' tiles one after another from 1; the builder makes a tile object for every
-    // id up to a tileset's last, so a first id past them all would cost memory and time for nothing.
+    // Tiled numbers the tilesets' tiles one after another from 1 (0 is an empty cell); the builder makes a
+    // tile object for every id up to a tileset's last, so a first id past them all would cost memory and
+    // time for nothing.
+    if (tileset.firstGID < 1)
+        return what + " starts at tile id " + std::to_string(tileset.firstGID) +
+               "; the first tile id of a map is 1";
     std::int64_t held = 0;
     for (const auto& each : map.tilesetArray) held += std::max(each->numTiles, 0);
     held = std::min<std::int64_t>(held, pxe::tile::PxBaseTilemap::MAX_STARTING_INDEX);

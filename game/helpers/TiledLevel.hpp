@@ -42,7 +42,7 @@ public:
     TiledLevel(const std::string& tiledLevel, states::PlayState& state_);
 
     // Why a tile layer cannot take its tiles from the tileset, or nothing: tiles without a width or a
-    // height, or a first tile id past the count of tiles the map's tilesets hold together (counted up to
+    // height, or a first tile id below 1 or past the count of tiles the map's tilesets hold together (up to
     // PxBaseTilemap::MAX_STARTING_INDEX). The builder refuses such a layer and the map checker reports it,
     // both with this text.
     static std::optional<std::string> tilesetFault(const pxe::addons::editors::tiled::TiledMap& map,

@@ -89,6 +89,13 @@ public:
     void startGameplay();
 
     // Collision passes and their callbacks (the two objects in the order of the overlap call).
+    // How a handler pushes the player out of an object (docs/design.md, "Collision rules the game adds"):
+    // plain PxObject::separate where both may move and trade speeds or the other is immovable anyway (a
+    // door, a charged block, any object without a case of its own); QEL::separateFirst where only the first
+    // may move, whatever the other's own flag (the player on a block, a creature or a loose weapon; an object
+    // on a solid); separateUnlessIntoWall where the other can push the player farther in one step than the
+    // walls take back (a thrown barrel, a stuck weapon under a low ceiling). A new object picks by the same
+    // cases.
     void performWorldCollision(const std::shared_ptr<entities::virtuals::QelSprite>& sprite);
     void handlePlayerWorldCollision(const ObjectPtr&, const ObjectPtr&) {}
     void handlePikonWorldCollision(const ObjectPtr& tilemap, const ObjectPtr& weapon);
@@ -98,7 +105,7 @@ public:
     void handlePikonCollision(const ObjectPtr& weapon, const ObjectPtr& object);
     void handleSolidCollision(const ObjectPtr& object, const ObjectPtr& solid);
     // Separates the player from an object that shoves or lifts it, unless that would put the player into a
-    // solid cell.
+    // solid cell: then neither object keeps a trace of it, not even a touching flag.
     void separateUnlessIntoWall(const std::shared_ptr<entities::Player>& hero, const ObjectPtr& object);
 
     // Death, restart and the goal.

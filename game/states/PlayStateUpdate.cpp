@@ -257,20 +257,29 @@ void PlayState::handlePlayerCollision(const ObjectPtr& player_, const ObjectPtr&
 // A thrown barrel moves several pixels a step: a shove that far into a wall is more than the walls'
 // separation takes back, and the player would walk on through it. A weapon stuck less than the player's
 // height under a ceiling would lift the player into the ceiling the same way. A shove or lift that would end
-// inside a solid cell is dropped.
+// inside a solid cell is dropped whole: with the object held in place, the separation writes only the
+// player's position and velocity and both objects' touching flags, so those are put back. A contact left
+// behind would still count: a FLOOR flag lands the player inside the weapon and takes a jump there, and a
+// barrel's stops it in mid-air.
 void PlayState::separateUnlessIntoWall(const std::shared_ptr<Player>& hero, const ObjectPtr& object) {
-    const double x = hero->x, y = hero->y;
-    const double vx = hero->velocity->x, vy = hero->velocity->y;
     const auto* cells = solidCells();
     const auto inWall = [&] {
         return cells && cells->isBoxInSolid(hero->x, hero->y, hero->width, hero->height);
     };
-    const bool inside = inWall();
+    if (inWall()) {
+        QEL::separateFirst(hero, object);
+        return;
+    }
+    const double x = hero->x, y = hero->y;
+    const double vx = hero->velocity->x, vy = hero->velocity->y;
+    const std::int32_t heroTouching = hero->touching, objectTouching = object->touching;
     QEL::separateFirst(hero, object);
-    if (inside || !inWall()) return;
+    if (!inWall()) return;
     hero->set_x(x);
     hero->set_y(y);
     hero->velocity->set(vx, vy);
+    hero->touching = heroTouching;
+    object->touching = objectTouching;
 }
 
 void PlayState::handlePikonCollision(const ObjectPtr& object, const ObjectPtr& other) {

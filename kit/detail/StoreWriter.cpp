@@ -4,7 +4,9 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -16,15 +18,25 @@
 #include <utility>
 #include <vector>
 
+#include "kit/detail/AtomicWrite.hpp"
+
 namespace kit::detail {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = StoreWriter::Clock;
+
+// How long the end of a run or of a process waits for the store writer: a healthy disk lands the largest
+// store (some 5 MB at the statistics' cap) well within a second even when busy, and a desktop marks a
+// window that has not answered for about 5 s as not responding; a disk still writing after this is hung.
+constexpr Clock::duration QUIT_WAIT_LIMIT = std::chrono::seconds(3);
 
 struct StoreJob {
     fs::path target;
     std::string bytes;
     std::vector<StoreWriter::Done> done;
+    // Where the file replaced is kept; empty for none.
+    fs::path backup;
 };
 
 struct StoreResult {
@@ -42,9 +54,18 @@ struct StoreQueue {
     std::optional<fs::path> busy;
     std::vector<StoreResult> results;
     bool running = false;
+    // Writes queued or under way, read without the lock by drainWithoutLockUntil.
+    std::atomic<int> outstanding{0};
+    // A drain gave up on the disk: later ones neither wait nor say it again.
+    std::atomic<bool> gaveUp{false};
     // The queue of the parent process, in a forked child: kept, but never used again.
     std::unique_ptr<StoreQueue> parents;
 };
+
+Clock::duration& quitWaitLimitSlot() {
+    static Clock::duration limit = QUIT_WAIT_LIMIT;
+    return limit;
+}
 
 // Never destroyed: the detached worker still waits on it while the process exits.
 StoreQueue*& storeQueueSlot() {
@@ -70,7 +91,9 @@ bool storePending(const StoreQueue& w, const fs::path& key) {
 StoreResult runStoreJob(StoreJob& job) {
     StoreResult result;
     try {
-        result.written = replaceWhole(job.target, job.bytes, result.error, true);
+        std::string note;
+        result.written = replaceWhole(job.target, job.bytes, result.error, true, job.backup, &note);
+        if (result.written) result.error = std::move(note);
     } catch (const std::exception& e) {
         result.error = e.what();
     }
@@ -87,16 +110,24 @@ void storeWorker(StoreQueue& w) {
         w.busy = job.target;
         lock.unlock();
         StoreResult result = runStoreJob(job);
+        // On disk (or failed) now, whatever happens to the lock.
+        --w.outstanding;
         lock.lock();
         w.busy.reset();
+        // Whatever an end gave up on has landed after all: the next end waits again.
+        if (w.jobs.empty()) w.gaveUp = false;
         w.results.push_back(std::move(result));
         w.landed.notify_all();
     }
 }
 
-// A process that exits on its own (main returns, exit) lets the queued writes land first.
+// A process that exits on its own (main returns, exit) lets the queued writes land first, within a bound.
 void drainStoresAtExit() {
-    StoreWriter::waitAll();
+    StoreWriter::drainUntil(Clock::now() + StoreWriter::quitWaitLimit());
+}
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
 }
 
 // The child of a fork has no worker, and its copies of the lock and the signals may count the parent's
@@ -134,15 +165,16 @@ bool startStoreWorker(StoreQueue& w) {
 
 }  // namespace
 
-void StoreWriter::queue(const fs::path& target, std::string bytes, Done done) {
+void StoreWriter::queue(const fs::path& target, std::string bytes, Done done, const fs::path& backup) {
     StoreQueue& w = storeQueue();
-    StoreJob job{storeKey(target), std::move(bytes), {}};
+    StoreJob job{storeKey(target), std::move(bytes), {}, backup.empty() ? fs::path() : storeKey(backup)};
     std::unique_lock lock(w.mutex);
     const auto older = std::find_if(w.jobs.begin(), w.jobs.end(),
                                     [&job](const StoreJob& queued) { return queued.target == job.target; });
     if (older != w.jobs.end()) {
         job.done = std::move(older->done);
         w.jobs.erase(older);
+        --w.outstanding;
     }
     if (done) job.done.push_back(std::move(done));
     if (!startStoreWorker(w)) {
@@ -150,6 +182,7 @@ void StoreWriter::queue(const fs::path& target, std::string bytes, Done done) {
         w.results.push_back(runStoreJob(job));
         return;
     }
+    ++w.outstanding;
     w.jobs.push_back(std::move(job));
     w.queued.notify_one();
 }
@@ -170,6 +203,41 @@ void StoreWriter::waitAll() {
     w.landed.wait(lock, [&w] { return w.jobs.empty() && !w.busy; });
 }
 
+bool StoreWriter::pending() {
+    return storeQueue().outstanding > 0;
+}
+
+Clock::duration StoreWriter::quitWaitLimit() {
+    return quitWaitLimitSlot();
+}
+
+bool StoreWriter::drainUntil(Clock::time_point deadline) {
+    StoreQueue& w = storeQueue();
+    std::unique_lock lock(w.mutex);
+    const auto drained = [&w] { return w.jobs.empty() && !w.busy; };
+    if (w.gaveUp ? drained() : w.landed.wait_until(lock, deadline, drained)) return true;
+    if (!w.gaveUp.exchange(true)) {
+        std::string files;
+        if (w.busy) files = w.busy->string();
+        for (const auto& job : w.jobs) files += (files.empty() ? "" : ", ") + job.target.string();
+        std::fprintf(stderr, "Not saved, the disk did not finish writing within %.3g s: %s\n",
+                     seconds(quitWaitLimit()), files.c_str());
+    }
+    return false;
+}
+
+bool StoreWriter::drainWithoutLockUntil(Clock::time_point deadline) {
+    StoreQueue& w = storeQueue();
+    while (w.outstanding > 0 && !w.gaveUp && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const int left = w.outstanding;
+    if (left == 0) return true;
+    if (!w.gaveUp.exchange(true))
+        std::fprintf(stderr, "Not saved, the disk did not finish writing within %.3g s: %d store file%s.\n",
+                     seconds(quitWaitLimit()), left, left == 1 ? "" : "s");
+    return false;
+}
+
 void StoreWriter::dispatchResults() {
     std::vector<StoreResult> results;
     {
@@ -182,3 +250,11 @@ void StoreWriter::dispatchResults() {
 }
 
 }  // namespace kit::detail
+
+namespace kit::testing {
+
+void setQuitWaitLimit(std::chrono::milliseconds limit) {
+    detail::quitWaitLimitSlot() = limit;
+}
+
+}  // namespace kit::testing

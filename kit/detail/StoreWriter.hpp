@@ -1,34 +1,45 @@
 // The kit's store writer: one worker thread that replaces the files handed to it, in the order they came,
 // so that the game thread never waits for the disk's syncs.
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace kit::detail {
 
 class StoreWriter {
 public:
-    // Whether the file was replaced, and why not.
-    using Done = std::function<void(bool written, const std::string& error)>;
+    // Whether the file was replaced; why not, or, when it was, why no backup was kept (empty: nothing to
+    // say).
+    using Done = std::function<void(bool written, const std::string& note)>;
+    using Clock = std::chrono::steady_clock;
 
-    // Queues the write of target (made absolute now, so a later change of working folder does not move it).
-    // A write of the same file still waiting its turn is dropped for this one, which takes its place at the
-    // back of the queue and its done callbacks.
-    static void queue(const std::filesystem::path& target, std::string bytes, Done done);
+    // Queues the write of target (made absolute now, so a later change of working folder does not move it),
+    // keeping the file it replaces as backup when backup is not empty (see replaceWhole). A write of the same
+    // file still waiting its turn is dropped for this one, which takes its place at the back of the queue and
+    // its done callbacks.
+    static void queue(const std::filesystem::path& target, std::string bytes, Done done,
+                      const std::filesystem::path& backup = {});
     // Returns once no write of target is waiting or under way.
     static void wait(const std::filesystem::path& target);
     // Returns once every write queued so far has landed or failed.
     static void waitAll();
+    // Whether a write handed over has not landed or failed yet.
+    static bool pending();
     // Runs, on the calling thread, the done callbacks of the writes finished since the last call, in the
     // order they finished. The stage calls it at the start of every frame and at the end of its run.
     static void dispatchResults();
-};
 
-// The temporary file, rename and folder sync of writeFileAtomically (durable adds the syncs), done now on the
-// calling thread without waiting for the store writer.
-bool replaceWhole(const std::filesystem::path& target, std::string_view bytes, std::string& error,
-                  bool durable);
+    // The end of a process or of its run: waits for the writes handed over until the deadline at most, and
+    // when some have not landed by then, says once on stderr which files were not saved. True when none is
+    // left. Once a wait has given up, later ones do not wait again: the disk did not answer.
+    static bool drainUntil(Clock::time_point deadline);
+    // The same without the queue's lock, for an end where the lock may be held for good (an exception that
+    // escaped with it held): it counts the writes left instead of naming their files.
+    static bool drainWithoutLockUntil(Clock::time_point deadline);
+    // How long the end of a run or of a process waits for the writes at most.
+    static Clock::duration quitWaitLimit();
+};
 
 }  // namespace kit::detail

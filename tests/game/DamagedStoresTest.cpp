@@ -1,5 +1,6 @@
 // The game's three stores (progress, options, statistics) when their files are damaged or unusable, when
-// their backup is, and when the disk is full: what loads, what is kept aside and what is said on stderr.
+// their backup is or its place is taken, and when the disk is full: what loads, what is kept aside, what is
+// saved and what is said on stderr.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/SoundBank.hpp"
 #include "game/helpers/StatBox.hpp"
+#include "kit/Files.hpp"
+#include "kit/HeadlessStage.hpp"
 #include "tests/game/SaveFixture.hpp"
 
 namespace {
@@ -56,7 +59,7 @@ void statsWithTries(PxSaveRecord& data, std::vector<pxe::util::PxSaveValue> trie
 }
 
 std::size_t triesOfFirstLevel() {
-    const auto entry = statBox->_stats->items.at(0).asRecord();
+    const auto entry = statBox->stats().items.at(0).asRecord();
     return entry && entry->getArray("tries") ? entry->getArray("tries")->items.size() : 0;
 }
 
@@ -189,7 +192,7 @@ TEST_F(DamagedStoresTest, AWrongShapedProgressFileNeverCostsTheGoodBackup) {
 // record. Each start and the next save must keep the good copy, and every bad file stays kept aside.
 TEST_F(DamagedStoresTest, ARestoredStoreLoadsAtEveryStartAndSurvivesTheNextSave) {
     const auto stats = [] {
-        const auto tries = statBox->_stats->items.at(0).asRecord()->getArray("tries");
+        const auto tries = statBox->stats().items.at(0).asRecord()->getArray("tries");
         return tries ? tries->items : std::vector<pxe::util::PxSaveValue>{};
     };
     const struct {
@@ -293,7 +296,7 @@ TEST_F(DamagedStoresTest, AbsurdStoredValuesAreDroppedAndTheRestLoads) {
     const auto first = Reg::levelManager->worldArray[0][0];
     EXPECT_TRUE(first->beat);
     EXPECT_EQ(first->time, 0) << "a best time of 1e308 is no time";
-    const auto tries = statBox->_stats->items.at(0).asRecord()->getArray("tries");
+    const auto tries = statBox->stats().items.at(0).asRecord()->getArray("tries");
     ASSERT_EQ(tries->items.size(), 3u);
     const double expected[] = {5, 7, 0};
     for (std::size_t i = 0; i < 3; ++i)
@@ -302,15 +305,78 @@ TEST_F(DamagedStoresTest, AbsurdStoredValuesAreDroppedAndTheRestLoads) {
     EXPECT_FALSE(std::filesystem::exists(file("pikonstats.sol.corrupt-1")));
 }
 
+// A folder named like a store's backup ("pikon.bak.sol/", holding a file) used to make every later save of
+// that store fail with "not saved" and no reason: the backup could not be put in its place. Now the store is
+// saved without its backup, once said naming the folder, which is left as it was.
+TEST_F(DamagedStoresTest, AFolderInTheBackupsPlaceCostsTheBackupNotTheSave) {
+    const auto stage = kit::HeadlessStage::create();
+    const struct {
+        const Store& store;
+        std::function<void(int n)> save;     // the n-th save of the run
+        std::function<bool()> loadedSecond;  // after a new run's load: the second save is what it finds
+    } rows[] = {
+        {PROGRESS,
+         [](int n) {
+             Reg::levelManager->worldArray[0][static_cast<std::size_t>(n)]->beat = true;
+             Reg::saveGame();
+         },
+         [] { return Reg::levelManager->worldArray[0][2]->beat; }},
+        {OPTIONS,
+         [](int n) {
+             Reg::soundBank->soundOn = n == 1;
+             Reg::saveOptions();
+         },
+         [] { return !Reg::soundBank->soundOn; }},
+        {STATS,
+         [](int n) {
+             Reg::levelManager->setCurrentLevel(Reg::levelManager->worldArray[0][0]);
+             statBox->registerStats(n);
+         },
+         [] {
+             const auto tries = statBox->stats().items.at(0).asRecord()->getArray("tries");
+             return tries->items.size() == 3 && tries->items.back().asRecord()->getFloat("rawTime") == 2.0;
+         }},
+    };
+    for (const auto& row : rows) {
+        const std::string name = row.store.name, bak = name + ".bak.sol";
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(dir / "stores");
+        seedStore(name, row.store.good);
+        writeFile(file(bak) / "notes.txt", "a player's file");
+
+        freshRun();
+        ::testing::internal::CaptureStderr();
+        row.store.load();
+        for (int n = 1; n <= 2; ++n) {
+            row.save(n);
+            kit::waitForWrites();
+            stage->nextFrame();
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("not saved"), std::string::npos) << said;
+        EXPECT_NE(said.find("Store " + name + ": no backup kept"), std::string::npos) << said;
+        EXPECT_NE(said.find(file(bak).string()), std::string::npos) << "names the folder: " << said;
+        EXPECT_EQ(said.find("no backup kept"), said.rfind("no backup kept")) << "said once: " << said;
+        EXPECT_EQ(readFile(file(bak) / "notes.txt"), "a player's file");
+        freshRun();
+        row.store.load();
+        EXPECT_TRUE(row.loadedSecond()) << "the store itself is saved";
+    }
+}
+
 // The kit's stores on a disk that takes no more writes until it is freed.
 struct FullDisk : pxe::util::PxSharedObjectStore {
     bool write(const std::string& file, const std::string& text) override {
         return !full && PxSharedObjectStore::write(file, text);
     }
+    bool writeKeeping(const std::string& file, const std::string& text, const std::string& backup,
+                      std::string& note) override {
+        return !full && PxSharedObjectStore::writeKeeping(file, text, backup, note);
+    }
     pxe::util::PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                              std::function<void(bool)> done) override {
+                                              const std::string& backup, WriteDone done) override {
         if (full) return pxe::util::PxSaveStatus::ERROR;
-        return PxSharedObjectStore::writeInBackground(file, std::move(text), std::move(done));
+        return PxSharedObjectStore::writeInBackground(file, std::move(text), backup, std::move(done));
     }
     bool full = true;
 };

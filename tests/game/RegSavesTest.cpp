@@ -20,6 +20,7 @@
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "game/helpers/SoundBank.hpp"
+#include "kit/Files.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/Int32.hpp"
 #include "kit/Stage.hpp"
@@ -284,11 +285,13 @@ TEST_F(ProgressTest, ATruncatedStoreFallsBackToItsBackupOrStartsFreshKeepingTheB
 
 TEST_F(ProgressTest, AKillDuringSavesLeavesTheLastOrTheNextProgress) {
     // Save n stores n as the time of "1-1", marks the first n % 30 levels beaten and sets uta to n's parity.
+    // It is done once its write, handed to the store writer, has landed.
     const auto saveNumber = [](int n) {
         at(0, 0)->time = n;
         for (int i = 0; i < 30; ++i) at(static_cast<std::size_t>(i / 25), i % 25)->beat = i < n % 30;
         Reg::unlockedTimeattack = n % 2 == 1;
         Reg::saveGame();
+        kit::waitForWrites();
     };
     for (int round = 1; round <= 10; ++round) {
         std::filesystem::remove_all(dir / "stores");
@@ -328,6 +331,7 @@ TEST_F(ProgressTest, AStoreThatCannotBeBoundIsRetriedAtTheNextSave) {
 
     store->open = true;
     Reg::saveGame();
+    kit::waitForWrites();
     EXPECT_TRUE(std::filesystem::exists(storeFile("pikon")));
     freshRun();
     Reg::loadGame();

@@ -19,6 +19,7 @@
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/LevelManager.hpp"
 #include "kit/Assets.hpp"
+#include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
 #include "pikon_assets.hpp"
 #include "test_assets.hpp"
@@ -54,13 +55,16 @@ struct SaveTest : ::testing::Test {
     std::filesystem::path storeFile(const std::string& name) const {
         return dir / "stores" / (name + ".sol");
     }
+    // The file as it is once the store writes handed over have landed.
     static std::string readFile(const std::filesystem::path& file) {
+        kit::waitForWrites();
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
     static void writeFile(const std::filesystem::path& file, const std::string& text) {
+        kit::waitForWrites();
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }

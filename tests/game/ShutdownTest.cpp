@@ -1,7 +1,7 @@
 // The end of a run wherever the game is: the game as the platform start-up makes it, driven to a screen,
 // a level of each world's look or an overlay, then its stage's run ends and the stage goes. By then
 // everything the game made must be gone (nothing is left to be torn down among the static objects at exit)
-// and no stored file may have changed.
+// and no stored file may have changed, unless a save had failed: that one is tried once more.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -20,6 +21,7 @@
 #include "engine/system/frontEnds/SignalFrontEnd.hpp"
 #include "game/Main.hpp"
 #include "game/helpers/Controller.hpp"
+#include "game/helpers/StatBox.hpp"
 #include "game/states/LevelEndSubState.hpp"
 #include "game/states/LevelStartSubState.hpp"
 #include "game/states/LevelState.hpp"
@@ -28,6 +30,8 @@
 #include "game/states/PauseSubState.hpp"
 #include "game/states/PlayState.hpp"
 #include "game/states/WorldEndSubState.hpp"
+#include "kit/Files.hpp"
+#include "kit/SharedObject.hpp"
 #include "tests/game/ScreenFixture.hpp"
 
 namespace {
@@ -74,6 +78,7 @@ struct ShutdownTest : screens::ScreenTest {
         return std::dynamic_pointer_cast<states::PlayState>(PxG::get_state());
     }
     std::map<std::string, std::string> storedFiles() const {
+        kit::waitForWrites();
         std::map<std::string, std::string> files;
         if (!fs::exists(dir / "stores")) return files;
         for (const auto& entry : fs::recursive_directory_iterator(dir / "stores")) {
@@ -170,6 +175,66 @@ TEST_F(ShutdownTest, WhereverTheRunEndsEverythingTheGameMadeGoesWithItsStageAndN
         EXPECT_FALSE(Reg::playState);
         EXPECT_FALSE(PxG::game) << "PxG let go of the game";
         EXPECT_EQ(storedFiles(), stored);
+    }
+}
+
+// A disk that takes no store file until it is freed: every write of one fails before it lands.
+class NoRoomForStores {
+public:
+    NoRoomForStores() {
+        kit::waitForWrites();
+        kit::testing::setStoreRenameHook(
+            [](const std::filesystem::path&, const std::filesystem::path& target) {
+                return target.extension() != ".sol";
+            });
+    }
+    ~NoRoomForStores() {
+        kit::waitForWrites();
+        kit::testing::setStoreRenameHook(nullptr);
+    }
+};
+
+// A level end on a full disk keeps its progress and statistics in memory "for the next save"; quitting used
+// to write nothing more, so the level was lost. The end of the run tries them once more: they land when the
+// disk has room again, and otherwise the last word says what was not saved, promising nothing.
+TEST_F(ShutdownTest, WhatALevelEndCouldNotSaveIsTriedOnceMoreAtQuit) {
+    for (const bool freedBeforeQuit : {true, false}) {
+        SCOPED_TRACE(freedBeforeQuit ? "room again at quit" : "still full at quit");
+        std::filesystem::remove_all(dir / "stores");
+        startUp();
+        runSteps(250);  // the title screen, which loads the progress
+        const auto play = playLevel(0, 1, true, 20);
+        ASSERT_NE(play, nullptr);
+        std::optional<NoRoomForStores> disk(std::in_place);
+        ::testing::internal::CaptureStderr();
+        play->endCurrentStage();
+        kit::waitForWrites();
+        runSteps(2);
+        const std::string duringPlay = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(duringPlay.find("Progress not saved; it is kept for the next save."), std::string::npos)
+            << duringPlay;
+        EXPECT_NE(duringPlay.find("Statistics not saved; they are kept for the next save."),
+                  std::string::npos)
+            << duringPlay;
+
+        if (freedBeforeQuit) disk.reset();
+        ::testing::internal::CaptureStderr();
+        stage->endRun();
+        const std::string atQuit = ::testing::internal::GetCapturedStderr();
+        disk.reset();
+        main = nullptr;
+        stage = nullptr;
+        EXPECT_EQ(atQuit.find("kept for the next save"), std::string::npos) << atQuit;
+        EXPECT_EQ(atQuit,
+                  freedBeforeQuit ? "" : "Progress not saved at quit.\nStatistics not saved at quit.\n");
+
+        Reg::resetStatics();
+        Reg::levelManager = std::make_shared<helpers::LevelManager>(catalogue::usualMaps());
+        Reg::loadGame();
+        EXPECT_EQ(Reg::levelManager->worldArray[0][1]->beat, freedBeforeQuit);
+        const auto stats = std::make_shared<helpers::StatBox>();
+        const auto tries = stats->stats().items.at(1).asRecord()->getArray("tries");
+        EXPECT_EQ(tries->items.size(), freedBeforeQuit ? 1u : 0u);
     }
 }
 

@@ -4,7 +4,8 @@
 #     player's feet leave the floor), the pause menu, its "Quit" back to the title screen and the title's
 #     "Quit": status 0, no progress stored, and the statistics report lists the one try of 1-1, not beaten;
 #  2. "New Game" into 1-1, then the window's close request: status 0, the stores unchanged;
-#  3. the same ended by SIGTERM (what a session logout sends): status 0, the stores unchanged.
+#  3. the same ended by SIGTERM (what a session logout sends) and by SIGHUP (what a closed terminal sends):
+#     status 0, the stores unchanged.
 # Each screen is told by the colours of a few regions of the window's own image (416 x 240 at zoom 2).
 # Usage: pikon_window_test.sh PATH_TO_PIKON
 set -euo pipefail
@@ -175,8 +176,8 @@ echo "$report"
 [ "$(printf '%s\n' "$report" | grep -c '^Time: ')" = 1 ] || fail "the report does not list one try of 1-1"
 printf '%s\n' "$report" | grep -q 'Beat: false$' || fail "the try of 1-1 is not listed as not beaten"
 
-# 2 and 3. "New Game" into 1-1, ended by the window's close request, then by SIGTERM.
-for how in close SIGTERM; do
+# 2 and 3. "New Game" into 1-1, ended by the window's close request, then by SIGTERM and SIGHUP.
+for how in close SIGTERM SIGHUP; do
     start
     await title 60
     await_menu
@@ -187,7 +188,7 @@ for how in close SIGTERM; do
     if [ "$how" = close ]; then
         python3 "$here/wm_close.py" Pikon || fail "the window titled Pikon was not found"
     else
-        kill -TERM "$pid"
+        kill -"${how#SIG}" "$pid"
     fi
     ended "the $how in a level"
     after=$(stores)

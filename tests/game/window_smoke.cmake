@@ -1,6 +1,6 @@
 # The pikon executable in a real window under a virtual X display (xvfb-run, xdotool, ImageMagick, python3),
 # driven by key presses: the splash, the title, the stage select, level 1-1, a jump, the pause menu and the
-# ways out (the menus, the window's close request, SIGTERM).
+# ways out (the menus, the window's close request, SIGTERM, SIGHUP).
 add_test(NAME pikon_window_smoke
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/pikon_window_test.sh $<TARGET_FILE:pikon>)
 set_tests_properties(pikon_window_smoke PROPERTIES TIMEOUT 520)
@@ -14,3 +14,8 @@ target_link_libraries(kit_fullscreen_probe PRIVATE kit X11::X11)
 add_test(NAME kit_fullscreen_window_size
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/../window/fullscreen_window_test.sh $<TARGET_FILE:kit_fullscreen_probe>)
 set_tests_properties(kit_fullscreen_window_size PROPERTIES TIMEOUT 200)
+
+# Two games on one data folder: the second one says so and does not start; a killed one leaves no lock.
+add_test(NAME pikon_second_instance
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/second_instance_test.sh $<TARGET_FILE:pikon>)
+set_tests_properties(pikon_second_instance PROPERTIES TIMEOUT 200)

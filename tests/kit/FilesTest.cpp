@@ -1,11 +1,12 @@
-// Whole-file reads: only a regular file within the size limit is read; the atomic write's error text; the
-// folder questions, removals, renames and listings.
+// Whole-file reads: only a regular file within the size limit is read; the atomic write's error text and the
+// backup it keeps; the folder questions, removals, renames and listings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,24 +32,37 @@ protected:
     fs::path dir;
 };
 
-TEST_F(FilesTest, ReadsOnlyARegularFileWithinTheLimit) {
+TEST_F(FilesTest, ReadsOnlyARegularFileWithinTheLimitOrSaysWhyNot) {
     put("four", "abcd");
     put("empty", "");
     fs::create_directories(dir / "folder");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     fs::create_symlink(dir / "four", dir / "link");
+    fs::create_symlink("/dev/zero", dir / "zeros");
+    fs::create_symlink("loop", dir / "loop");
     const struct {
         const char* name;
         std::size_t limit;
         std::optional<std::string> expected;
+        std::string reason;
     } rows[] = {
-        {"four", 4, "abcd"},       {"four", 3, std::nullopt},    {"empty", 0, ""},
-        {"link", 4, "abcd"},       {"missing", 4, std::nullopt}, {"folder", 4, std::nullopt},
-        {"pipe", 4, std::nullopt},  // refused at once, never waits for a writer
+        {"four", 4, "abcd", ""},
+        {"four", 3, std::nullopt, "larger than 3 bytes"},
+        {"empty", 0, "", ""},
+        {"link", 4, "abcd", ""},
+        {"missing", 4, std::nullopt, "No such file or directory"},
+        {"folder", 4, std::nullopt, "not a regular file"},
+        {"pipe", 4, std::nullopt, "not a regular file"},   // refused at once, never waits for a writer
+        {"zeros", 4, std::nullopt, "not a regular file"},  // a device never read, however endless
+        {"loop", 4, std::nullopt, "Too many levels of symbolic links"},
     };
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
         EXPECT_EQ(kit::readRegularFile(dir / row.name, row.limit), row.expected)
             << row.name << " " << row.limit;
+        std::string reason = "stale";
+        EXPECT_EQ(kit::readRegularFile(dir / row.name, row.limit, reason), row.expected) << row.name;
+        EXPECT_EQ(reason, row.reason) << row.name << " " << row.limit;
+    }
 }
 
 TEST_F(FilesTest, WriteReplacesTheFileOrSaysWhyNot) {
@@ -74,37 +88,68 @@ TEST_F(FilesTest, WriteReplacesTheFileOrSaysWhyNot) {
     }
 }
 
-// A backup made as a second name of the store file: it keeps the old content once the file is replaced, and
-// a link that cannot be made leaves the backup as it was and nothing beside it.
-TEST_F(FilesTest, ALinkedCopyKeepsTheOldContentWhenTheFileIsReplaced) {
-    put("store", "first");
-    put("copy", "older");
-    ASSERT_TRUE(kit::linkReplacing(dir / "store", dir / "copy"));
-    EXPECT_EQ(kit::readRegularFile(dir / "copy", 10), "first");
-    std::string error;
-    ASSERT_TRUE(kit::writeFileAtomically(dir / "store", "second", error)) << error;
-    EXPECT_EQ(kit::readRegularFile(dir / "store", 10), "second");
-    EXPECT_EQ(kit::readRegularFile(dir / "copy", 10), "first");
-
-    fs::create_directories(dir / "folder");
-    fs::create_symlink(dir / "store", dir / "link");
+// A replace that keeps the replaced file as the backup: the backup gets the old content as a file of its own
+// (never the store's other name, even when both were one file before), a backup's place that cannot take it
+// costs only the backup, a failed write changes neither, and no temporary file is left either way.
+TEST_F(FilesTest, AReplaceKeepsTheReplacedFileAsABackupOfItsOwn) {
+    const auto inode = [this](const char* name) {
+        struct stat st {};
+        return ::stat((dir / name).c_str(), &st) == 0 ? st.st_ino : 0;
+    };
     const struct {
-        const char* from;
-        const char* to;
-        bool linked;
+        const char* name;
+        std::function<void(const fs::path& store, const fs::path& backup)> before;
+        const char* target;  // what is written: "store", or a name whose place holds a folder
+        bool written;
+        const char* backupText;  // afterwards; none when no file is there
+        bool noted;              // backupNote says why no backup was kept, naming it
     } rows[] = {
-        {"link", "copy", true},      // through the link to the file itself
-        {"missing", "copy", false},  // nothing to link
-        {"folder", "copy", false},   // not a regular file
-        {"store", "folder", false},  // a folder in the copy's place stays
+        {"no backup yet", [](const fs::path&, const fs::path&) {}, "store", true, "old", false},
+        {"an older backup", [](const fs::path&, const fs::path& b) { std::ofstream(b) << "older"; }, "store",
+         true, "old", false},
+        {"store and backup one file",
+         [](const fs::path& s, const fs::path& b) { fs::create_hard_link(s, b); }, "store", true, "old",
+         false},
+        {"a folder in the backup's place",
+         [](const fs::path&, const fs::path& b) {
+             fs::create_directories(b);
+             std::ofstream(b / "inside") << "a player's file";
+         },
+         "store", true, nullptr, true},
+        {"nothing to replace", [](const fs::path& s, const fs::path&) { fs::remove(s); }, "store", true,
+         nullptr, false},
+        {"the write fails", [](const fs::path&, const fs::path& b) { std::ofstream(b) << "older"; }, "folder",
+         false, "older", false},
     };
     for (const auto& row : rows) {
-        fs::remove(dir / "copy");
-        put("copy", "before");
-        EXPECT_EQ(kit::linkReplacing(dir / row.from, dir / row.to), row.linked) << row.from;
-        EXPECT_EQ(kit::readRegularFile(dir / "copy", 10), row.linked ? "second" : "before") << row.from;
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 4)
-            << row.from << ": no new name left behind";
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "folder" / "inside");
+        put("store", "old");
+        row.before(dir / "store", dir / "backup");
+        std::string error, note = "stale";
+        const fs::path target = std::string(row.target) == "store" ? dir / "store" : dir / row.target;
+        ASSERT_EQ(kit::writeFileKeepingBackup(target, "new", dir / "backup", error, note), row.written)
+            << error;
+        if (row.written) {
+            EXPECT_EQ(kit::readRegularFile(target, 10), "new");
+            EXPECT_EQ(note.empty(), !row.noted) << note;
+            if (row.noted) {
+                EXPECT_NE(note.find((dir / "backup").string()), std::string::npos) << note;
+            }
+        } else {
+            EXPECT_EQ(kit::readRegularFile(dir / "store", 10), "old");
+        }
+        if (row.backupText) {
+            EXPECT_EQ(kit::readRegularFile(dir / "backup", 10), row.backupText);
+            EXPECT_NE(inode("backup"), inode("store")) << "store and backup are two files";
+        } else {
+            EXPECT_FALSE(kit::isRegularFile(dir / "backup"));
+        }
+        EXPECT_EQ(kit::readRegularFile(dir / "backup" / "inside", 20).value_or("gone"),
+                  row.noted ? "a player's file" : "gone");
+        const auto names = kit::listFolder(dir).value_or(std::vector<std::string>{});
+        for (const auto& name : names) EXPECT_NE(name.front(), '.') << "left behind: " << name;
     }
 }
 
@@ -123,17 +168,26 @@ TEST_F(FilesTest, TellsWhatANameIs) {
     fs::create_directories(dir / "folder");
     fs::create_symlink(dir / "file", dir / "link");
     fs::create_symlink(dir / "gone", dir / "dangling");
+    fs::create_symlink("loop", dir / "loop");
     const struct {
         const char* name;
         bool exists, regular;
+        const char* why;  // why it is no regular file
     } rows[] = {
-        {"file", true, true},      {"folder", true, false}, {"link", true, true},
-        {"dangling", true, false},  // the link itself is there, though it leads nowhere
-        {"missing", false, false},
+        {"file", true, true, ""},
+        {"folder", true, false, "not a regular file"},
+        {"link", true, true, ""},
+        // The link itself is there, though it leads nowhere.
+        {"dangling", true, false, "No such file or directory"},
+        {"loop", true, false, "Too many levels of symbolic links"},
+        {"missing", false, false, "No such file or directory"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(kit::entryExists(dir / row.name), row.exists) << row.name;
         EXPECT_EQ(kit::isRegularFile(dir / row.name), row.regular) << row.name;
+        std::string why = "stale";
+        EXPECT_EQ(kit::isRegularFile(dir / row.name, why), row.regular) << row.name;
+        EXPECT_EQ(why, row.why) << row.name;
     }
     EXPECT_FALSE(kit::entryExists(dir / "file" / "below")) << "a file is no folder";
 }
@@ -162,8 +216,24 @@ TEST_F(FilesTest, ListsAFolderSorted) {
     EXPECT_EQ(kit::listFolder(dir), (std::vector<std::string>{"C.txt", "a.txt", "b.txt", "sub"}))
         << "names only, one level, sorted";
     EXPECT_EQ(kit::listFolder(dir / "sub" / "deeper"), std::vector<std::string>{});
-    EXPECT_EQ(kit::listFolder(dir / "missing"), std::nullopt);
-    EXPECT_EQ(kit::listFolder(dir / "a.txt"), std::nullopt) << "a file is no folder";
+    fs::create_symlink("loop", dir / "loop");
+    const struct {
+        const char* name;
+        const char* error;
+    } unlistable[] = {
+        {"missing", "No such file or directory"},
+        {"a.txt", "Not a directory"},  // a file is no folder
+        {"loop", "Too many levels of symbolic links"},
+    };
+    for (const auto& row : unlistable) {
+        EXPECT_EQ(kit::listFolder(dir / row.name), std::nullopt) << row.name;
+        std::string error;
+        EXPECT_EQ(kit::listFolder(dir / row.name, error), std::nullopt) << row.name;
+        EXPECT_EQ(error, row.error) << row.name;
+    }
+    std::string error = "stale";
+    EXPECT_EQ(kit::listFolder(dir / "sub", error), std::vector<std::string>{"deeper"});
+    EXPECT_EQ(error, "") << "emptied on success";
 }
 
 }  // namespace

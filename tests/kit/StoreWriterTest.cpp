@@ -1,6 +1,7 @@
 // The store writer behind writeFileInBackground: the order writes land in, a newer write never overtaken by
-// an older one, every other call on a file waiting for its writes, failures answered at the next frame, and
-// nothing lost when the run or the process ends right after a write.
+// an older one, every other call on a file waiting for its writes, failures answered at the next frame,
+// nothing lost when the run or the process ends right after a write, and an end that does not wait for a hung
+// disk for ever.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,7 +50,9 @@ struct Disk {
         if (d.holding) {
             d.held = true;
             d.changed.notify_all();
-            d.changed.wait(lock, [&d] { return !d.holding; });
+            // A hung disk, let go by the test; at the latest after 10 s, so that a wait without a bound
+            // ends the test late instead of never.
+            d.changed.wait_for(lock, std::chrono::seconds(10), [&d] { return !d.holding; });
         }
         // Long enough for a call that did not wait to run before the rename.
         if (d.slow) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -75,8 +78,10 @@ protected:
         kit::testing::setStoreRenameHook(Disk::atRename);
     }
     void TearDown() override {
+        Disk::get().letGo();
         kit::waitForWrites();
         kit::testing::setStoreRenameHook(nullptr);
+        kit::testing::setQuitWaitLimit(std::chrono::seconds(3));
     }
     // A done callback that notes "what written" or "what failed: error".
     kit::WriteDone note(const std::string& what) {
@@ -136,8 +141,16 @@ TEST_F(StoreWriterTest, EveryOtherCallOnAFileWaitsForItsWrites) {
          }},
         {"removed", [](const fs::path& f) { EXPECT_TRUE(kit::removeEntry(f)); },
          [](const fs::path& f) { EXPECT_FALSE(fs::exists(f)); }},
-        {"linked", [](const fs::path& f) { EXPECT_TRUE(kit::linkReplacing(f, f.parent_path() / "copy")); },
-         [](const fs::path& f) { EXPECT_EQ(testsupport::fileText(f.parent_path() / "copy"), "new"); }},
+        {"written keeping a backup",
+         [](const fs::path& f) {
+             std::string error, note;
+             EXPECT_TRUE(kit::writeFileKeepingBackup(f, "newer", f.parent_path() / "copy", error, note))
+                 << error;
+         },
+         [](const fs::path& f) {
+             EXPECT_EQ(testsupport::fileText(f), "newer");
+             EXPECT_EQ(testsupport::fileText(f.parent_path() / "copy"), "new");
+         }},
         {"written now",
          [](const fs::path& f) {
              std::string error;
@@ -203,6 +216,63 @@ TEST_F(StoreWriterTest, AWriteRightBeforeTheEndIsNotLost) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(testsupport::fileText(dir / "at exit"), "saved by the child");
+}
+
+// A disk that stops answering mid-write used to keep the closed game waiting for ever (the window "not
+// responding"). The end of the run and a process's exit wait a bounded time, then name the files not saved
+// and go on; the write under way is not waited for.
+TEST_F(StoreWriterTest, TheEndOfARunOrOfAProcessWaitsForAHungDiskABoundedTime) {
+    kit::testing::setQuitWaitLimit(std::chrono::milliseconds(300));
+    Disk& disk = Disk::get();
+    disk.holding = true;
+    kit::writeFileInBackground(dir / "hung", "never lands", note("hung"));
+    kit::writeFileInBackground(dir / "queued", "behind it", note("queued"));
+    disk.waitUntilHeld();
+    ::testing::internal::CaptureStderr();
+    stage->endRun();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    {
+        const std::lock_guard lock(disk.mutex);
+        EXPECT_TRUE(disk.holding) << "the run ended while the disk was still hung";
+    }
+    EXPECT_FALSE(fs::exists(dir / "hung"));
+    EXPECT_NE(said.find("Not saved"), std::string::npos) << said;
+    EXPECT_NE(said.find((dir / "hung").string()), std::string::npos) << said;
+    EXPECT_NE(said.find((dir / "queued").string()), std::string::npos) << said;
+    EXPECT_TRUE(kit::writesPending());
+    EXPECT_TRUE(answers.empty()) << "a write that has not landed is not answered";
+
+    // Once the disk answers, the writes land and the next end waits for its writes again.
+    disk.letGo();
+    kit::waitForWrites();
+    EXPECT_EQ(testsupport::fileText(dir / "queued"), "behind it");
+    disk.slow = true;
+    kit::writeFileInBackground(dir / "later", "saved", note("later"));
+    stage->endRun();
+    EXPECT_EQ(testsupport::fileText(dir / "later"), "saved");
+
+    // A process that exits with a write on a hung disk (here one that takes 10 s): the exit drain gives up
+    // the same way.
+    disk.slow = false;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen((dir / "child.err").c_str(), "w", stderr);
+        kit::testing::setStoreRenameHook([](const fs::path&, const fs::path&) {
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+            return true;
+        });
+        kit::writeFileInBackground(dir / "at exit", "never lands");
+        std::exit(0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(fs::exists(dir / "at exit")) << "the child did not wait for the disk to come back";
+    const std::string childSaid = testsupport::fileText(dir / "child.err");
+    EXPECT_NE(childSaid.find("Not saved"), std::string::npos) << childSaid;
+    EXPECT_NE(childSaid.find((dir / "at exit").string()), std::string::npos) << childSaid;
 }
 
 }  // namespace

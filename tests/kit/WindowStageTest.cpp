@@ -3,20 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kit/Files.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/KeyboardEvent.hpp"
 #include "kit/Shape.hpp"
+#include "kit/SharedObject.hpp"
 #include "kit/Sprite.hpp"
 #include "kit/WindowStage.hpp"
 #include "kit/detail/InputTranslation.hpp"
 #include "kit/detail/SdlTestEvents.hpp"
+#include "tests/support/FileText.hpp"
 
 namespace {
 
@@ -98,6 +104,69 @@ TEST_F(WindowStageTest, AnUncaughtExceptionIsWrittenWithItsCallStack) {
         },
         ::testing::ExitedWithCode(1),
         "Uncaught exception: the level map is gone\nCall stack:\n.*\\[0x[0-9a-f]+\\]");
+}
+
+// A file written in the background whose rename waits 100 ms, as a busy disk makes it: a run that ends right
+// after handing it over keeps it only by waiting for it. The path is the build's own, since a death test's
+// child runs the test again as a process of its own.
+std::filesystem::path slowWrite(const char* name) {
+    kit::testing::setStoreRenameHook([](const std::filesystem::path&, const std::filesystem::path&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return true;
+    });
+    return std::filesystem::path(PIKON_BINARY_DIR) / "test-data" / name;
+}
+
+// A closed terminal sends SIGHUP, which used to end the game at once (status 129), losing the write it had
+// just handed over; it now ends the run as SIGTERM does: status 0, the write landed.
+TEST_F(WindowStageTest, AHangUpEndsTheRunAsSigtermDoesKeepingAHandedWrite) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const auto file = slowWrite(signal == SIGHUP ? "hangup-write" : "terminate-write");
+        std::filesystem::remove(file);
+        EXPECT_EXIT(
+            {
+                kit::testing::useSoftwareRendering();
+                auto stage = kit::WindowStage::open(kit::WindowOptions{});
+                int frames = 0;
+                stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+                    if (++frames == 1) {
+                        kit::writeFileInBackground(file, "saved");
+                        ::kill(::getpid(), signal);
+                    }
+                    if (frames > 120) stage->close(7);
+                });
+                const int status = stage->run();
+                std::exit(status == 0 && testsupport::fileText(file) == "saved" ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        kit::testing::setStoreRenameHook(nullptr);
+    }
+}
+
+// An exception that escapes ends the process at once, but not before a write handed over just before it has
+// landed (the end used to skip it: the file stayed as it was).
+TEST_F(WindowStageTest, AnUncaughtExceptionLetsAHandedWriteLandFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto file = slowWrite("uncaught-write");
+    std::filesystem::remove(file);
+    EXPECT_EXIT(
+        {
+            std::thread([&file] {
+                kit::testing::useSoftwareRendering();
+                auto stage = kit::WindowStage::open(kit::WindowOptions{});
+                stage->addEventListener(kit::Event::ENTER_FRAME, [&file](kit::Event&) {
+                    kit::writeFileInBackground(file, "saved");
+                    throw std::runtime_error("the level map is gone");
+                });
+                stage->run();
+            }).join();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "Uncaught exception: the level map is gone");
+    kit::testing::setStoreRenameHook(nullptr);
+    EXPECT_EQ(testsupport::fileText(file), "saved");
 }
 
 // Each frame reaches the window, at the window's size after a resize; where the display list does not

@@ -2,9 +2,10 @@
 #include "tools/music/Make.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 
+#include "kit/Files.hpp"
 #include "tools/music/Compare.hpp"
 #include "tools/music/Tracker.hpp"
 #include "tools/music/Vorbis.hpp"
@@ -12,23 +13,25 @@
 namespace music {
 namespace {
 
-std::vector<unsigned char> readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// A score is a few kilobytes and a track under a megabyte; anything near these limits is neither.
+constexpr std::size_t MAX_SCORE_BYTES = 1 << 20;
+constexpr std::size_t MAX_TRACK_BYTES = 64 << 20;
 
-std::string readText(const std::filesystem::path& path) {
-    auto bytes = readBytes(path);
-    return {bytes.begin(), bytes.end()};
+bool sameBytes(const std::string& text, const std::vector<unsigned char>& bytes) {
+    return std::equal(text.begin(), text.end(), bytes.begin(), bytes.end(),
+                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
 }
 
 // Nothing when the committed track matches the fresh render, else how it differs.
 std::optional<std::string> checkTrack(const std::vector<std::int16_t>& pcm,
                                       const std::vector<unsigned char>& fresh,
                                       const std::filesystem::path& target, std::vector<std::string>& log) {
-    if (!std::filesystem::exists(target)) return "missing";
-    const auto committed = readBytes(target);
-    if (committed == fresh) return std::nullopt;
+    if (!kit::entryExists(target)) return "missing";
+    std::string why;
+    const auto text = kit::readRegularFile(target, MAX_TRACK_BYTES, why);
+    if (!text) return "cannot be read: " + why;
+    if (sameBytes(*text, fresh)) return std::nullopt;
+    const std::vector<unsigned char> committed(text->begin(), text->end());
     Decoded decoded;
     try {
         decoded = decodeVorbis(committed);
@@ -51,19 +54,22 @@ std::optional<std::string> checkTrack(const std::vector<std::int16_t>& pcm,
 
 std::vector<std::string> makeTracks(const std::filesystem::path& scores, const std::filesystem::path& music,
                                     bool check, std::vector<std::string>& log) {
+    // Sorted by name; an entry that is no regular file is named when it is read.
     std::vector<std::filesystem::path> sources;
-    if (std::filesystem::is_directory(scores)) {
-        for (const auto& entry : std::filesystem::directory_iterator(scores)) {
-            if (entry.path().extension() == ".txt") sources.push_back(entry.path());
-        }
-    }
-    std::sort(sources.begin(), sources.end());
+    for (const auto& name : kit::listFolder(scores).value_or(std::vector<std::string>{}))
+        if (std::filesystem::path(name).extension() == ".txt") sources.push_back(scores / name);
     std::vector<std::string> errors;
     if (sources.empty()) errors.push_back(scores.string() + ": no .txt scores");
     for (const auto& source : sources) {
+        std::string why;
+        const auto text = kit::readRegularFile(source, MAX_SCORE_BYTES, why);
+        if (!text) {
+            errors.push_back(source.string() + ": cannot be read: " + why);
+            continue;
+        }
         std::vector<std::int16_t> pcm;
         try {
-            pcm = render(parseScore(readText(source), source.string()));
+            pcm = render(parseScore(*text, source.string()));
         } catch (const ScoreError& error) {
             errors.push_back(error.what());
             continue;
@@ -76,11 +82,19 @@ std::vector<std::string> makeTracks(const std::filesystem::path& scores, const s
             }
             continue;
         }
-        if (std::filesystem::exists(target) && readBytes(target) == fresh) continue;
-        std::filesystem::create_directories(music);
-        std::ofstream(target, std::ios::binary)
-            .write(reinterpret_cast<const char*>(fresh.data()), static_cast<std::streamsize>(fresh.size()));
-        log.push_back("wrote " + target.string());
+        // What holds the track's name is read only when it leads to a regular file, and only then replaced;
+        // a pipe or a device stays, named.
+        const bool present = kit::entryExists(target);
+        const auto current = present ? kit::readRegularFile(target, MAX_TRACK_BYTES, why) : std::nullopt;
+        if (current && sameBytes(*current, fresh)) continue;
+        std::string error;
+        if (present && !current)
+            errors.push_back(target.string() + ": cannot be read: " + why + "; not replaced");
+        else if (!kit::writeFileAtomically(
+                     target, {reinterpret_cast<const char*>(fresh.data()), fresh.size()}, error))
+            errors.push_back(target.string() + ": cannot be written: " + error);
+        else
+            log.push_back("wrote " + target.string());
     }
     return errors;
 }

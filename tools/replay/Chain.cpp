@@ -3,10 +3,8 @@
 #include "tools/replay/Chain.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 #include <system_error>
 
 #include "engine/PxG.hpp"
@@ -70,11 +68,6 @@ private:
     std::shared_ptr<pxe::util::IPxStoreBackend> _previous;
 };
 
-std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& label) {
-    const auto dash = label.find('-');
-    return {std::stoi(label.substr(0, dash)) - 1, std::stoi(label.substr(dash + 1)) - 1};
-}
-
 bool isLevelLabel(const std::string& label) {
     const auto labels = ChainCheck::allLabels();
     return std::find(labels.begin(), labels.end(), label) != labels.end();
@@ -126,27 +119,12 @@ std::vector<std::string> chainFiles() {
     return files;
 }
 
-bool allDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
-bool allLettersOrDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
-}
-
-// One of the chain's files, a damaged store set aside ("pikon.sol.corrupt-2") or the temporary file of an
-// interrupted write (".pikon.sol.a1B2c3").
+// One of the names the chain writes. A damaged store set aside ("pikon.sol.corrupt-2") or a temporary file
+// (".stats.log.a1B2c3") may as well be a player's ("pikon.sol.corrupt-7", ".stats.log.backup"): never the
+// chain's to remove.
 bool madeByChain(const std::string& name) {
-    for (const auto& file : chainFiles()) {
-        const std::string aside = file + ".corrupt-", temporary = "." + file + ".";
-        if (name == file) return true;
-        if (name.starts_with(aside) && name.size() > aside.size() && allDigits(name.substr(aside.size())))
-            return true;
-        if (name.starts_with(temporary) && name.size() == temporary.size() + 6 &&
-            allLettersOrDigits(name.substr(temporary.size())))
-            return true;
-    }
-    return false;
+    const auto files = chainFiles();
+    return std::find(files.begin(), files.end(), name) != files.end();
 }
 
 // Runs the game with nothing held until it requests another state; none when it does not in time.
@@ -234,8 +212,10 @@ std::optional<std::string> Chain::prepareFolder(const fs::path& dir) {
             if (!madeByChain(name) || kit::listFolder(dir / name))
                 return where + "holds " + name + ", which the chain does not write" + use;
         }
+        // The mark goes last, replaced rather than removed, so that a run stopped part-way leaves a folder
+        // the next run still knows as the chain's.
         for (const auto& name : *names)
-            if (!kit::removeEntry(dir / name)) return where + "cannot remove " + name;
+            if (name != CHAIN_FILE && !kit::removeEntry(dir / name)) return where + "cannot remove " + name;
     }
     std::string error;
     if (!kit::writeFileAtomically(dir / CHAIN_FILE, "", error)) return where + error;

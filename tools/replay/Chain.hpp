@@ -56,9 +56,10 @@ public:
     static std::vector<ChainLevel> committedLevels(const std::filesystem::path& folder,
                                                    std::vector<std::string>& faults);
     // Readies a stores folder: a missing one is made and an empty one used; one an earlier chain left (its
-    // CHAIN_FILE beside nothing but the files a chain writes) has those files removed. Any other folder is
-    // left untouched and refused with the reason. A folder made ready holds an empty CHAIN_FILE, so that it
-    // is known as the chain's even when the chain stops before its end.
+    // CHAIN_FILE beside nothing but the names a chain writes) has those files removed, CHAIN_FILE last. Any
+    // other folder (a set-aside store or a temporary file beside CHAIN_FILE included) is left untouched and
+    // refused with the reason. A folder made ready holds an empty CHAIN_FILE, so that it is known as the
+    // chain's even when the chain stops before its end.
     static std::optional<std::string> prepareFolder(const std::filesystem::path& dir);
 
 private:

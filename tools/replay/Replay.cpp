@@ -67,6 +67,16 @@ std::string heldName(Held held) {
     return name;
 }
 
+std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& level) {
+    const auto dash = level.find('-');
+    try {
+        if (dash == std::string::npos) throw std::invalid_argument(level);
+        return {std::stoi(level.substr(0, dash)) - 1, std::stoi(level.substr(dash + 1)) - 1};
+    } catch (const std::logic_error&) {
+        throw std::runtime_error("'" + level + "' is not a level label like 1-1");
+    }
+}
+
 Replay parse(const std::string& text, const std::string& source) {
     Replay replay;
     int line = 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace replay {
@@ -67,5 +68,8 @@ Replay load(const std::filesystem::path& file);
 std::string format(const Replay& replay);
 // "right+jump", "-" for nothing.
 std::string heldName(Held held);
+// Where a level's label sits in the catalogue: world and level counted from 0 ("2-7" gives {1, 6}). Throws
+// std::runtime_error for a text that is no label like 1-1.
+std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& level);
 
 }  // namespace replay

@@ -32,6 +32,7 @@
 #include "game/states/PlayState.hpp"
 #include "kit/Assets.hpp"
 #include "kit/BitmapData.hpp"
+#include "kit/Files.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/Png.hpp"
 #include "localisation/Lingo.hpp"
@@ -77,17 +78,6 @@ struct Hasher {
         }
     }
 };
-
-// Where a level's label ("2-7") sits in the catalogue.
-std::pair<std::int32_t, std::int32_t> indicesOf(const std::string& level) {
-    const auto dash = level.find('-');
-    try {
-        if (dash == std::string::npos) throw std::invalid_argument(level);
-        return {std::stoi(level.substr(0, dash)) - 1, std::stoi(level.substr(dash + 1)) - 1};
-    } catch (const std::logic_error&) {
-        throw std::runtime_error("'" + level + "' is not a level label like 1-1");
-    }
-}
 
 // Every pool and cache the engine keeps across its runs, replaced by new empty ones (made in the heap in
 // use).
@@ -273,8 +263,11 @@ Outcome Session::step(Held held) {
     if (_options.frameEvery > 0 && _live->steps % _options.frameEvery == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "/%05d.png", _live->steps);
+        // Through the kit's file path: a link already bearing the frame's name is replaced, never followed.
         std::string error;
-        if (!kit::Png::save(*frame(), _options.frameDir + name, &error))
+        const auto png = kit::Png::encode(*frame(), &error);
+        if (png.empty() || !kit::replaceFile(_options.frameDir + name,
+                                             {reinterpret_cast<const char*>(png.data()), png.size()}, error))
             throw std::runtime_error("frame not written: " + error);
     }
     return _live->outcome;
@@ -298,17 +291,6 @@ std::uint64_t Session::stateHash() const {
     for (const auto& group : {state->grpPlayerColliders, state->grpPikonColliders, state->grpWorldColliders})
         for (const auto& member : group->members()) hash.object(member.get());
     return hash.value;
-}
-
-heap::Image Session::snapshot(const std::shared_ptr<const heap::Image>& base) const {
-    if (!_options.snapshots) throw std::logic_error("Session::snapshot without snapshots");
-    if (!_live->game) throw std::logic_error("Session::snapshot before start");
-    return heap::save(base);
-}
-
-void Session::restore(const heap::Image& image) {
-    if (!_options.snapshots) throw std::logic_error("Session::restore without snapshots");
-    heap::restore(image);
 }
 
 std::shared_ptr<kit::BitmapData> Session::frame() {

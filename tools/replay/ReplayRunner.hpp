@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "tools/replay/Replay.hpp"
@@ -100,9 +101,17 @@ public:
     std::shared_ptr<kit::BitmapData> frame();
     // The running game as it stands, and back to it: playing on from a restored snapshot runs exactly as
     // playing on from where it was taken. Only for a session made with snapshots; one session at a time.
-    // With a base (a whole snapshot of this session), only what differs from it.
-    heap::Image snapshot(const std::shared_ptr<const heap::Image>& base = nullptr) const;
-    void restore(const heap::Image& image);
+    // With a base (a whole snapshot of this session), only what differs from it. Defined here, so that only
+    // the programs that take snapshots link the snapshot heap (the snapshot_heap library).
+    heap::Image snapshot(const std::shared_ptr<const heap::Image>& base = nullptr) const {
+        if (!_options.snapshots) throw std::logic_error("Session::snapshot without snapshots");
+        if (!_live->game) throw std::logic_error("Session::snapshot before start");
+        return heap::save(base);
+    }
+    void restore(const heap::Image& image) {
+        if (!_options.snapshots) throw std::logic_error("Session::restore without snapshots");
+        heap::restore(image);
+    }
     // The current play state (a held reset replaces it with a fresh one).
     std::shared_ptr<states::PlayState> play() const;
     // The running game and its stage (832 x 480), for a caller that steps or draws them itself.

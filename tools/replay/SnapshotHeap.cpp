@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -75,6 +76,9 @@ struct Tracking {
     std::uint32_t* pages = nullptr;   // the written pages, in the order of their first writes
     std::size_t count = 0;
     struct sigaction previous {};
+    // The alternate signal stack made for a thread that had none (the address sanitizer gives each thread
+    // one of its own), kept here so that it is never taken for a leak.
+    void* signalStack = nullptr;
 };
 Tracking* g_tracking = nullptr;
 
@@ -97,7 +101,6 @@ void atExit() {
     for (std::size_t i = 0; i < g_kept->count; ++i) std::free(g_kept->items[i]);
     g_kept->count = 0;
 }
-thread_local int g_depth = 0;
 
 int classOf(std::size_t n) {
     if (n <= 1024) return static_cast<int>((n + 15) / 16);
@@ -166,7 +169,7 @@ void regionFree(void* p) {
 }
 
 void* allocate(std::size_t n) {
-    if (g_depth > 0 && n <= LARGEST) {
+    if (detail::depth > 0 && n <= LARGEST) {
         reserve();
         return regionAllocate(n);
     }
@@ -182,24 +185,12 @@ void release(void* p) noexcept {
     }
     // A system block freed inside a Scope may still be named by an image: it stays until the exit.
     // (Before the region exists there is no image.)
-    if (g_depth > 0 && g_kept) {
+    if (detail::depth > 0 && g_kept) {
         keep(p);
         return;
     }
     std::free(p);
 }
-
-}  // namespace
-
-Scope::Scope(bool open) : _open(open) {
-    if (_open) ++g_depth;
-}
-
-Scope::~Scope() {
-    if (_open) --g_depth;
-}
-
-namespace {
 
 std::size_t staticsSize() {
     return static_cast<std::size_t>(_end - __data_start);
@@ -265,28 +256,70 @@ void diff(const std::byte* now, const std::byte* was, std::size_t n, std::size_t
     if (open) close();
 }
 
-// A write to a protected page of the region: the page is marked and opened, and the write runs again. Any
-// other fault goes to the handler that was there before.
+// A fault that is not a first write to the region: to the handler that was there before, or to the default
+// action, under which the process ends with the signal as it would have without the tracking.
+void passOn(int signal, siginfo_t* info, void* context) {
+    const struct sigaction& previous = g_tracking->previous;
+    // Sent by a process (kill, raise) rather than raised by an access.
+    const bool sent = info->si_code <= 0;
+    if (previous.sa_flags & SA_SIGINFO) {
+        if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previous.sa_handler == SIG_IGN && sent) return;
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
+        return;
+    }
+    // An access fault cannot be ignored: like a sent signal, it comes again under the default action once
+    // this handler returns.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);
+}
+
+// A write to a protected page of the region that is not marked yet: the page is opened and then marked, and
+// the write runs again. Anything else (a write that faults on a page already open, a jump into the region, a
+// fault elsewhere, a signal sent by a process) is passed on.
 void onFault(int signal, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
     auto* t = g_tracking;
     auto* at = static_cast<std::byte*>(info->si_addr);
-    if (t && t->base && inRegion(at)) {
+    if (t && t->base && info->si_code == SEGV_ACCERR && inRegion(at)) {
         const auto page = static_cast<std::size_t>(at - g_region) / t->page;
-        if (!t->written[page]) {
-            t->written[page] = 1;
-            t->pages[t->count++] = static_cast<std::uint32_t>(page);
+        // Opened before it is marked: a thread that faults on the page meanwhile still finds it unmarked.
+        if (!__atomic_load_n(&t->written[page], __ATOMIC_ACQUIRE) &&
+            ::mprotect(g_region + page * t->page, t->page, PROT_READ | PROT_WRITE) == 0) {
+            if (__atomic_exchange_n(&t->written[page], std::uint8_t{1}, __ATOMIC_ACQ_REL) == 0)
+                t->pages[__atomic_fetch_add(&t->count, 1, __ATOMIC_ACQ_REL)] =
+                    static_cast<std::uint32_t>(page);
+            errno = savedErrno;
+            return;
         }
-        if (::mprotect(g_region + page * t->page, t->page, PROT_READ | PROT_WRITE) == 0) return;
     }
-    const auto& previous = t->previous;
-    if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
-        previous.sa_sigaction(signal, info, context);
-    } else if (previous.sa_handler != SIG_IGN && previous.sa_handler != SIG_DFL) {
-        previous.sa_handler(signal);
-    } else {
-        // The fault comes again under the default action.
-        ::signal(signal, SIG_DFL);
+    if (t) passOn(signal, info, context);
+    errno = savedErrno;
+}
+
+// The handlers of this thread run on an alternate stack, so that a fault that is the stack's own overflow
+// still reaches a handler (the address sanitizer's report of it among them). A thread that has none gets one
+// that lives as long as the program.
+void ensureSignalStack(Tracking& t) {
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    const std::size_t size = std::max<std::size_t>(std::size_t{64} << 10, SIGSTKSZ);
+    void* memory = std::malloc(size);
+    if (!memory) throw std::bad_alloc();
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = size;
+    if (::sigaltstack(&stack, nullptr) != 0) {
+        std::free(memory);
+        throw std::runtime_error("heap::track: no alternate signal stack");
     }
+    t.signalStack = memory;
 }
 
 bool tracked(const Image& image) {
@@ -304,7 +337,7 @@ std::vector<std::uint32_t> writtenPages() {
 }  // namespace
 
 void track(const std::shared_ptr<const Image>& base) {
-    if (g_depth != 0) throw std::logic_error("heap::track inside a Scope");
+    if (detail::depth != 0) throw std::logic_error("heap::track inside a Scope");
     if (!base) {
         if (g_tracking && g_tracking->base) {
             ::mprotect(g_region, RESERVED, PROT_READ | PROT_WRITE);
@@ -321,9 +354,10 @@ void track(const std::shared_ptr<const Image>& base) {
         t.written = static_cast<std::uint8_t*>(std::calloc(pages, 1));
         t.pages = static_cast<std::uint32_t*>(std::malloc(pages * sizeof(std::uint32_t)));
         if (!t.written || !t.pages) throw std::bad_alloc();
+        ensureSignalStack(t);
         struct sigaction action {};
         action.sa_sigaction = onFault;
-        action.sa_flags = SA_SIGINFO;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         if (::sigaction(SIGSEGV, &action, &t.previous) != 0)
             throw std::runtime_error("heap::track: no handler");
@@ -337,7 +371,7 @@ void track(const std::shared_ptr<const Image>& base) {
 }
 
 Image save(const std::shared_ptr<const Image>& base) {
-    if (g_depth != 0) throw std::logic_error("heap::save inside a Scope");
+    if (detail::depth != 0) throw std::logic_error("heap::save inside a Scope");
     if (base && base->base) throw std::logic_error("heap::save against an image that is not whole");
     Image image;
     const auto statics = staticsNow();
@@ -372,7 +406,7 @@ Image save(const std::shared_ptr<const Image>& base) {
 }
 
 void restore(const Image& image) {
-    if (g_depth != 0) throw std::logic_error("heap::restore inside a Scope");
+    if (detail::depth != 0) throw std::logic_error("heap::restore inside a Scope");
     const auto& whole = image.base ? *image.base : image;
     if (whole.statics.size() != staticsSize())
         throw std::logic_error("heap::restore of an image of another program");
@@ -394,8 +428,8 @@ void restore(const Image& image) {
         }
         std::memcpy(g_region, whole.region.data(), std::min(regionSize, whole.region.size()));
     }
-    // g_region and g_depth are statics too: the image holds the same values (the region never moves, and
-    // no Scope is open at a save).
+    // g_region and detail::depth are statics too: the image holds the same values (the region never moves,
+    // and no Scope is open at a save).
     copyStatics(__data_start, whole.statics.data(), whole.statics.size());
     std::size_t at = 0;
     for (const auto& [offset, length] : image.runs) {

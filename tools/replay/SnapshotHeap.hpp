@@ -33,12 +33,24 @@ struct Image {
     }
 };
 
+namespace detail {
+// Scopes open on this thread, read by the snapshot heap's allocation functions. Defined in this header, with
+// Scope, so that a program that plays the game without snapshots (the replay tool: its sessions' Scopes are
+// all closed ones) needs nothing of the snapshot_heap library and keeps the system's allocator.
+inline constinit thread_local int depth = 0;
+}  // namespace detail
+
 // Allocations made while an open Scope lives (nested or not) go to the region; a Scope made with open false
-// does nothing.
+// does nothing. The region is used only by a program linked with the snapshot_heap library, whose allocation
+// functions replace the system's.
 class Scope {
 public:
-    explicit Scope(bool open = true);
-    ~Scope();
+    explicit Scope(bool open = true) : _open(open) {
+        if (_open) ++detail::depth;
+    }
+    ~Scope() {
+        if (_open) --detail::depth;
+    }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
@@ -56,7 +68,11 @@ void restore(const Image& image);
 // base, and restores of it or of images against it, then compare and copy the marked pages alone (the others
 // still hold base's bytes) instead of the whole region. base must be a whole image of the game as it stands,
 // kept alive by the caller; tracking another base ends the first one's, and none ends the tracking (every
-// save and restore then covers the whole region again). Call it with no Scope open.
+// save and restore then covers the whole region again). Call it with no Scope open. The marking is done by a
+// SIGSEGV handler that takes only an access fault on an unmarked page of the region and passes every other
+// fault on to the handler installed before it (or to the default action); it runs on the thread's alternate
+// signal stack, made for the thread of the first call when it has none, so that a stack overflow is still
+// reported.
 void track(const std::shared_ptr<const Image>& base);
 // Bytes of the region in use or on its free lists.
 std::size_t used();

@@ -133,8 +133,6 @@ int run(int argc, char** argv) {
             options.frameEvery = std::atoi(argv[++i]);
             options.frameDir = argv[++i];
             if (options.frameEvery <= 0) return usage();
-            std::error_code error;
-            fs::create_directories(options.frameDir, error);
         } else if (argv[i][0] == '-') {
             return usage();
         } else {

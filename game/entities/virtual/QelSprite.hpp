@@ -33,7 +33,10 @@ public:
     void kill() override;
     void destroy() override;
 
-    // Takes part in the object-to-object collision passes.
+    // Takes part in the object-to-object collision passes. The play state's handlers push the player out of
+    // a level object in one of three ways (plain separate, QEL::separateFirst or the guarded
+    // PlayState::separateUnlessIntoWall); a new kind of object picks by the cases in docs/design.md,
+    // "Collision rules the game adds", listed again beside the handlers in PlayState.hpp.
     bool canCollide = true;
     // Dispatched with the object each time it is killed.
     pxe::util::signal::PxSignal1<std::shared_ptr<QelSprite>> sigKilled;

@@ -45,6 +45,11 @@ public:
         if (file == "pxe.sol") ++writes;
         return PxSharedObjectStore::write(file, text);
     }
+    bool writeKeeping(const std::string& file, const std::string& text, const std::string& backup,
+                      std::string& note) override {
+        if (file == "pxe.sol") ++writes;
+        return PxSharedObjectStore::writeKeeping(file, text, backup, note);
+    }
     int writes = 0;
 };
 

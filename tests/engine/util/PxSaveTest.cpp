@@ -20,6 +20,7 @@
 #include "engine/util/PxSave.hpp"
 #include "engine/util/PxSharedObjectStore.hpp"
 #include "engine/util/PxStoreText.hpp"
+#include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
 
 namespace {
@@ -426,13 +427,60 @@ TEST_P(PxSaveTest, WriteFailingMidwayLeavesTheOldFileIntact) {
     }
     EXPECT_EQ(calls, std::vector<bool>{false});
     EXPECT_EQ(contents("pikon.sol"), old);
-    EXPECT_EQ(files(), (std::vector<std::string>{"pikon.bak.sol", "pikon.sol"}))
-        << "no temporary file is left";
+    EXPECT_EQ(files(), std::vector<std::string>{"pikon.sol"}) << "no temporary file is left, no backup made";
     EXPECT_EQ(save.data->getString("worldArray")->size(), 4096u) << "the record in memory is kept";
     EXPECT_TRUE(save.checkBinding());
 
     EXPECT_TRUE(save.flush()) << "written by the next flush";
     EXPECT_EQ(PxStoreText::readRecord(contents("pikon.sol"))->getString("worldArray")->size(), 4096u);
+}
+
+// A save killed between linking the old file as the backup and replacing it used to leave store and backup
+// one file (an editor that keeps links then changed both), and every later save left a temporary link behind;
+// a failed write left them one file too. Now a start parts them, and after every save, written, failed or
+// handed to the background writer, they are two files and no temporary is left.
+TEST_P(PxSaveTest, StoreAndBackupAreNeverOneFile) {
+    const auto inode = [this](const char* file) {
+        struct stat st {};
+        return ::stat((dir / file).c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto twoFiles = [&](const char* when) {
+        EXPECT_NE(inode("pikon.sol"), 0u) << when;
+        EXPECT_NE(inode("pikon.sol"), inode("pikon.bak.sol")) << when;
+        EXPECT_EQ(files(), (std::vector<std::string>{"pikon.bak.sol", "pikon.sol"})) << when;
+    };
+    put("pikon.sol", "oy3:utafg");
+    fs::create_hard_link(dir / "pikon.sol", dir / "pikon.bak.sol");
+    PxSave save(store);
+    ASSERT_TRUE(save.bind("pikon"));
+    twoFiles("after the start");
+    EXPECT_EQ(contents("pikon.bak.sol"), "oy3:utafg");
+
+    fs::remove(dir / "pikon.bak.sol");
+    fs::create_hard_link(dir / "pikon.sol", dir / "pikon.bak.sol");
+    save.data->set("uta", true);
+    ASSERT_TRUE(save.flush());
+    twoFiles("after a save over one file");
+    EXPECT_EQ(contents("pikon.bak.sol"), "oy3:utafg");
+
+    save.data->set("worldArray", std::string(4096, 'x'));
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(save.flush());
+    }
+    twoFiles("after a failed save");
+    EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
+    EXPECT_EQ(contents("pikon.bak.sol"), "oy3:utafg") << "the backup a failed save found stays";
+
+    save.inBackground = true;
+    save.data->remove("worldArray");
+    save.data->set("seenUta", true);
+    ASSERT_TRUE(save.flush());
+    // The write may be under way, its temporary file there: only the two names are looked at.
+    EXPECT_NE(inode("pikon.sol"), inode("pikon.bak.sol")) << "right after a save handed over";
+    kit::waitForWrites();
+    twoFiles("once it has landed");
+    EXPECT_EQ(contents("pikon.bak.sol"), "oy3:utatg");
 }
 
 // The kit's hook stops a write after the temporary file is synced and before the rename, as a crash there
@@ -553,7 +601,7 @@ TEST(PxSaveFailures, EraseThatCannotDeleteReportsFalseAndKeepsTheBackup) {
     EXPECT_EQ(mem->files.size(), 2u);
 }
 
-TEST(PxSaveFailures, BackupThatCannotBeWrittenFailsTheFlushBeforeTheFileIsTouched) {
+TEST(PxSaveFailures, AFailedWriteLeavesTheFileAsItWas) {
     auto mem = std::make_shared<FailingStore>();
     mem->files = {{"pikon.sol", "oy3:utatg"}};
     PxSave save(mem);
@@ -561,6 +609,28 @@ TEST(PxSaveFailures, BackupThatCannotBeWrittenFailsTheFlushBeforeTheFileIsTouche
     save.data->set("uta", false);
     mem->failWrites = true;
     EXPECT_FALSE(save.flush());
+    EXPECT_EQ(mem->files, (std::map<std::string, std::string>{{"pikon.sol", "oy3:utatg"}}));
+}
+
+// A backup that cannot be written no longer stops the save: the store is written, and one line (once a
+// binding) says that no backup was kept.
+TEST(PxSaveFailures, ABackupThatCannotBeWrittenCostsOnlyTheBackup) {
+    struct NoBackups : FailingStore {
+        bool write(const std::string& f, const std::string& text) override {
+            return f.find(".bak.") == std::string::npos && FailingStore::write(f, text);
+        }
+    };
+    auto mem = std::make_shared<NoBackups>();
+    mem->files = {{"pikon.sol", "oy3:utatg"}};
+    PxSave save(mem);
+    ASSERT_TRUE(save.bind("pikon"));
+    ::testing::internal::CaptureStderr();
+    save.data->set("uta", false);
+    EXPECT_TRUE(save.flush());
+    save.data->set("uta", true);
+    EXPECT_TRUE(save.flush());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Store pikon: no backup kept (pikon.bak.sol not written); the store itself is saved.\n");
     EXPECT_EQ(mem->files, (std::map<std::string, std::string>{{"pikon.sol", "oy3:utatg"}}));
 }
 

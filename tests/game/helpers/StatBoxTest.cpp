@@ -72,7 +72,7 @@ struct StatBoxTest : savetest::SaveTest {
 
 TEST_F(StatBoxTest, AFirstStartListsEveryLevelWithoutTries) {
     StatBox box;
-    ASSERT_EQ(box._stats->items.size(), 105u);
+    ASSERT_EQ(box.stats().items.size(), 105u);
     const auto stored = readStore(StatBox::STORE_NAME);
     EXPECT_EQ(stored->getBool("hasData"), true);
     ASSERT_NE(stored->getArray("stats"), nullptr);
@@ -176,7 +176,8 @@ TEST_F(StatBoxTest, EveryTryReachesTheStoreAndTheReportAcrossRestarts) {
             box.registerStats(row.time + run, row.beat);
             const auto stored = readStore(StatBox::STORE_NAME)->getArray("stats");
             ASSERT_NE(stored, nullptr);
-            EXPECT_EQ(pxe::util::PxStoreText::write(stored), pxe::util::PxStoreText::write(box._stats))
+            EXPECT_EQ(pxe::util::PxStoreText::write(stored),
+                      pxe::util::PxStoreText::write(std::make_shared<pxe::util::PxSaveArray>(box.stats())))
                 << row.level << " in run " << run;
             EXPECT_EQ(withoutDate(report()), withoutDate(box.reportText())) << row.level << " in run " << run;
         }
@@ -255,12 +256,12 @@ TEST_F(StatBoxTest, StoredTriesAreRepairedAtTheNextStart) {
     });
 
     StatBox box;
-    ASSERT_EQ(box._stats->items.size(), 2u) << "a stored false hasData still counts as data";
-    const auto tries = box._stats->items[0].asRecord()->getArray("tries");
+    ASSERT_EQ(box.stats().items.size(), 2u) << "a stored false hasData still counts as data";
+    const auto tries = box.stats().items[0].asRecord()->getArray("tries");
     const double expected[] = {83, 0, 127, 3723, 7.25, 4, 0};
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(tries->items[i].asRecord()->getFloat("rawTime"), expected[i]) << i;
-    const auto repaired = box._stats->items[1].asRecord()->getArray("tries");
+    const auto repaired = box.stats().items[1].asRecord()->getArray("tries");
     ASSERT_NE(repaired, nullptr);
     EXPECT_TRUE(repaired->items.empty());
 }
@@ -283,7 +284,7 @@ TEST_F(StatBoxTest, UnusableStoredStatisticsAreKeptAsideAndRebuilt) {
         const std::string bad = readFile(storeFile(StatBox::STORE_NAME));
 
         StatBox box;
-        EXPECT_EQ(box._stats->items.size(), 105u) << r.name;
+        EXPECT_EQ(box.stats().items.size(), 105u) << r.name;
         EXPECT_EQ(readFile(dir / "stores" / "pikonstats.sol.corrupt-1"), bad) << r.name;
         EXPECT_EQ(readStore(StatBox::STORE_NAME)->getArray("stats")->items.size(), 105u) << r.name;
     }
@@ -313,12 +314,12 @@ TEST_F(StatBoxTest, StatisticsKeepOneEntryPerLevelAndTheNewestTries) {
     });
 
     StatBox box;
-    ASSERT_EQ(box._stats->items.size(), 2u);
-    const auto tries = [&box](std::size_t i) { return box._stats->items[i].asRecord()->getArray("tries"); };
-    EXPECT_EQ(box._stats->items[0].asRecord()->getString("level"), "1-1");
+    ASSERT_EQ(box.stats().items.size(), 2u);
+    const auto tries = [&box](std::size_t i) { return box.stats().items[i].asRecord()->getArray("tries"); };
+    EXPECT_EQ(box.stats().items[0].asRecord()->getString("level"), "1-1");
     ASSERT_EQ(tries(0)->items.size(), StatBox::MAX_TRIES);
     EXPECT_EQ(tries(0)->items.front().asRecord()->getFloat("rawTime"), 6.0) << "the five oldest go";
-    EXPECT_EQ(box._stats->items[1].asRecord()->getString("level"), "1-2");
+    EXPECT_EQ(box.stats().items[1].asRecord()->getString("level"), "1-2");
 
     playLevel("1-1");
     box.registerStats(99);

@@ -185,9 +185,9 @@ TEST_F(TiledLevelTest, AMapItCannotBuildStopsWithAMessageNamingTheMap) {
 }
 
 // The builder makes a tile object for every id up to a layer's tileset's last, so a first id past the tiles
-// the map holds (the largest one overflowed, a million cost seconds and gigabytes) and tiles without a size
-// are refused, each naming the map and the layer; so are a cell and an enemy showing a tile no tileset
-// holds. The map checker reports each of these maps too.
+// the map holds (the largest one overflowed, a million cost seconds and gigabytes), one below Tiled's first
+// id 1 (a negative one built) and tiles without a size are refused, each naming the map and the layer; so
+// are a cell and an enemy showing a tile no tileset holds. The map checker reports each of these maps too.
 TEST_F(TiledLevelTest, ATilesetItCannotUseOrATileNoTilesetHoldsIsRefused) {
     const struct {
         std::string id;
@@ -199,6 +199,10 @@ TEST_F(TiledLevelTest, ATilesetItCannotUseOrATileNoTilesetHoldsIsRefused) {
         {"tiled/badtileset/firstgid-huge/map.tmx",
          "layer 'Main': tileset \"tileset\" starts at tile id 1000000, past the 48 tiles that the map's "
          "tilesets hold"},
+        {"tiled/badtileset/firstgid-negative/map.tmx",
+         "layer 'Main': tileset \"tileset\" starts at tile id -5; the first tile id of a map is 1"},
+        {"tiled/badtileset/firstgid-zero/map.tmx",
+         "layer 'Main': tileset \"tileset\" starts at tile id 0; the first tile id of a map is 1"},
         {"tiled/badtileset/zero-tile-size/map.tmx",
          "layer 'Main': tileset \"tileset\" has tiles of 0 x 0 px"},
         {"tiled/badtileset/cell-past-tileset/map.tmx",

@@ -29,7 +29,7 @@ protected:
     }
     // The tries the statistics hold for a level.
     static std::shared_ptr<pxe::util::PxSaveArray> triesOf(const std::string& level) {
-        for (const auto& item : Reg::statBox->_stats->items)
+        for (const auto& item : Reg::statBox->stats().items)
             if (const auto entry = item.asRecord(); entry && entry->getString("level") == level)
                 return entry->getArray("tries");
         return nullptr;

@@ -1,6 +1,6 @@
 // The play state's collision rules: what a tile does to the weapon, and what the player meets: the big coin,
-// the goal's middle, its own flying weapon, a spring weapon, charge blocks, spike blocks and what it carries
-// and throws.
+// the goal's middle, its own flying weapon, a spring weapon, charge blocks, spike blocks, what it carries
+// and throws, and the shoves and lifts that would put it into a wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/input/keyboard/PxKey.hpp"
+#include "game/entities/Barrel.hpp"
 #include "game/entities/BigCoin.hpp"
 #include "game/entities/CarryTeleporter.hpp"
 #include "game/entities/ChargeBlock.hpp"
@@ -330,11 +331,13 @@ TEST_F(PlayTest, AnObjectDroppedBesideAWallNeverHangsInIt) {
 
 // A weapon stuck in a wall less than the player's height under a ceiling is no place to stand: jumping into
 // it from the corridor below, the player is never lifted into the ceiling (from there the next jump went up
-// through it), at any height of the weapon under the ceiling.
+// through it), at any height of the weapon under the ceiling; nor does it land inside the weapon: with its
+// feet below the weapon's top it never touches a floor or stands idle (from there a jump held it against
+// the ceiling).
 TEST_F(PlayTest, AWeaponUnderALowCeilingNeverLiftsThePlayerIntoIt) {
     using pxe::input::keyboard::PxKey;
     constexpr double CEILING = 12 * 16, WALL_X = 13 * 16;
-    for (const double gap : {4.0, 8.0, 10.0, 12.0, 13.0}) {
+    for (const double gap : {4.0, 8.0, 10.0, 11.0, 12.0, 13.0}) {
         SCOPED_TRACE(testing::Message() << "the weapon " << gap << " px under the ceiling");
         const auto state = play("lowroof");
         waitForControl();
@@ -347,18 +350,107 @@ TEST_F(PlayTest, AWeaponUnderALowCeilingNeverLiftsThePlayerIntoIt) {
         keyDown(PxKey::RIGHT);
         double highest = player->y;
         bool inWall = false;
+        // The player's box across the weapon with its feet below the weapon's top.
+        const auto acrossWeapon = [&] {
+            return player->x < weapon->x + weapon->width && player->x + player->width > weapon->x &&
+                   player->y < weapon->y + weapon->height && player->y + player->height > weapon->y;
+        };
+        int landedInWeapon = 0;
         for (int step = 0; step < 150; ++step) {
             if (step % 25 == 0) keyDown(PxKey::C);
             if (step % 25 == 15) keyUp(PxKey::C);
+            // The state machine steps first, on the contacts and the place the last step left.
+            const bool wasAcross = acrossWeapon();
             runSteps(1);
             highest = std::min(highest, player->y);
             inWall = inWall ||
                      state->solidCells()->isBoxInSolid(player->x, player->y, player->width, player->height);
+            const bool idle = player->fsm->stateClass->name() == "entities.Idle";
+            if ((wasAcross && idle) || (acrossWeapon() && player->isTouching(pxe::PxObject::FLOOR)))
+                ++landedInWeapon;
         }
         keyUp(PxKey::RIGHT);
         keyUp(PxKey::C);
         EXPECT_FALSE(inWall) << "the player was put into the ceiling or the wall";
         EXPECT_GE(highest, CEILING) << "the player went up through the ceiling";
+        EXPECT_EQ(landedInWeapon, 0) << "steps on a floor or idle with the feet inside the weapon";
+    }
+}
+
+// A lift or shove that would put the player into a solid cell leaves no trace on either object: not the
+// position or speed of the player, not a touching flag of the player (a FLOOR lands it in mid-air) or of the
+// object (a barrel's FLOOR stops it in mid-air). The same contacts with room to spare still separate, so
+// the cases reach the separation. On the shove map: its ceiling's underside at 16 px, its one-cell wall's
+// left face at 160 px, its floor at 224 px.
+TEST_F(PlayTest, ARefusedLiftOrShoveLeavesNoTrace) {
+    using pxe::PxObject;
+    const struct {
+        const char* name;
+        bool weapon;                   // else a barrel just thrown
+        double px, plx, py, ply, pvy;  // the player's x, last x, y, last y and y speed
+        double ox, olx, oy, oly;       // the object's
+        std::int32_t touching;         // the player's contacts before
+        bool refused;
+    } rows[] = {
+        {"weapon 13 px under the ceiling, falling from it", true, 100, 100, 17, 16, 60, 100, 100, 29, 29,
+         PxObject::NONE, true},
+        {"weapon 20 px under the ceiling", true, 100, 100, 23, 22, 60, 100, 100, 36, 36, PxObject::NONE,
+         false},
+        {"barrel flying into a player against the wall", false, 152, 152, 210, 210, 0, 142, 138, 208, 208,
+         PxObject::FLOOR, true},
+        {"barrel flying into a player with room", false, 120, 120, 210, 210, 0, 110, 106, 208, 208,
+         PxObject::FLOOR, false},
+        {"barrel rising into a player at the ceiling", false, 100, 100, 16, 16, 0, 98, 98, 29, 31,
+         PxObject::CEILING, true},
+        {"barrel rising into a player with room", false, 100, 100, 30, 30, 0, 98, 98, 43, 45, PxObject::NONE,
+         false},
+        {"barrel falling onto a player on the floor", false, 100, 100, 210, 210, 0, 98, 98, 197, 194,
+         PxObject::FLOOR, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto state = play("shove");
+        waitForControl();
+        const auto& player = state->player;
+        std::shared_ptr<PxObject> object = state->pikon;
+        if (row.weapon) {
+            state->pikon->getStuck();
+        } else {
+            for (const auto& member : state->grpPlayerColliders->members())
+                if (const auto barrel = std::dynamic_pointer_cast<entities::Barrel>(member)) object = barrel;
+            std::static_pointer_cast<entities::Barrel>(object)->_justThrown = true;
+        }
+        const auto place = [](PxObject& o, double x, double lastX, double y, double lastY) {
+            o.set_x(x);
+            o.set_y(y);
+            o.last->set(lastX, lastY);
+        };
+        place(*player, row.px, row.plx, row.py, row.ply);
+        place(*object, row.ox, row.olx, row.oy, row.oly);
+        player->velocity->set(0, row.pvy);
+        const double ovx = (row.ox - row.olx) * 60, ovy = (row.oy - row.oly) * 60;
+        object->velocity->set(ovx, ovy);
+        player->touching = row.touching;
+        object->touching = PxObject::NONE;
+        if (row.weapon)
+            state->handlePlayerPikonCollision(player, object);
+        else
+            state->handlePlayerCollision(player, object);
+        if (!row.refused) {
+            EXPECT_TRUE(player->x != row.px || player->y != row.py) << "the player was not moved";
+            EXPECT_NE(object->touching, PxObject::NONE) << "the object was not touched";
+            continue;
+        }
+        EXPECT_EQ(player->x, row.px);
+        EXPECT_EQ(player->y, row.py);
+        EXPECT_EQ(player->velocity->x, 0);
+        EXPECT_EQ(player->velocity->y, row.pvy);
+        EXPECT_EQ(player->touching, row.touching);
+        EXPECT_EQ(object->touching, PxObject::NONE);
+        EXPECT_EQ(object->x, row.ox);
+        EXPECT_EQ(object->y, row.oy);
+        EXPECT_EQ(object->velocity->x, ovx);
+        EXPECT_EQ(object->velocity->y, ovy);
     }
 }
 

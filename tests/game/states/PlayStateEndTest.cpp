@@ -1,8 +1,12 @@
 // How an attempt ends: the reset hold, death with the offer of help, and the goal with its records, its
-// save and its overlay.
+// saves (the statistics never behind the progress, whenever the game is killed) and its overlay.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/PxSprite.hpp"
 #include "engine/util/PxSave.hpp"
@@ -11,7 +15,10 @@
 #include "game/states/AssistSubState.hpp"
 #include "game/states/LevelEndSubState.hpp"
 #include "game/states/WorldEndSubState.hpp"
+#include "kit/Files.hpp"
+#include "kit/SharedObject.hpp"
 #include "tests/game/states/PlayFixture.hpp"
+#include "tests/support/KillDuringSaves.hpp"
 
 namespace {
 
@@ -163,6 +170,47 @@ TEST_F(PlayTest, AWorldsLastLevelOpensTheWorldEndOverlay) {
         state->endCurrentStage();
         EXPECT_EQ(Reg::statBox->_currentDeaths, 0) << "a second goal call records nothing more";
     }
+}
+
+// The statistics' write takes tens of milliseconds at their cap, and the progress used to be written before
+// it landed: a kill in between left a beaten level whose try the statistics lacked, for good. Killed at any
+// point of a run of level ends (here with the statistics' renames slowed, as a big store's are), every level
+// the stored progress has beaten has its try in the stored statistics.
+TEST_F(PlayTest, ALevelEndsStatisticsReachTheDiskNoLaterThanItsProgress) {
+    kit::waitForWrites();
+    kit::testing::setStoreRenameHook([](const std::filesystem::path&, const std::filesystem::path& target) {
+        if (target.filename() == "pikonstats.sol") std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        return true;
+    });
+    for (int round = 1; round <= 4; ++round) {
+        // The child's writes are its own: nothing of this process's may land beside them.
+        kit::waitForWrites();
+        const auto killed = testsupport::killDuringSaves(round, [this](int n) {
+            const auto state = play("walk", true, 0, (n - 1) % 20);
+            state->endCurrentStage();
+        });
+        ASSERT_NE(killed.status, -1) << "no pipe for the child";
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << "round " << round;
+
+        pxe::util::PxSave progress, stats;
+        ASSERT_TRUE(progress.bind("pikon"));
+        ASSERT_TRUE(stats.bind(helpers::StatBox::STORE_NAME));
+        const auto worlds = progress.data->getArray("worldArray");
+        const auto entries = stats.data->getArray("stats");
+        ASSERT_NE(entries, nullptr) << "round " << round;
+        int beaten = 0;
+        for (std::size_t i = 0; worlds && i < 20; ++i) {
+            const auto level = worlds->items.at(0).asArray()->items.at(i).asRecord();
+            if (level->getBool("beat") != true) continue;
+            ++beaten;
+            const auto tries = entries->items.at(i).asRecord()->getArray("tries");
+            EXPECT_FALSE(tries->items.empty())
+                << "round " << round << ": level " << i + 1 << " beaten, no try";
+        }
+        EXPECT_GE(beaten + 1, killed.reported) << "round " << round;
+        std::filesystem::remove_all(dir / "stores");
+    }
+    kit::testing::setStoreRenameHook(nullptr);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ TEST(LevelCheck, EachMissingPieceIsNamed) {
         {"tiled/badtileset/firstgid-huge/map.tmx",
          "layer \"Blocks\": tileset \"tileset\" starts at tile id 1000000, past the 48 tiles that the map's "
          "tilesets hold"},
+        {"tiled/badtileset/firstgid-negative/map.tmx",
+         "layer \"Main\": tileset \"tileset\" starts at tile id -5; the first tile id of a map is 1"},
+        {"tiled/badtileset/firstgid-zero/map.tmx",
+         "layer \"Blocks\": tileset \"tileset\" starts at tile id 0; the first tile id of a map is 1"},
         {"tiled/badtileset/zero-tile-size/map.tmx",
          "layer \"Blocks\": tileset \"tileset\" has tiles of 0 x 0 px"},
         {"tiled/badtileset/cell-past-tileset/map.tmx",

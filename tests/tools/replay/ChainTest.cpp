@@ -1,8 +1,10 @@
 // The replay chain: its end-state rules on stored progress and reports, and chains of small fixture levels
 // played through the game's goal path, the screens between levels and the ending of the regular game.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -334,6 +336,12 @@ TEST_F(FixtureChain, AFolderTheChainDidNotLeaveIsRefusedUntouched) {
         {{"chain.txt", "pikon.sol", "important.txt"}, "holds important.txt, which the chain does not write"},
         {{"chain.txt", "sub/notes.txt"}, "holds sub, which the chain does not write"},
         {{"chain.txt", "pikon.sol.corrupt-x"}, "holds pikon.sol.corrupt-x, which the chain does not write"},
+        // Named as the game names a store set aside or a temporary file, but a player's as well.
+        {{"chain.txt", "pikon.sol", "pikon.sol.corrupt-7"},
+         "holds pikon.sol.corrupt-7, which the chain does not write"},
+        {{"chain.txt", "stats.log", ".stats.log.backup"},
+         "holds .stats.log.backup, which the chain does not write"},
+        {{"chain.txt", ".pikon.sol.a1B2c3"}, "holds .pikon.sol.a1B2c3, which the chain does not write"},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const fs::path stores = dir / ("case" + std::to_string(i));
@@ -351,8 +359,8 @@ TEST_F(FixtureChain, AFolderTheChainDidNotLeaveIsRefusedUntouched) {
               (dir / "a-file").string() + ": not a folder that can be read");
 }
 
-// A new folder is made and marked; on a second run the chain's own files (stores, backups, report, the
-// temporary file of a write cut short) are removed, so the game starts afresh and writes them anew.
+// A new folder is made and marked; on a second run the chain's own files (stores, backups, report) are
+// removed, so the game starts afresh and writes them anew.
 TEST_F(FixtureChain, TheChainsOwnFolderIsMarkedAndItsFilesAreReplacedOnTheNextRun) {
     const fs::path stores = dir / "stores";
     const std::vector<std::string> labels = {"1-1", "1-2"};
@@ -366,8 +374,38 @@ TEST_F(FixtureChain, TheChainsOwnFolderIsMarkedAndItsFilesAreReplacedOnTheNextRu
         EXPECT_EQ(result.played, labels);
         for (const char* file : {"pikon.sol", "pikonstats.sol", "stats.log"})
             EXPECT_TRUE(kit::isRegularFile(stores / file)) << file << " in run " << run;
-        plantKeptFiles(stores, {"pikon.bak.sol", ".pikon.sol.a1B2c3", "options.sol.corrupt-2"});
+        plantKeptFiles(stores, {"pikon.bak.sol", "options.bak.sol"});
     }
+}
+
+// The names removed from an earlier chain's folder, in the order the folder saw them go: the mark comes last
+// (replaced, never missing), so that a run stopped on the way leaves a folder the next run still takes.
+TEST_F(FixtureChain, TheMarkOfAChainsFolderGoesLast) {
+    const fs::path stores = dir / "stores";
+    plantKeptFiles(stores, {"chain.txt", "options.sol", "pikon.bak.sol", "pikon.sol", "stats.log"});
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, stores.c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO), 0);
+    ASSERT_EQ(replay::Chain::prepareFolder(stores), std::nullopt);
+    std::vector<std::string> seen;  // "-name" removed or renamed away, "+name" renamed into place
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0)
+                seen.push_back((event->mask & IN_MOVED_TO ? "+" : "-") + std::string(event->name));
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    ::close(watch);
+    const auto mark = std::find_if(seen.begin(), seen.end(),
+                                   [](const std::string& name) { return name.substr(1) == "chain.txt"; });
+    ASSERT_NE(mark, seen.end()) << "the mark is written anew";
+    EXPECT_EQ(*mark, "+chain.txt") << "the mark is replaced, never removed";
+    const std::vector<std::string> before(seen.begin(), mark);
+    for (const char* name : {"-options.sol", "-pikon.bak.sol", "-pikon.sol", "-stats.log"})
+        EXPECT_NE(std::find(before.begin(), before.end(), name), before.end())
+            << name << " goes before the mark: " << ::testing::PrintToString(seen);
+    EXPECT_EQ(kit::listFolder(stores), std::vector<std::string>{"chain.txt"});
 }
 
 TEST_F(FixtureChain, TheWholeGameEndsWithTheCreditsBothUnlocksTheBonusWorldAndAFullReport) {

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/PxGame.hpp"
@@ -100,6 +102,25 @@ TEST(ReplayText, MalformedTextNamesSourceAndLine) {
             ADD_FAILURE() << "accepted: " << row.text;
         } catch (const replay::ReplayError& error) {
             EXPECT_EQ(std::string(error.what()).substr(0, std::strlen(row.message)), row.message) << row.text;
+        }
+    }
+}
+
+// A label gives its world and level counted from 0; anything else is refused by name, never with the
+// standard library's bare invalid_argument.
+TEST(ReplayText, ALevelLabelGivesItsPlaceInTheCatalogue) {
+    const struct {
+        const char* label;
+        int world, level;
+    } labels[] = {{"1-1", 0, 0}, {"2-7", 1, 6}, {"4-25", 3, 24}, {"5-5", 4, 4}};
+    for (const auto& row : labels)
+        EXPECT_EQ(replay::indicesOf(row.label), std::make_pair(row.world, row.level)) << row.label;
+    for (const char* bad : {"", "sampler", "1", "x-1", "1-", "-"}) {
+        try {
+            replay::indicesOf(bad);
+            ADD_FAILURE() << "accepted: '" << bad << "'";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), "'" + std::string(bad) + "' is not a level label like 1-1");
         }
     }
 }

@@ -1,10 +1,18 @@
 // The snapshot heap under the kit's drawing: the raster keeps scratch tables per thread, which no image
-// carries, so a restore must never give their memory back to the game.
+// carries, so a restore must never give their memory back to the game; and its fault handler while it
+// tracks written pages, which must let every fault that is not its own end the process as it would.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/BitmapData.hpp"
@@ -47,6 +55,125 @@ TEST(SnapshotHeapScratch, ARestoreLeavesTheRastersScratchOutOfTheGamesBlocks) {
     EXPECT_EQ(target.getPixel32(WIDE - 1, 0), 0xFF102030u);
     for (std::size_t i = 0; i < blocks.size(); ++i)
         ASSERT_EQ(std::count(blocks[i].begin(), blocks[i].end(), 7), WIDE) << "block " << i << " drawn over";
+}
+
+// How a child process ended: its wait status and what it wrote on stderr; timedOut when it was still
+// running at the limit (and was then killed).
+struct Ended {
+    int status = 0;
+    std::string errors;
+    bool timedOut = false;
+};
+
+Ended inChild(void (*body)(), std::chrono::seconds limit) {
+    int errors[2];
+    if (::pipe(errors) != 0) return {0, "no pipe", true};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(errors[1], STDERR_FILENO);
+        ::close(errors[0]);
+        body();
+        ::_exit(0);
+    }
+    ::close(errors[1]);
+    Ended ended;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{errors[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+            ended.timedOut = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(errors[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        ended.errors.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(errors[0]);
+    ::waitpid(child, &ended.status, 0);
+    return ended;
+}
+
+// A block of the region made before the image, so that the tracking has not marked its page.
+int* trackedBlock() {
+    int* block;
+    {
+        heap::Scope scope;
+        block = new int[1024]();
+    }
+    heap::track(std::make_shared<const heap::Image>(heap::save()));
+    return block;
+}
+
+void jumpIntoTheRegion() {
+    // No page of the region may run: the jump faults, and goes on faulting once the page is open for writes.
+    reinterpret_cast<void (*)()>(trackedBlock())();
+}
+
+// Far deeper than any stack; volatile, so that the compiler cannot see the recursion end nowhere.
+volatile long g_depthLimit = LONG_MAX;
+
+int deeper(long n) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(n);
+    if (n == g_depthLimit) return frame[0];
+    return deeper(n + 1) + frame[0];
+}
+
+void overflowTheStack() {
+    trackedBlock()[0] = 1;  // a write the tracking takes, and then a fault it must not
+    deeper(0);
+}
+
+// A fault the tracking does not own ends the process with SIGSEGV, or under the address sanitizer with its
+// report: a jump into the region (which looped for ever on its protected page) and a stack overflow (which,
+// the handler not running on an alternate stack, died without a report).
+TEST(SnapshotHeapFaults, AFaultThatIsNotAFirstWriteEndsTheProcess) {
+    const struct {
+        const char* what;
+        void (*body)();
+        const char* report;
+    } rows[] = {
+        {"a jump into the region", jumpIntoTheRegion, "AddressSanitizer: SEGV"},
+        {"a stack overflow", overflowTheStack, "AddressSanitizer: stack-overflow"},
+    };
+    for (const auto& row : rows) {
+        const Ended ended = inChild(row.body, std::chrono::seconds(30));
+        ASSERT_FALSE(ended.timedOut) << row.what << " hangs";
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_NE(ended.errors.find(row.report), std::string::npos) << row.what << ": " << ended.errors;
+        EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) != 0) << row.what;
+#else
+        (void)row.report;
+        EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGSEGV) << row.what;
+#endif
+    }
+}
+
+// Faults the tracking owns leave errno as the interrupted code had it, and a signal sent by a process goes to
+// the handler that was there before.
+TEST(SnapshotHeapFaults, AFirstWriteKeepsErrnoAndASentSignalReachesTheHandlerBefore) {
+    const Ended ended = inChild(
+        [] {
+            static volatile sig_atomic_t caught = 0;
+            struct sigaction before {};
+            before.sa_handler = [](int) { caught = 1; };
+            sigemptyset(&before.sa_mask);
+            ::sigaction(SIGSEGV, &before, nullptr);
+            int* block = trackedBlock();
+            errno = 1234;
+            block[0] = 7;  // faults once, and is marked
+            if (errno != 1234 || block[0] != 7) ::_exit(3);
+            ::kill(::getpid(), SIGSEGV);
+            ::_exit(caught ? 0 : 4);
+        },
+        std::chrono::seconds(30));
+    ASSERT_FALSE(ended.timedOut);
+    ASSERT_TRUE(WIFEXITED(ended.status)) << ended.errors;
+    EXPECT_EQ(WEXITSTATUS(ended.status), 0) << "3: errno or the write lost, 4: the signal not passed on";
 }
 
 }  // namespace

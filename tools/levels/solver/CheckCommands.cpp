@@ -3,13 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
-#include <tuple>
 
-#include "tools/levels/LevelSource.hpp"
+#include "tools/levels/LevelSources.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Reach.hpp"
 
@@ -19,37 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Source {
-    int world = 0, number = 0;
-    fs::path path;
-    std::string level() const { return std::to_string(world) + "-" + std::to_string(number); }
-};
-
-// The level sources "sW-L.lvl", world by world, level by level.
-std::vector<Source> sourcesIn(const fs::path& dir) {
-    std::vector<Source> sources;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const auto stem = entry.path().stem().string();
-        int world = 0, number = 0;
-        char end = 0;
-        if (entry.path().extension() != ".lvl" ||
-            std::sscanf(stem.c_str(), "s%d-%d%c", &world, &number, &end) != 2)
-            continue;
-        sources.push_back({world, number, entry.path()});
-    }
-    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) {
-        return std::tie(a.world, a.number) < std::tie(b.world, b.number);
-    });
-    return sources;
-}
-
-Level load(const Source& source) {
-    std::ifstream in(source.path, std::ios::binary);
-    if (!in) throw std::runtime_error(source.path.string() + ": cannot be read");
-    return parseLevel({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()},
-                      source.path.string());
-}
-
 bool inWorld(const std::string& level, int world) {
     return world == 0 || level.rfind(std::to_string(world) + "-", 0) == 0;
 }
@@ -58,7 +24,8 @@ bool inWorld(const std::string& level, int world) {
 
 std::vector<NamedGrid> levelGrids(const fs::path& sources) {
     std::vector<NamedGrid> grids;
-    for (const auto& source : sourcesIn(sources)) grids.push_back({source.level(), load(source).grid});
+    for (const auto& source : levelSources(sources))
+        grids.push_back({source.level(), readLevelSource(source.path).grid});
     return grids;
 }
 
@@ -84,7 +51,7 @@ bool reportWallFindings(const std::vector<NamedGrid>& grids, int world) {
 
 int idleCommand(const fs::path& sources, int world) {
     int kills = 0, levels = 0;
-    for (const auto& source : sourcesIn(sources)) {
+    for (const auto& source : levelSources(sources)) {
         if (world != 0 && source.world != world) continue;
         ++levels;
         PlaySimulation sim(source.level(), "", true);
@@ -101,10 +68,10 @@ int idleCommand(const fs::path& sources, int world) {
 
 int reachCommand(const fs::path& sources, const std::vector<std::string>& levels, std::int64_t budget) {
     const bool all = levels.size() == 1 && levels.front() == "all";
-    for (const auto& source : sourcesIn(sources)) {
+    for (const auto& source : levelSources(sources)) {
         const auto level = source.level();
         if (!all && std::find(levels.begin(), levels.end(), level) == levels.end()) continue;
-        std::cout << formatReach(level, reachMap(load(source), budget)) << std::flush;
+        std::cout << formatReach(level, reachMap(readLevelSource(source.path), budget)) << std::flush;
     }
     return 0;
 }

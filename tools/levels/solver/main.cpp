@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/BitmapData.hpp"
+#include "kit/Files.hpp"
 #include "kit/Png.hpp"
-#include "tools/levels/LevelSource.hpp"
+#include "tools/levels/LevelSources.hpp"
 #include "tools/levels/solver/Branches.hpp"
 #include "tools/levels/solver/CheckCommands.hpp"
 #include "tools/levels/solver/ForkExpander.hpp"
@@ -75,21 +75,20 @@ int usage() {
     return 2;
 }
 
+// Far above any level source, replay, timing window file or the levels document (tens of kilobytes).
+constexpr std::size_t MAX_READ_BYTES = 16 << 20;
+
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path.string() + ": cannot be read");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why;
+    auto text = kit::readRegularFile(path, MAX_READ_BYTES, why);
+    if (!text) throw std::runtime_error(path.string() + ": cannot be read: " + why);
+    return std::move(*text);
 }
 
 // Written beside and renamed into place, so that a failed write leaves the old file whole.
 void writeFile(const fs::path& path, const std::string& text) {
-    const auto temporary = fs::path(path.string() + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) throw std::runtime_error(temporary.string() + ": cannot be written");
-    }
-    fs::rename(temporary, path);
+    std::string error;
+    if (!kit::writeFileAtomically(path, text, error)) throw std::runtime_error(error);
 }
 
 struct Options {
@@ -196,16 +195,10 @@ int adopt(const fs::path& file, const Options& options) {
     return 0;
 }
 
-// The level sources of one world ("s2-7.lvl"), by level number.
-std::vector<std::pair<int, fs::path>> worldSources(int world) {
-    const auto prefix = "s" + std::to_string(world) + "-";
-    std::vector<std::pair<int, fs::path>> sources;
-    for (const auto& entry : fs::directory_iterator(LEVEL_SOURCES_DIR)) {
-        const auto stem = entry.path().stem().string();
-        if (entry.path().extension() != ".lvl" || stem.rfind(prefix, 0) != 0) continue;
-        sources.emplace_back(std::stoi(stem.substr(prefix.size())), entry.path());
-    }
-    std::sort(sources.begin(), sources.end());
+// The level sources of one world, by level number.
+std::vector<levels::LevelSourceFile> worldSources(int world) {
+    auto sources = levels::levelSources(LEVEL_SOURCES_DIR);
+    std::erase_if(sources, [world](const levels::LevelSourceFile& source) { return source.world != world; });
     return sources;
 }
 
@@ -220,7 +213,7 @@ int overview(const fs::path& file, int world) {
     kit::BitmapData sheet(COLUMNS * (W + GAP) + GAP, rows * (H + GAP) + GAP, false, 0xFF1D2B53);
     for (int i = 0; i < levels; ++i) {
         replay::Session session;
-        session.start(std::to_string(world) + "-" + std::to_string(sources[i].first));
+        session.start(sources[i].level());
         for (int s = 0; s < SETTLE; ++s) session.step(0);
         const auto frame = session.frame();
         const int left = GAP + (i % COLUMNS) * (W + GAP), top = GAP + (i / COLUMNS) * (H + GAP);
@@ -228,7 +221,10 @@ int overview(const fs::path& file, int world) {
             for (int x = 0; x < W; ++x) sheet.setPixel32(left + x, top + y, frame->getPixel32(2 * x, 2 * y));
     }
     std::string error;
-    if (!kit::Png::save(sheet, file.string(), &error)) throw std::runtime_error(file.string() + ": " + error);
+    const auto png = kit::Png::encode(sheet, &error);
+    if (png.empty() ||
+        !kit::replaceFile(file, {reinterpret_cast<const char*>(png.data()), png.size()}, error))
+        throw std::runtime_error(file.string() + ": " + error);
     std::cout << "wrote " << file.string() << '\n';
     return 0;
 }
@@ -316,7 +312,6 @@ int shortcuts(const std::string& level, const Options& options) {
     }
     std::fflush(stdout);
     const auto out = options.outGiven ? options.out : fs::path("shortcuts");
-    fs::create_directories(out);
     for (const auto& shortcut : found) keepShortcut(level, shortcut, out);
     BranchStats stats;
     const auto branched = searchBranches(
@@ -357,11 +352,11 @@ Played playWatched(PlaySimulation& sim, const std::vector<Input>& inputs) {
 // missing or stale file) works them out and writes them, check only reports a missing or stale one.
 bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh) {
     bool sound = true;
-    for (const auto& [num, source] : worldSources(world)) {
-        const auto level = std::to_string(world) + "-" + std::to_string(num);
-        const auto name = levels::parseLevel(readFile(source), source.string()).name;
+    for (const auto& source : worldSources(world)) {
+        const auto level = source.level();
+        const auto name = levels::readLevelSource(source.path).name;
         const auto file = fs::path(REPLAYS_DIR) / (level + ".replay");
-        if (!fs::exists(file)) {
+        if (!kit::entryExists(file)) {
             // Not proven yet: the table says so rather than leaving the level out.
             std::cout << level << "  no replay yet\n";
             TableRow row;
@@ -392,8 +387,8 @@ bool playWorld(int world, std::vector<TableRow>& rows, bool check, bool refresh)
 
         const auto windowFile = fs::path(REPLAYS_DIR) / (level + ".windows");
         std::optional<StoredWindows> stored;
-        if (fs::exists(windowFile)) stored = parseWindows(readFile(windowFile), windowFile.string());
-        const auto levelKey = levelHash(readFile(source));
+        if (kit::entryExists(windowFile)) stored = parseWindows(readFile(windowFile), windowFile.string());
+        const auto levelKey = levelHash(readFile(source.path));
         const auto fits = [&](const StoredWindows& kept) {
             return kept.replayHash == replayHash(replayed.steps) && kept.levelHash == levelKey;
         };
@@ -463,7 +458,8 @@ int main(int argc, char** argv) {
     int onlyWorld = 0;
     std::vector<std::string> levelNames;
     // Commands that take options run once every argument is read, so options may stand on either side.
-    std::optional<std::string> adoptFile, windowFile, shortcutLevel;
+    std::optional<std::string> adoptFile, windowFile, shortcutLevel, traceFile, overviewFile;
+    int overviewWorld = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--goal-only") {
@@ -471,14 +467,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--fork") {
             options.fork = true;
         } else if (arg == "--trace" && i + 1 < argc) {
-            return trace(argv[++i]);
+            traceFile = argv[++i];
+            break;
         } else if (arg == "--adopt" && i + 1 < argc) {
             adoptFile = argv[++i];
         } else if (arg == "--overview" && i + 2 < argc) {
-            const fs::path file = argv[++i];
-            const int world = std::atoi(argv[++i]);
-            if (world < 1 || world > 5) return usage();
-            return overview(file, world);
+            overviewFile = argv[++i];
+            overviewWorld = std::atoi(argv[++i]);
+            if (overviewWorld < 1 || overviewWorld > 5) return usage();
+            break;
         } else if (arg == "--table") {
             makeTable = true;
         } else if (arg == "--idle") {
@@ -519,9 +516,12 @@ int main(int argc, char** argv) {
     }
     if (int(adoptFile.has_value()) + int(windowFile.has_value()) + int(shortcutLevel.has_value()) > 1)
         return usage();
-    if (adoptFile) return adopt(*adoptFile, options);
-    if (windowFile) return window(*windowFile, options);
     try {
+        // A file that cannot be read ends the run with its name and the reason.
+        if (traceFile) return trace(*traceFile);
+        if (overviewFile) return overview(*overviewFile, overviewWorld);
+        if (adoptFile) return adopt(*adoptFile, options);
+        if (windowFile) return window(*windowFile, options);
         if (shortcutLevel) return shortcuts(*shortcutLevel, options);
         if (makeTable) return levelNames.empty() ? table(check, refresh, onlyWorld) : usage();
         if (idle) return levelNames.empty() ? idleCommand(LEVEL_SOURCES_DIR, onlyWorld) : usage();

@@ -1,0 +1,20 @@
+// The kit's atomic whole-file replace: a temporary file beside the target, renamed over it, with the
+// replaced file kept as a backup on request. Files.hpp's writes and the store writer's thread both use it.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kit::detail {
+
+// The temporary file, rename and folder sync of writeFileAtomically (durable adds the syncs), done now on the
+// calling thread without waiting for the store writer. With a backup path, the file target replaces (a
+// regular file, through links) is kept there as writeFileKeepingBackup says; backupNote then says why it was
+// not (empty when it was, or when there was nothing to keep).
+bool replaceWhole(const std::filesystem::path& target, std::string_view bytes, std::string& error,
+                  bool durable, const std::filesystem::path& backup = {}, std::string* backupNote = nullptr);
+
+// "<what> <p>: <the system's reason for the last failed call>", for the errors of calls on p.
+std::string errnoText(const char* what, const std::filesystem::path& p);
+
+}  // namespace kit::detail

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Two games on one data folder: the pikon executable started while another one runs on the same folder says
+# so on stderr, naming the folder, and ends with a non-zero status before it reads or writes any store or the
+# statistics report; once the first one is killed, its lock is gone and a game starts again (and ends with
+# status 0 on SIGTERM). Headless: the offscreen video driver, no display for a message box.
+# Usage: second_instance_test.sh PATH_TO_PIKON
+set -uo pipefail
+pikon=$(realpath "$1")
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data"
+unset DISPLAY WAYLAND_DISPLAY
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+folder="$work/data/Pikon"
+
+fail() {
+    echo "FAIL: $*"
+    for f in "$work"/*.out; do echo "--- $f"; cat "$f"; done
+    exit 1
+}
+# Starts a game in the folder $work/$1 (its working folder, where it writes stats.log); its pid in $pid.
+start() {
+    mkdir -p "$work/$1"
+    (cd "$work/$1" && exec "$pikon" > "$work/$1.out" 2>&1) &
+    pid=$!
+    pids+=("$pid")
+}
+# Waits until the game $pid has set up its statistics (the store and the report), which it does at start.
+settled() {
+    for _ in $(seq 1 600); do
+        [ -f "$folder/pikonstats.sol" ] && [ -f "$work/$1/stats.log" ] && { sleep 1; return 0; }
+        kill -0 "$pid" 2>/dev/null || fail "the game in $1 ended early"
+        sleep 0.1
+    done
+    fail "the game in $1 did not start within 60 s"
+}
+stores() { find "$folder" -type f -exec md5sum {} + | sort; }
+
+start first
+first=$pid
+settled first
+before=$(stores)
+
+mkdir -p "$work/second"
+(cd "$work/second" && timeout 60 "$pikon" > "$work/second.out" 2>&1)
+status=$?
+echo "the second game ended with status $status"
+[ "$status" != 0 ] || fail "the second game on the folder started"
+[ "$status" != 124 ] || fail "the second game did not end by itself"
+grep -q "already running" "$work/second.out" || fail "the second game did not say why it does not start"
+grep -qF "$folder" "$work/second.out" || fail "the second game did not name the folder"
+[ "$(stores)" = "$before" ] || fail "the second game changed the stores"
+[ -e "$work/second/stats.log" ] && fail "the second game wrote a statistics report"
+kill -0 "$first" 2>/dev/null || fail "the first game ended"
+
+# A killed game leaves no stale lock: the next one starts, and SIGTERM ends it with status 0.
+kill -KILL "$first"
+wait "$first" 2>/dev/null
+start third
+sleep 3
+kill -0 "$pid" 2>/dev/null || fail "a game did not start after the first one was killed"
+grep -q "already running" "$work/third.out" && fail "the killed game's lock stayed"
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+[ "$status" = 0 ] || fail "the game after the killed one ended with status $status on SIGTERM"
+echo "one game at a time on $folder"
