@@ -2,7 +2,8 @@
 // replay, with the game in the snapshot heap and, as the baseline, in the system heap; and going back to a
 // situation: a restart that builds the level again (what every search node paid before) beside the restore of
 // a saved copy and the save itself; and a situation of the search as a whole, with saves and restores that
-// touch only the pages the game wrote beside the baseline that copies and compares the whole heap; and the
+// touch only the pages the game wrote beside the baseline that copies and compares the whole heap (and beside
+// the baseline of the macros without the late and falling throws); and the
 // shortcut check's searches from the replay's branch points, sharing the macros' outcomes, beside each search
 // alone. LEVEL (default 1-25, the busiest) picks the level.
 #include <benchmark/benchmark.h>
@@ -93,12 +94,30 @@ void BM_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The player's macros as the search had them before the late throws and the throw on the way down: the
+// jump-throws at the 6th and 12th step of the rise alone.
+std::vector<Macro> earlyThrowMacros() {
+    auto macros = playerMacros();
+    std::erase_if(macros, [](const Macro& m) {
+        return m.name.rfind("jumpthrow", 0) == 0 || m.name.rfind("fallthrow", 0) == 0;
+    });
+    const std::pair<const char*, Input> directions[] = {{"", 0}, {"-left", LEFT}, {"-right", RIGHT}};
+    for (const auto& [suffix, dir] : directions)
+        for (const int at : {6, 12}) {
+            std::vector<Input> steps(24, static_cast<Input>(JUMP | dir));
+            for (int i = at; i < at + 3; ++i) steps[static_cast<std::size_t>(i)] |= WEAPON;
+            steps.push_back(dir);
+            macros.push_back({"jumpthrow" + std::to_string(at) + suffix, steps});
+        }
+    return macros;
+}
+
 // Searches of a few situations from the level's start, each with a fresh expander (its saved situations
 // dropped): CPU time per situation expanded.
-void situations(benchmark::State& state, bool writtenPages) {
+void situations(benchmark::State& state, bool writtenPages, bool lateThrows = true) {
     PlaySimulation sim(level(), "", true);
     if (!writtenPages) replay::heap::track(nullptr);
-    const auto macros = playerMacros();
+    const auto macros = lateThrows ? playerMacros() : earlyThrowMacros();
     SearchOptions options;
     options.maxExpanded = 20;
     std::int64_t expanded = 0;
@@ -112,6 +131,13 @@ void BM_SituationWrittenPages(benchmark::State& state) {
     situations(state, true);
 }
 BENCHMARK(BM_SituationWrittenPages)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+void BM_SituationEarlyThrowsBaseline(benchmark::State& state) {
+    situations(state, true, false);
+}
+BENCHMARK(BM_SituationEarlyThrowsBaseline)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
@@ -178,6 +204,12 @@ int main(int argc, char** argv) {
             "median CPU per situation of the search (20 a search): %.2f ms; baseline, the whole heap "
             "copied and compared: %.2f ms\n",
             m.at("BM_SituationWrittenPages") / 20, m.at("BM_SituationWholeHeapBaseline") / 20);
+    if (m.count("BM_SituationWrittenPages") && m.count("BM_SituationEarlyThrowsBaseline"))
+        std::printf(
+            "median CPU per situation with %zu macros: %.2f ms; baseline, the %zu macros without the late "
+            "and falling throws: %.2f ms\n",
+            playerMacros().size(), m.at("BM_SituationWrittenPages") / 20, earlyThrowMacros().size(),
+            m.at("BM_SituationEarlyThrowsBaseline") / 20);
     if (m.count("BM_BranchesShared") && m.count("BM_BranchesAloneBaseline"))
         std::printf(
             "median CPU of the branch searches of %s (20 situations each): %.0f ms; baseline, each "

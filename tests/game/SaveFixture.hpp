@@ -83,7 +83,9 @@ struct SaveTest : ::testing::Test {
         return save.data;
     }
     // Runs body in a forked child, whose failures make its exit status non-zero; the status is returned.
+    // The child stands for the next run of the game, which starts after this one's writes have landed.
     static int inChild(const std::function<void()>& body) {
+        kit::waitForWrites();
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {

@@ -1,6 +1,6 @@
 // The cheap level checks: shared walls (a mirrored copy shares all of them), the open share, the most similar
-// level, the idle check on a turret firing along the entrance's row, and the whole-game figures made from the
-// difficulty tables.
+// level, the idle check on a turret firing along the entrance's row, the entrance jump check on one firing
+// across it at jump height, and the whole-game figures made from the difficulty tables.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -100,14 +100,15 @@ levels::SourceObject idleObject(const char* type, int col, int row) {
     return o;
 }
 
-// A flat floor, the entrance at its left end and a turret on the floor to the right firing along the
-// entrance's row, toward it (dir -1) or away (dir 1).
-std::string turretMap(const char* dir) {
+// A flat floor, the entrance at its left end and a turret to the right firing along row `row`, toward the
+// entrance (dir -1) or away (dir 1): on the floor (row 13) along the entrance's row, or a row higher, through
+// the space a jump in place rises into.
+std::string turretMap(const char* dir, int row = 13) {
     levels::Level level;
     level.name = "turret";
-    for (int row = 0; row < levels::GRID_HEIGHT; ++row)
-        level.grid.push_back(std::string(levels::GRID_WIDTH, row == levels::GRID_HEIGHT - 1 ? '#' : '.'));
-    auto turret = idleObject("turret", 18, 13);
+    for (int r = 0; r < levels::GRID_HEIGHT; ++r)
+        level.grid.push_back(std::string(levels::GRID_WIDTH, r == levels::GRID_HEIGHT - 1 ? '#' : '.'));
+    auto turret = idleObject("turret", 18, row);
     turret.properties = {{"interval", "1.5"}, {"dir", dir}};
     level.objects = {idleObject("player_start", 3, 13), idleObject("goal", 24, 13), turret};
     return registerMapAsset(levels::compileLevel(level));
@@ -123,6 +124,34 @@ TEST_F(IdleCheck, ATurretFiringAlongTheEntrancesRowKillsAPlayerStandingStill) {
     PlaySimulation sim("1-1", turretMap("1"), true);
     EXPECT_FALSE(standStill(sim).diedAt.has_value());
     EXPECT_EQ(sim.status(), Status::playing);
+}
+
+TEST_F(IdleCheck, ATurretFiringAcrossTheEntranceAtJumpHeightKillsAJumpInPlaceOnly) {
+    const struct {
+        const char* dir;
+        int row;
+        bool standingDies, jumpingDies;
+    } cases[] = {
+        {"-1", 12, false, true},  // over a standing player's head, through a jump's rise
+        {"1", 12, false, false},  // the same row, firing away
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("dir ") + c.dir + ", row " + std::to_string(c.row));
+        PlaySimulation sim("1-1", turretMap(c.dir, c.row), true);
+        EXPECT_EQ(standStill(sim).diedAt.has_value(), c.standingDies);
+        const auto jump = jumpInPlace(sim);
+        EXPECT_EQ(jump.diedAt.has_value(), c.jumpingDies);
+        if (!jump.diedAt) continue;
+        // Pressed at one of the checked moments, and dead within that jump.
+        ASSERT_TRUE(jump.pressedAt.has_value());
+        EXPECT_EQ((*jump.pressedAt - ENTRANCE_JUMP_FIRST) % ENTRANCE_JUMP_EVERY, 0);
+        EXPECT_LE(*jump.pressedAt, ENTRANCE_JUMP_LAST);
+        EXPECT_GE(*jump.diedAt, *jump.pressedAt);
+        EXPECT_LT(*jump.diedAt, *jump.pressedAt + ENTRANCE_JUMP_STEPS);
+        // The bullet meets the player above the floor it stands on (the entrance's row has its feet at
+        // 224 px, the centre 7 px up).
+        EXPECT_LT(jump.y, 217.0);
+    }
 }
 
 // A document with the tables of two worlds (world 2's has a level without a replay) and the figures' markers.

@@ -1,6 +1,6 @@
 // The reach map on small levels: what walking and a plain jump cross (gaps at one height, up and down, steps
-// up), that a coin in a jump's path is reached while the goal beyond is not, and the walls-only level it
-// plays.
+// up), that a coin in a jump's path is reached while the goal beyond is not, that a player who never stands
+// is an error, and the walls-only level it plays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,6 +95,26 @@ TEST_F(ReachMapOf, ACoinInAJumpsPathIsReachedWhileTheGoalBeyondIsNot) {
     const auto text = formatReach("9-1", map);
     EXPECT_EQ(text.find("ERROR"), std::string::npos);
     EXPECT_NE(text.find("9-1  WARNING: the big coin is reached"), std::string::npos);
+}
+
+TEST_F(ReachMapOf, AnExplorationThatNeverStoodIsAnErrorNotAGoalOutOfReach) {
+    // The entrance's ground is spikes: the player dies on landing and never stands.
+    auto level = gapLevel(0, 0);
+    level.objects.push_back(reachObject("spikes", 4, 8, 4));
+    const auto map = reachMap(level);
+    EXPECT_FALSE(map.stood);
+    EXPECT_FALSE(map.goal);
+    EXPECT_EQ(map.situations, 0);
+    const auto text = formatReach("9-2", map);
+    EXPECT_NE(text.find("9-2  ERROR: the player never stood at the entrance"), std::string::npos) << text;
+    EXPECT_EQ(text.find("out of reach"), std::string::npos) << text;
+
+    // A map that stood says where the goal is instead.
+    auto stood = map;
+    stood.stood = true;
+    const auto sound = formatReach("9-2", stood);
+    EXPECT_EQ(sound.find("ERROR"), std::string::npos) << sound;
+    EXPECT_NE(sound.find("9-2  the goal is out of reach"), std::string::npos) << sound;
 }
 
 TEST_F(ReachMapOf, ObjectsThatStandLikeWallsAreWallsAndTheRestIsLeftOut) {

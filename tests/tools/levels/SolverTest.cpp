@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levels/solver/Branches.hpp"
 #include "tools/levels/solver/ForkExpander.hpp"
 #include "tools/levels/solver/Solver.hpp"
 
@@ -195,6 +196,98 @@ TEST(Solver, SearchesSharingAnExpansionCacheFindWhatEachFindsAlone) {
             EXPECT_LT(sharedSteps, aloneSteps / 2) << "the macros of known situations are not played again";
         }
     }
+}
+
+// A bank, a gap and the goal beyond it, on a beat of six steps: a step right from the bank lands on a bridge
+// only in the step of the beat the bridge lies across the gap (otherwise the player falls in), and a step
+// right from the bridge reaches the goal. The key holds the player's place and the beat's phase.
+class BridgeLevel : public Simulation {
+public:
+    explicit BridgeLevel(int bridgeAt) : _bridgeAt(bridgeAt) {}
+    static constexpr int BEAT = 6;
+
+    void restart() override { _t = _x = 0, _status = Status::playing; }
+    void step(Input input) override {
+        if (_status != Status::playing) return;
+        ++_t;
+        if (!(input & RIGHT)) return;
+        if (_x == 1) _status = Status::goal;
+        if (_x == 0) _t % BEAT == _bridgeAt ? void(_x = 1) : void(_status = Status::died);
+    }
+    Status status() const override { return _status; }
+    bool hasCoin() const override { return false; }
+    std::uint64_t key() const override { return static_cast<std::uint64_t>(_x) << 8 | phase(); }
+    std::uint64_t phase() const override { return static_cast<std::uint64_t>(_t % BEAT); }
+    Point player() const override { return {double(_x), 0}; }
+    Point goal() const override { return {2, 0}; }
+    std::optional<Point> coin() const override { return std::nullopt; }
+
+private:
+    int _bridgeAt;
+    int _t = 0, _x = 0;
+    Status _status = Status::playing;
+};
+
+// Waits of two steps and steps right: an even number of steps from an even start.
+const std::vector<Macro> BRIDGE_MACROS = {
+    {"wait", {0, 0}}, {"right", {RIGHT}}, {"pause", std::vector<Input>(12, 0)}};
+
+TEST(Solver, WaitsFromTheFirstSituationReachThePhaseNoMacroLinesUp) {
+    BridgeLevel level(3);
+    // From step 1 the macros keep the step count odd: the step right never falls in the bridge's step.
+    auto o = options(false);
+    o.from = {0};
+    const auto without = solve(level, BRIDGE_MACROS, o);
+    EXPECT_FALSE(without.found);
+    EXPECT_TRUE(without.exhausted) << "every phase the macros reach was visited";
+
+    // The beat: the phase leaves and comes back after six steps; nothing moving has none.
+    level.restart();
+    level.step(0);
+    EXPECT_EQ(beat(level, 360), BridgeLevel::BEAT);
+    level.restart();
+    level.step(0);
+    EXPECT_EQ(beat(level, 4), 4) << "a beat longer than the most waited";
+    ToyLevel still(SMALL);
+    EXPECT_EQ(beat(still, 360), 0);
+
+    o.waits = BridgeLevel::BEAT;
+    const auto with = solve(level, BRIDGE_MACROS, o);
+    ASSERT_TRUE(with.found);
+    const auto played = play(level, with.inputs);
+    EXPECT_EQ(played.status, Status::goal);
+    EXPECT_EQ(played.steps, static_cast<std::int32_t>(with.inputs.size()));
+    // After the first step, a wait of one more (to step 2 of the beat) and the steps right, and any whole
+    // beats of waits between.
+    ASSERT_GE(with.inputs.size(), 3u);
+    EXPECT_EQ(with.inputs[with.inputs.size() - 2], RIGHT);
+    EXPECT_EQ(with.inputs.size() % BridgeLevel::BEAT, 4u);
+}
+
+TEST(Solver, ARetryAloneAfterAFalseCachedRouteCountsOnlyItsOwnSteps) {
+    // Two levels whose keys agree while their bridges lie at other phases: the outcomes kept from the
+    // first make a route in the second that does not finish when played, which is then searched again
+    // alone. Both searches of the second replay every prefix from the start, so a retry plays exactly what
+    // the search alone does.
+    BridgeLevel first(1), second(3);
+    auto o = options(false);
+    ReplayExpander aloneExpander(second);
+    const auto alone = solve(second, aloneExpander, BRIDGE_MACROS, o);
+    ASSERT_TRUE(alone.found);
+    ExpansionCache cache;
+    o.cache = &cache;
+    const std::vector<Macro> withoutPause(BRIDGE_MACROS.begin(), BRIDGE_MACROS.begin() + 2);
+    ASSERT_TRUE(solve(first, withoutPause, o).found);
+    // The second search plays what the first did not (the long pause) before it comes to the false route:
+    // its retry must still have the budget the search alone needs.
+    o.maxSimulated = alone.simulated;
+    ReplayExpander expander(second);
+    const auto shared = solve(second, expander, BRIDGE_MACROS, o);
+    EXPECT_EQ(cache.retries, 1);
+    ASSERT_TRUE(shared.found) << "the retry started with the spent count of the search before it";
+    EXPECT_EQ(shared.inputs, alone.inputs);
+    EXPECT_EQ(shared.simulated, alone.simulated);
+    EXPECT_EQ(play(second, shared.inputs).status, Status::goal);
 }
 
 TEST(Solver, ReportsAWalledInGoalUnsolvableWithinItsBudget) {

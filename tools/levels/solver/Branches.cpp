@@ -27,6 +27,9 @@ std::uint64_t place(Point player, bool coin) {
     return cell(player.x) << 21 | cell(player.y) << 1 | (coin ? 1 : 0);
 }
 
+// Steps between the places of the route's rest that draw a branch search: 4 steps are 6 px of a run.
+constexpr std::size_t WAYPOINT_EVERY = 4;
+
 }  // namespace
 
 std::vector<std::int32_t> branchPoints(const std::vector<Input>& route, std::int32_t every) {
@@ -55,6 +58,21 @@ bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio) {
            found.steps < static_cast<std::int32_t>(std::ceil(rest.steps * ratio));
 }
 
+std::int32_t beat(Simulation& sim, std::int32_t max) {
+    const auto first = sim.phase();
+    // A slow object stays in one key's bucket for a few steps: the beat ends where the phase comes back
+    // after it has left.
+    bool moved = false;
+    for (std::int32_t w = 1; w <= max; ++w) {
+        sim.step(0);
+        if (sim.status() != Status::playing) return moved ? w - 1 : 0;
+        const bool same = sim.phase() == first;
+        if (same && moved) return w;
+        moved = moved || !same;
+    }
+    return moved ? max : 0;
+}
+
 SearchOptions branchSearch(const std::vector<Input>& route, std::int32_t step, bool withCoin,
                            const BranchOptions& options) {
     SearchOptions search;
@@ -81,12 +99,15 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
     // the route must finish.
     std::vector<bool> coinBefore{false};
     std::unordered_map<std::uint64_t, std::vector<std::int32_t>> stepsAt;
+    // Where the player is after each step, with the coin or not.
+    std::vector<std::pair<Point, bool>> along;
     sim.restart();
     coinBefore[0] = sim.hasCoin();
     for (const auto input : route) {
         if (sim.status() != Status::playing) break;
         sim.step(input);
         coinBefore.push_back(sim.hasCoin());
+        along.emplace_back(sim.player(), sim.hasCoin());
         if (sim.status() == Status::playing)
             stepsAt[place(sim.player(), sim.hasCoin())].push_back(
                 static_cast<std::int32_t>(coinBefore.size()) - 1);
@@ -108,6 +129,8 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
         sim.restart();
         for (std::int32_t i = 0; i < step; ++i) sim.step(whole[static_cast<std::size_t>(i)]);
         const auto atBranch = sim.save();
+        // Waits from the branch point over one beat of what moves there.
+        const auto waits = beat(sim, options.maxWait);
         const auto playOn = [&](const std::vector<Input>& inputs) {
             if (!atBranch) return play(sim, inputs);
             sim.restore(*atBranch);
@@ -174,6 +197,13 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
                 return shortcut;
             };
             auto search = branchSearch(whole, step, withCoin, options);
+            search.waits = waits;
+            // Drawn to the places of the route's rest that it reaches with fewer throws, where it may come
+            // back onto it: every fourth step.
+            if (withCoin || !levelCoin || coinBefore[static_cast<std::size_t>(step)])
+                for (auto i = static_cast<std::size_t>(step) + 1; i < along.size(); i += WAYPOINT_EVERY)
+                    search.waypoints.push_back(
+                        {along[i - 1].first, along[i - 1].second, rest.throws - restFrom[i].throws});
             std::optional<BranchShortcut> best;
             // A route without a throw first: the macros without the weapon leave far fewer situations, so
             // that search goes much further on its budget. Then the search for fewer throws or fewer steps;

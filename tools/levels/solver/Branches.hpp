@@ -23,6 +23,9 @@ struct BranchOptions {
     double ratio = 0.7;
     // The searches share what the macros did from each situation; false: each plays all its own.
     bool shared = true;
+    // Each search from a branch point first tries its moves after waits of 1 step up to one beat of the
+    // level's moving objects (the steps until their phase comes back), at most this many steps: 6 s.
+    std::int32_t maxWait = 360;
 };
 
 struct BranchShortcut {
@@ -44,6 +47,11 @@ Difficulty measureFrom(const std::vector<Input>& route, std::int32_t step);
 // Whether a route found from a branch point is a shortcut against the route's rest: fewer throws, or under
 // ratio of its steps (a search bounded by steps may still hand back a longer route once it is tidied).
 bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio);
+
+// The steps, at most max, until the phase of the level's moving objects, played on with nothing held, has
+// changed and come back to what it is in the simulation's situation (the player dying first ends the count
+// there); 0 when nothing moves. The simulation is left where the count ended.
+std::int32_t beat(Simulation& sim, std::int32_t max);
 
 // The search a branch point starts: from the route's first step inputs, for a route to the goal (by way of
 // the coin when withCoin) with fewer presses than the rest has or under ratio of its steps.

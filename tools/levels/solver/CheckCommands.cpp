@@ -66,14 +66,37 @@ int idleCommand(const fs::path& sources, int world) {
     return kills > 0 && LEVEL_CHECKS_FAIL ? 1 : 0;
 }
 
+int entranceCommand(const fs::path& sources, int world) {
+    int kills = 0, levels = 0;
+    for (const auto& source : levelSources(sources)) {
+        if (world != 0 && source.world != world) continue;
+        ++levels;
+        PlaySimulation sim(source.level(), "", true);
+        const auto outcome = jumpInPlace(sim);
+        if (!outcome.diedAt) continue;
+        ++kills;
+        std::printf(
+            "%s  kills a player jumping in place at the entrance: the jump pressed at %.2f s dies at %.2f s "
+            "(at %.0f, %.0f px)\n",
+            source.level().c_str(), (*outcome.pressedAt - 1) / 60.0, *outcome.diedAt / 60.0, outcome.x,
+            outcome.y);
+    }
+    std::printf("%d of %d levels kill a player jumping in place at the entrance in the first %d s\n", kills,
+                levels, (ENTRANCE_JUMP_LAST - 1) / 60);
+    return kills > 0 && LEVEL_CHECKS_FAIL ? 1 : 0;
+}
+
 int reachCommand(const fs::path& sources, const std::vector<std::string>& levels, std::int64_t budget) {
     const bool all = levels.size() == 1 && levels.front() == "all";
+    bool stood = true;
     for (const auto& source : levelSources(sources)) {
         const auto level = source.level();
         if (!all && std::find(levels.begin(), levels.end(), level) == levels.end()) continue;
-        std::cout << formatReach(level, reachMap(readLevelSource(source.path), budget)) << std::flush;
+        const auto map = reachMap(readLevelSource(source.path), budget);
+        stood = stood && map.stood;
+        std::cout << formatReach(level, map) << std::flush;
     }
-    return 0;
+    return stood ? 0 : 1;
 }
 
 }  // namespace levels::solver

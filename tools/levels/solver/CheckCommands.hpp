@@ -25,8 +25,13 @@ bool reportWallFindings(const std::vector<NamedGrid>& grids, int world);
 // 20 s; prints each level that kills the player. Exit status 1 on a kill only when LEVEL_CHECKS_FAIL is set.
 int idleCommand(const std::filesystem::path& sources, int world);
 
+// pikon_solve --entrance [--world W]: every level of world (0: all) with one full jump in place at each of
+// 61 moments of its first 10 s; prints each level where one kills. Exit status 1 on a kill only when
+// LEVEL_CHECKS_FAIL is set.
+int entranceCommand(const std::filesystem::path& sources, int world);
+
 // pikon_solve --reach LEVEL... ("2-21", or "all"): each level's reach map. Exit status 0 (the findings are
-// for the designers, not yet failures).
+// for the designers, not yet failures), 1 when an exploration never stood.
 int reachCommand(const std::filesystem::path& sources, const std::vector<std::string>& levels,
                  std::int64_t budget);
 

@@ -182,6 +182,42 @@ IdleOutcome standStill(PlaySimulation& sim, std::int32_t steps) {
     return outcome;
 }
 
+JumpOutcome jumpInPlace(PlaySimulation& sim) {
+    JumpOutcome outcome;
+    sim.restart();
+    // Before step `press`: the level played from its start with nothing held.
+    std::int32_t played = 0;
+    for (auto press = ENTRANCE_JUMP_FIRST; press <= ENTRANCE_JUMP_LAST; press += ENTRANCE_JUMP_EVERY) {
+        for (; played < press - 1 && sim.status() == Status::playing; ++played) sim.step(0);
+        if (sim.status() != Status::playing) break;
+        const auto before = sim.save();
+        // Followed until the player stands again after leaving the ground, or for ENTRANCE_JUMP_STEPS.
+        bool left = false;
+        for (std::int32_t i = 0; i < ENTRANCE_JUMP_STEPS && sim.status() == Status::playing; ++i) {
+            sim.step(i < ENTRANCE_JUMP_HOLD ? JUMP : 0);
+            if (sim.status() != Status::died) {
+                left = left || !sim.standing();
+                if (left && sim.standing()) break;
+                continue;
+            }
+            const auto p = sim.player();
+            outcome.pressedAt = press;
+            outcome.diedAt = press + i;
+            outcome.x = p.x;
+            outcome.y = p.y;
+            return outcome;
+        }
+        // Back to the step before the press, to stand on until the next one.
+        if (before) {
+            sim.restore(*before);
+        } else {
+            sim.restart();
+            for (std::int32_t i = 0; i < played; ++i) sim.step(0);
+        }
+    }
+    return outcome;
+}
+
 std::string figuresBegin() {
     return "<!-- whole-game figures: written by pikon_solve --table -->";
 }

@@ -1,6 +1,7 @@
 // Cheap checks of the levels that CI runs on every push: a player standing still at the entrance survives,
-// no level's walls copy another's, the inner screen is not mostly rock; and the whole-game figures that the
-// documentation quotes, made from the worlds' difficulty tables.
+// and so does one who jumps in place there at any moment of the first 10 s; no level's walls copy another's,
+// the inner screen is not mostly rock; and the whole-game figures that the documentation quotes, made from
+// the worlds' difficulty tables.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,10 @@ namespace levels::solver {
 
 class PlaySimulation;
 
-// A spawn kill, a level sharing more than MAX_SHARED_WALLS of its walls or leaving less than MIN_OPEN_SHARE
-// open fails `pikon_solve --idle` and `pikon_solve --table --check`; cleared, the checks only report (for a
-// time when many levels are being rebuilt at once).
+// A spawn kill (standing still or jumping in place), a level sharing more than MAX_SHARED_WALLS of its walls
+// or leaving less than MIN_OPEN_SHARE open fails `pikon_solve --idle`, `pikon_solve --entrance` and
+// `pikon_solve --table --check`; cleared, the checks only report (for a time when many levels are being
+// rebuilt at once).
 inline constexpr bool LEVEL_CHECKS_FAIL = true;
 inline constexpr double MAX_SHARED_WALLS = 0.75;
 inline constexpr double MIN_OPEN_SHARE = 0.45;
@@ -51,6 +53,25 @@ struct IdleOutcome {
 };
 // Plays the level from its start with no button held for steps.
 IdleOutcome standStill(PlaySimulation& sim, std::int32_t steps = IDLE_STEPS);
+
+// The entrance jump check: a player's first act is often a jump. One full jump in place (jump held 24
+// steps, then nothing until the player stands again, at most 60 steps after the press: a full jump is about
+// 40 steps in the air) pressed at step 1, 11, 21, … 601 of a level played from its start with nothing held
+// before it: 61 moments of the first 10 s.
+inline constexpr std::int32_t ENTRANCE_JUMP_FIRST = 1;
+inline constexpr std::int32_t ENTRANCE_JUMP_EVERY = 10;
+inline constexpr std::int32_t ENTRANCE_JUMP_LAST = 601;
+inline constexpr std::int32_t ENTRANCE_JUMP_HOLD = 24;
+inline constexpr std::int32_t ENTRANCE_JUMP_STEPS = 60;
+
+// The first of those jumps that kills: the step it was pressed at and the step the player died at (both
+// counted from the level's start, 1 the first), or none. The jumps stop where standing still has killed
+// first (the idle check's finding).
+struct JumpOutcome {
+    std::optional<std::int32_t> pressedAt, diedAt;
+    double x = 0, y = 0;  // the player's centre where it died, px
+};
+JumpOutcome jumpInPlace(PlaySimulation& sim);
 
 // The whole-game figures: per world from its difficulty table in doc (the median throws, jumps and seconds,
 // the levels with a window of 3 steps or less) and each world's last level against the rest, as the text

@@ -4,14 +4,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 #include "engine/math/PxPoint.hpp"
 #include "game/Reg.hpp"
+#include "game/entities/Balloon.hpp"
+#include "game/entities/BarrierPlayer.hpp"
 #include "game/entities/BigCoin.hpp"
+#include "game/entities/Breakwall.hpp"
+#include "game/entities/ChargeBlock.hpp"
+#include "game/entities/ConWall.hpp"
+#include "game/entities/Door.hpp"
+#include "game/entities/DoubleSpikes.hpp"
+#include "game/entities/FlickSwitch.hpp"
 #include "game/entities/Goal.hpp"
 #include "game/entities/Pikon.hpp"
 #include "game/entities/Player.hpp"
+#include "game/entities/SpikeBlock.hpp"
 #include "game/entities/StickSwitch.hpp"
+#include "game/entities/enemies/Platformer.hpp"
+#include "game/entities/enemies/Turret.hpp"
 #include "game/entities/virtual/Switch.hpp"
 #include "game/helpers/SoundBank.hpp"
 #include "game/states/PlayState.hpp"
@@ -204,7 +216,78 @@ std::string PlaySimulation::describe() const {
     return out;
 }
 
-std::uint64_t PlaySimulation::key() const {
+namespace {
+
+// Seconds as whole steps of 1/60 s: a timer's phase.
+std::int64_t inSteps(double seconds) {
+    return static_cast<std::int64_t>(std::lround(seconds * 60));
+}
+
+// What decides where an object goes from here: its place to 2 px, its velocity to 10 px/s, the timers of the
+// objects that act on a beat (a spike block's or a turret's countdown, a stunned creature's time left, a
+// balloon's bob), and the states that decide what passes (a switch on, a door or barrier open, a charge block
+// charged, a conveyor's way, a breakable wall's hits left). A bullet and the platform creature's spikes are
+// objects of their own.
+void addObject(KeyHasher& key, const pxe::PxObject& o) {
+    key.add(std::int64_t{o.exists});
+    if (!o.exists) return;
+    key.add(o.x, 2);
+    key.add(o.y, 2);
+    if (o.velocity) {
+        key.add(o.velocity->x, 10);
+        key.add(o.velocity->y, 10);
+    }
+    const auto& type = typeid(o);
+    if (type == typeid(entities::SpikeBlock) || type == typeid(entities::Turret)) {
+        const auto& timed = static_cast<const entities::virtuals::TimedBlock&>(o);
+        key.add(std::int64_t{timed._ticking});
+        key.add(inSteps(timed._counter));
+        if (type == typeid(entities::SpikeBlock))
+            key.add(std::int64_t{static_cast<const entities::SpikeBlock&>(o)._out});
+    } else if (type == typeid(entities::enemies::Platformer)) {
+        const auto& creature = static_cast<const entities::enemies::Platformer&>(o);
+        key.add(std::int64_t{creature._stunned});
+        if (creature._stunned && creature._stunTimer) key.add(inSteps(creature._stunTimer->get_timeLeft()));
+    } else if (type == typeid(entities::Balloon)) {
+        const auto& balloon = static_cast<const entities::Balloon&>(o);
+        key.add(inSteps(balloon._floatTimer));
+        key.add(std::int64_t{balloon._floatFlip} | std::int64_t{balloon._bursting} << 1);
+    } else if (type == typeid(entities::DoubleSpikes)) {
+        key.add(std::int64_t{static_cast<const entities::DoubleSpikes&>(o)._falling});
+    } else if (type == typeid(entities::FlickSwitch) || type == typeid(entities::StickSwitch)) {
+        key.add(std::int64_t{static_cast<const entities::virtuals::Switch&>(o)._on});
+    } else if (type == typeid(entities::Door)) {
+        key.add(std::int64_t{static_cast<const entities::Door&>(o).isOpen});
+    } else if (type == typeid(entities::BarrierPlayer)) {
+        key.add(std::int64_t{static_cast<const entities::BarrierPlayer&>(o).isOpen});
+    } else if (type == typeid(entities::ChargeBlock)) {
+        key.add(std::int64_t{static_cast<const entities::ChargeBlock&>(o)._charged});
+    } else if (type == typeid(entities::ConWall)) {
+        const auto& wall = static_cast<const entities::ConWall&>(o);
+        key.add(std::int64_t{wall._up} | std::int64_t{wall._hasPikon} << 1);
+    } else if (type == typeid(entities::Breakwall)) {
+        key.add(std::int64_t{static_cast<const entities::Breakwall&>(o)._hits});
+    }
+}
+
+// Every object but the player, once each, in the play state's order: the groups that collide with the
+// player, the weapon or the world, the solids (turrets, platform creatures) and the balloons.
+template <class Visit>
+void eachObject(const states::PlayState& state, Visit&& visit) {
+    const pxe::PxObject* weapon = state.pikon.get();
+    for (const auto& group : {state.grpPlayerColliders, state.grpPikonColliders, state.grpWorldColliders,
+                              state.grpSolids, state.grpBalloons}) {
+        if (!group) continue;
+        for (const auto& member : group->members()) {
+            const auto* o = dynamic_cast<const pxe::PxObject*>(member.get());
+            if (o && o != state.player.get() && o != weapon) visit(*o);
+        }
+    }
+}
+
+}  // namespace
+
+std::uint64_t PlaySimulation::place() const {
     KeyHasher key;
     const auto state = _session.play();
     if (!state || !state->player) return key.value;
@@ -224,6 +307,8 @@ std::uint64_t PlaySimulation::key() const {
             key.add(std::int64_t{w->dir});
         }
     }
+    // The objects the weapon and the world collide with, to 4 px: barrels, blocks, creatures where they
+    // stand or patrol.
     for (const auto& group : {state->grpPikonColliders, state->grpWorldColliders}) {
         if (!group) continue;
         for (const auto& member : group->members()) {
@@ -236,6 +321,21 @@ std::uint64_t PlaySimulation::key() const {
         }
     }
     key.add(std::int64_t{state->_gotBigCoin});
+    return key.value;
+}
+
+std::uint64_t PlaySimulation::key() const {
+    KeyHasher key;
+    key.add(static_cast<std::int64_t>(place()));
+    key.add(static_cast<std::int64_t>(phase()));
+    return key.value;
+}
+
+std::uint64_t PlaySimulation::phase() const {
+    KeyHasher key;
+    const auto state = _session.play();
+    if (!state) return key.value;
+    eachObject(*state, [&](const pxe::PxObject& o) { addObject(key, o); });
     return key.value;
 }
 

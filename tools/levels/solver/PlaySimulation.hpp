@@ -22,6 +22,8 @@ public:
     Status status() const override;
     bool hasCoin() const override;
     std::uint64_t key() const override;
+    std::uint64_t place() const override;
+    std::uint64_t phase() const override;
     Point player() const override;
     Point goal() const override { return _goal; }
     std::optional<Point> coin() const override { return _coin; }
@@ -30,8 +32,7 @@ public:
     // The player's feet as a row of cells, and the weapon's hits on switches in this run so far.
     std::int32_t feetRow() const;
     std::int32_t switchHits() const;
-    // The player stands on a floor, alive and free to move.
-    bool standing() const;
+    bool standing() const override;
     // The game's state hash (see replay::Session::stateHash).
     std::uint64_t stateHash() const { return _session.stateHash(); }
     // The player's motion and the weapon's state, for a trace.

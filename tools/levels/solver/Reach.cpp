@@ -218,6 +218,7 @@ ReachMap reachMap(const Level& level, std::int64_t budget) {
     sim.restart();
     for (int i = 0; i < FOREVER && !sim.standing() && sim.status() == Status::playing; ++i) sim.step(0);
     if (!sim.standing()) return map;
+    map.stood = true;
 
     Explorer(sim, map).run(budget);
     for (const auto& o : walls.objects) {
@@ -231,6 +232,10 @@ ReachMap reachMap(const Level& level, std::int64_t budget) {
 std::string formatReach(const std::string& level, const ReachMap& map) {
     std::string text;
     for (const auto& row : map.rows) text += row + "\n";
+    if (!map.stood)
+        return text + level +
+               "  ERROR: the player never stood at the entrance: nothing was explored, the map says nothing "
+               "of the goal or the coin\n";
     text += level + "  " + std::to_string(map.situations) + " standing places" +
             (map.complete ? "" : " (the budget ran out: the map is incomplete)") + "\n";
     text += level + (map.goal ? "  ERROR: the goal is reached by walking and plain jumps\n"

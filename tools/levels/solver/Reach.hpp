@@ -28,13 +28,17 @@ struct ReachMap {
     bool hasCoin = false;
     std::int64_t situations = 0;  // standing places visited (x to 1 px)
     bool complete = true;         // false when the budget ran out first
+    // The player stood at the entrance: false when it never did (it died or fell out first, or never came
+    // out), so nothing was explored and the map says nothing of the goal.
+    bool stood = false;
 };
 
 // Plays wallsOnly(level) from its entrance: every standing place met is tried with steps left and right,
 // walking off edges, jumps of three heights steered in the air in several ways, and jumps in the ledge grace.
 ReachMap reachMap(const Level& level, std::int64_t budget = 20'000);
 
-// The map as a designer reads it: the rows, then what was reached.
+// The map as a designer reads it: the rows, then what was reached; an exploration that never stood is an
+// error.
 std::string formatReach(const std::string& level, const ReachMap& map);
 
 }  // namespace levels::solver

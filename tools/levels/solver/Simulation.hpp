@@ -47,8 +47,20 @@ public:
     virtual bool hasCoin() const = 0;
     // Two runs with the same key are taken to be in the same situation (positions rounded, the weapon's
     // place, what is carried); the search visits one situation once.
+    // The key holds the place and the phase below: the same place at another phase of the level's beats is
+    // another situation.
     virtual std::uint64_t key() const = 0;
+    // The situation without the phase: the player's place and motion, the weapon, what is carried, the
+    // places of the objects the weapon and the world collide with (to 4 px), the coin. A search visits a
+    // few phases of one place at most (see SearchOptions::phasesPerPlace).
+    virtual std::uint64_t place() const { return key(); }
+    // Everything that moves or counts of its own accord, without the player and the weapon: the objects'
+    // places and velocities and the timers of those that act on a beat. It comes back to a value after one
+    // beat of the level's moving objects; a level where nothing moves has one phase.
+    virtual std::uint64_t phase() const { return 0; }
     virtual Point player() const = 0;
+    // The player stands on a floor, alive and free to move: a jump pressed now rises from here.
+    virtual bool standing() const { return true; }
     virtual Point goal() const = 0;
     // Where the level's big coin lies; none when the level has none.
     virtual std::optional<Point> coin() const = 0;

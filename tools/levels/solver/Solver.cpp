@@ -7,6 +7,7 @@
 #include <optional>
 #include <queue>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace levels::solver {
@@ -15,11 +16,13 @@ namespace {
 
 struct Node {
     std::int32_t parent = -1;
-    std::int32_t macro = -1;
+    std::int32_t macro = -1;  // none: the node waited `wait` steps with nothing held
+    std::int32_t wait = 0;
     std::int32_t steps = 0;  // route length to here
     bool coin = false;
     std::int32_t throws = 0;  // weapon presses on the route to here
     std::uint64_t place = 0;  // the situation's key with the coin, as the expansion cache knows it
+    bool standing = true;
 };
 
 struct Entry {
@@ -37,13 +40,25 @@ std::uint64_t situation(const Probe& probe, std::int32_t throws = 0) {
            static_cast<std::uint64_t>(throws);
 }
 
+// The same for the place alone (the key without the phase).
+std::uint64_t placeOf(const Probe& probe, std::int32_t throws = 0) {
+    auto place = probe;
+    place.key = probe.place;
+    return situation(place, throws);
+}
+
 std::vector<Input> route(const std::vector<Node>& nodes, const std::vector<Macro>& macros, std::int32_t node,
                          const std::vector<Input>& from) {
     std::vector<std::int32_t> chain;
     for (auto at = node; at > 0; at = nodes[at].parent) chain.push_back(at);
     std::vector<Input> inputs = from;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const auto& steps = macros[nodes[*it].macro].steps;
+        const auto& link = nodes[*it];
+        if (link.macro < 0) {
+            inputs.insert(inputs.end(), static_cast<std::size_t>(link.wait), Input{0});
+            continue;
+        }
+        const auto& steps = macros[link.macro].steps;
         inputs.insert(inputs.end(), steps.begin(), steps.end());
     }
     return inputs;
@@ -89,7 +104,9 @@ Probe playMacroFrom(Simulation& sim, const Macro& macro, std::size_t from, After
     probe.status = sim.status();
     probe.coin = sim.hasCoin();
     probe.key = sim.key();
+    probe.place = sim.place();
     probe.player = sim.player();
+    probe.standing = sim.standing();
     return probe;
 }
 
@@ -100,13 +117,35 @@ std::size_t shared(const Macro& a, const Macro& b) {
     return n;
 }
 
-// For each macro, the lengths of its beginnings that a later macro shares (at least two steps): a copy there
-// lets the later one go on from it instead of playing them again.
+// A copy of the game costs about as much as playing this many steps (a save of about 0.16 ms against a step
+// of about 11 us, LevelSearchBench).
+constexpr std::size_t COPY_STEPS = 15;
+
+// For each macro, the lengths of its beginnings that later macros share where a copy is worth taking: a copy
+// there lets the later ones go on from it instead of playing those steps again, and it is taken when they
+// would play at least COPY_STEPS fewer steps than from the copies before it (the jump-throws of one
+// direction share the jump's first 6 to 20 steps: a copy at every one of them would cost more than it
+// saves).
 std::vector<std::vector<std::size_t>> sharedBeginnings(const std::vector<Macro>& macros) {
     std::vector<std::vector<std::size_t>> lengths(macros.size());
-    for (std::size_t m = 0; m < macros.size(); ++m)
+    // The longest beginning each macro can go on from, among the copies planned so far.
+    std::vector<std::size_t> start(macros.size(), 0);
+    for (std::size_t m = 0; m < macros.size(); ++m) {
+        std::vector<std::size_t> common(macros.size(), 0), candidates;
         for (auto k = m + 1; k < macros.size(); ++k)
-            if (const auto n = shared(macros[m], macros[k]); n >= 2) lengths[m].push_back(n);
+            if ((common[k] = shared(macros[m], macros[k])) >= 2) candidates.push_back(common[k]);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const auto n : candidates) {
+            std::size_t saved = 0;
+            for (auto k = m + 1; k < macros.size(); ++k)
+                if (common[k] >= n && n > start[k]) saved += n - start[k];
+            if (saved < COPY_STEPS) continue;
+            lengths[m].push_back(n);
+            for (auto k = m + 1; k < macros.size(); ++k)
+                if (common[k] >= n) start[k] = std::max(start[k], n);
+        }
+    }
     return lengths;
 }
 
@@ -126,6 +165,19 @@ std::vector<Probe> ReplayExpander::expand(const std::vector<Input>& prefix,
         probes.push_back(playMacro(_sim, macro));
         simulated += static_cast<std::int64_t>(prefix.size()) + probes.back().steps;
     }
+    return probes;
+}
+
+std::vector<Probe> Expander::waits(const std::vector<Input>& prefix, std::int32_t n) {
+    std::vector<Macro> each;
+    for (std::int32_t w = 1; w <= n; ++w)
+        each.push_back({"wait", std::vector<Input>(static_cast<std::size_t>(w), 0)});
+    auto probes = expand(prefix, each);
+    for (std::size_t i = 0; i < probes.size(); ++i)
+        if (probes[i].status != Status::playing) {
+            probes.resize(i + 1);
+            break;
+        }
     return probes;
 }
 
@@ -222,6 +274,19 @@ std::vector<Probe> SnapshotExpander::expand(const std::vector<Input>& prefix,
     return probes;
 }
 
+std::vector<Probe> SnapshotExpander::waits(const std::vector<Input>& prefix, std::int32_t n) {
+    reach(prefix);
+    std::vector<Probe> probes;
+    const Macro step{"wait", {0}};
+    for (std::int32_t w = 1; w <= n && _sim.status() == Status::playing; ++w) {
+        auto probe = playMacro(_sim, step);
+        probe.steps = w;
+        probes.push_back(probe);
+    }
+    simulated += static_cast<std::int64_t>(probes.size());
+    return probes;
+}
+
 const Probe* ExpansionCache::find(std::uint64_t situation, std::size_t m) const {
     const auto it = _expanded.find(situation);
     if (it == _expanded.end() || m >= it->second.known.size() || !it->second.known[m]) return nullptr;
@@ -285,10 +350,22 @@ std::vector<Probe> expandNode(Expander& expander, ExpansionCache* cache, std::ui
 Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macros,
              const SearchOptions& options) {
     Result result;
+    // The expander may have played for earlier searches: this one counts its own steps.
+    const auto spentBefore = expander.simulated;
+    const auto spent = [&] { return expander.simulated - spentBefore; };
     const auto goal = sim.goal();
     const auto coin = sim.coin();
     const bool wantCoin = options.withCoin && coin.has_value();
     const auto target = [&](bool taken) { return wantCoin && !taken ? *coin : goal; };
+    // How far a situation is from its aim: the target, or the nearest place the route to follow passes with
+    // the coin as it stands.
+    const auto away = [&](Point player, bool taken, std::int32_t throws) {
+        auto d = distance(player, target(taken));
+        for (const auto& waypoint : options.waypoints)
+            if (waypoint.coin == taken && throws < waypoint.throws)
+                d = std::min(d, distance(player, waypoint.at));
+        return d;
+    };
     const auto start = expander.expand(options.from, {Macro{"start", {}}}).front();
 
     std::vector<std::int32_t> macroThrows;
@@ -301,19 +378,74 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     };
     // The macros played from a node, by the indices of those its presses still allow.
     std::map<std::vector<std::size_t>, std::vector<Macro>> subsets;
-    std::vector<Node> nodes{Node{-1, -1, 0, start.coin, 0, situation(start)}};
+    std::vector<Node> nodes{Node{-1, -1, 0, 0, start.coin, 0, situation(start), start.standing}};
     std::unordered_set<std::uint64_t> seen{situation(start)};
+    // Situations kept of each place, by the place's key with the coin (and the presses, when counted).
+    std::unordered_map<std::uint64_t, std::int32_t> phasesAt{{placeOf(start), 1}};
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     std::int64_t order = 0;
-    open.push({distance(start.player, target(start.coin)), order++, 0});
+    open.push({away(start.player, start.coin, 0), order++, 0});
 
     const auto account = [&] {
-        result.simulated = expander.simulated;
+        result.simulated = spent();
         return result;
     };
+    // The node's route followed by the first steps of a macro (or of a wait).
+    const auto extended = [&](const std::vector<Input>& prefix, std::int32_t macro, std::int32_t steps) {
+        auto inputs = prefix;
+        if (macro < 0)
+            inputs.insert(inputs.end(), static_cast<std::size_t>(steps), Input{0});
+        else
+            inputs.insert(inputs.end(), macros[static_cast<std::size_t>(macro)].steps.begin(),
+                          macros[static_cast<std::size_t>(macro)].steps.begin() + steps);
+        return inputs;
+    };
+    // Where a macro (or a wait of probe.steps, macro -1) led from node at: a route found, or a new situation
+    // to visit. True when the search is over.
+    std::optional<Result> retried;
+    const auto consider = [&](std::int32_t at, const std::vector<Input>& prefix, std::int32_t macro,
+                              const Probe& probe) {
+        if (probe.status == Status::died) return false;
+        const auto steps = nodes[at].steps + probe.steps;
+        const auto throws = nodes[at].throws + (macro < 0 ? 0 : macroThrows[static_cast<std::size_t>(macro)]);
+        if (probe.status == Status::goal) {
+            if (!finished({probe.status, 0, probe.coin}, wantCoin)) return false;
+            if (steps > options.maxRoute || overThrown(throws, steps)) return false;
+            result.found = true;
+            result.inputs = extended(prefix, macro, probe.steps);
+            // A route through situations another search expanded stands on their keys alone: played
+            // through, or searched again without them.
+            if (options.cache && !finished(play(sim, result.inputs), wantCoin)) {
+                auto alone = options;
+                alone.cache = nullptr;
+                ++options.cache->retries;
+                retried = solve(sim, expander, macros, alone);
+            }
+            return true;
+        }
+        if (overThrown(throws, steps)) return false;
+        if (steps > options.maxRoute || !seen.insert(situation(probe, countThrows ? throws : 0)).second)
+            return false;
+        // A few phases of each place; the waits from the first situation are all kept.
+        auto& phases = phasesAt[placeOf(probe, countThrows ? throws : 0)];
+        if (macro >= 0 && options.phasesPerPlace >= 0 && phases >= options.phasesPerPlace) return false;
+        ++phases;
+        if (options.rejoin) {
+            const auto inputs = [&] { return extended(prefix, macro, probe.steps); };
+            if (auto joined = options.rejoin(probe, throws, steps, inputs)) {
+                result.found = true;
+                result.inputs = std::move(*joined);
+                return true;
+            }
+        }
+        nodes.push_back(Node{at, macro, macro < 0 ? probe.steps : 0, steps, probe.coin, throws,
+                             situation(probe), probe.standing});
+        const double priority = away(probe.player, probe.coin, throws) + options.stepWeight * steps;
+        open.push({priority, order++, static_cast<std::int32_t>(nodes.size() - 1)});
+        return false;
+    };
     while (!open.empty()) {
-        if (result.expanded >= options.maxExpanded || expander.simulated >= options.maxSimulated)
-            return account();
+        if (result.expanded >= options.maxExpanded || spent() >= options.maxSimulated) return account();
         const auto at = open.top().node;
         open.pop();
         ++result.expanded;
@@ -321,54 +453,18 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         // A macro whose presses are too many however short it is, is not played at all.
         std::vector<std::size_t> played;
         for (std::size_t m = 0; m < macros.size(); ++m)
-            if (!overThrown(nodes[at].throws + macroThrows[m], nodes[at].steps)) played.push_back(m);
+            if (!overThrown(nodes[at].throws + macroThrows[m], nodes[at].steps) &&
+                (nodes[at].standing || !macros[m].fromStanding))
+                played.push_back(m);
         const auto probes =
             expandNode(expander, options.cache, nodes[at].place, prefix, macros, played, subsets);
-        for (std::size_t p = 0; p < played.size(); ++p) {
-            const auto m = played[p];
-            const auto& probe = probes[p];
-            if (probe.status == Status::died) continue;
-            if (probe.status == Status::goal) {
-                if (!finished({probe.status, 0, probe.coin}, wantCoin)) continue;
-                const auto steps = nodes[at].steps + probe.steps;
-                if (steps > options.maxRoute || overThrown(nodes[at].throws + macroThrows[m], steps))
-                    continue;
-                result.found = true;
-                result.inputs = prefix;
-                result.inputs.insert(result.inputs.end(), macros[m].steps.begin(),
-                                     macros[m].steps.begin() + probe.steps);
-                // A route through situations another search expanded stands on their keys alone: played
-                // through, or searched again without them.
-                if (options.cache && !finished(play(sim, result.inputs), wantCoin)) {
-                    auto alone = options;
-                    alone.cache = nullptr;
-                    ++options.cache->retries;
-                    return solve(sim, expander, macros, alone);
-                }
-                return account();
-            }
-            const auto steps = nodes[at].steps + probe.steps;
-            const auto throws = nodes[at].throws + macroThrows[m];
-            if (overThrown(throws, steps)) continue;
-            if (steps > options.maxRoute || !seen.insert(situation(probe, countThrows ? throws : 0)).second)
-                continue;
-            if (options.rejoin) {
-                const auto inputs = [&] {
-                    auto all = prefix;
-                    all.insert(all.end(), macros[m].steps.begin(), macros[m].steps.begin() + probe.steps);
-                    return all;
-                };
-                if (auto joined = options.rejoin(probe, throws, steps, inputs)) {
-                    result.found = true;
-                    result.inputs = std::move(*joined);
-                    return account();
-                }
-            }
-            nodes.push_back(
-                Node{at, static_cast<std::int32_t>(m), steps, probe.coin, throws, situation(probe)});
-            const double priority = distance(probe.player, target(probe.coin)) + options.stepWeight * steps;
-            open.push({priority, order++, static_cast<std::int32_t>(nodes.size() - 1)});
-        }
+        for (std::size_t p = 0; p < played.size(); ++p)
+            if (consider(at, prefix, static_cast<std::int32_t>(played[p]), probes[p]))
+                return retried ? *retried : account();
+        // From the first situation, the waits: the same moves at every phase of the level's beats.
+        if (at == 0 && options.waits > 0)
+            for (const auto& probe : expander.waits(prefix, options.waits))
+                if (consider(at, prefix, -1, probe)) return retried ? *retried : account();
     }
     result.exhausted = true;
     return account();
@@ -581,14 +677,23 @@ std::vector<Macro> playerMacros() {
     macros.push_back({"throw-left", {WEAPON | LEFT, WEAPON | LEFT, WEAPON | LEFT, 0}});
     macros.push_back({"throw-right", {WEAPON | RIGHT, WEAPON | RIGHT, WEAPON | RIGHT, 0}});
     macros.push_back({"drop", {DOWN, DOWN, DOWN, 0}});
-    // The weapon thrown 6 or 12 steps into a full jump: low and high on a wall.
+    // The weapon thrown at each step of a full jump's rise that sticks it at a height of its own, from low
+    // on a wall to the highest a player still lands on; then one on the way down.
     for (const auto& [suffix, dir] : directions) {
-        for (const int at : {6, 12}) {
+        for (const int at : JUMP_THROW_STEPS) {
             auto steps = repeat(static_cast<Input>(JUMP | dir), 24);
             for (int i = at; i < at + 3; ++i) steps[static_cast<std::size_t>(i)] |= WEAPON;
             steps.push_back(dir);
-            macros.push_back({"jumpthrow" + std::to_string(at) + suffix, steps});
+            const bool inAir = std::find(std::begin(AIR_THROW_STEPS), std::end(AIR_THROW_STEPS), at) !=
+                               std::end(AIR_THROW_STEPS);
+            macros.push_back({"jumpthrow" + std::to_string(at) + suffix, steps, !inAir});
         }
+        // The full jump's steps first (jump released at the 25th), so that it goes on from their end.
+        auto falling = repeat(static_cast<Input>(JUMP | dir), 24);
+        falling.resize(static_cast<std::size_t>(FALLING_THROW_STEP), dir);
+        for (int i = 0; i < 3; ++i) falling.push_back(static_cast<Input>(WEAPON | dir));
+        falling.push_back(dir);
+        macros.push_back({"fallthrow" + std::to_string(FALLING_THROW_STEP) + suffix, falling, true});
     }
     return macros;
 }

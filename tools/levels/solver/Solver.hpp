@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tools/levels/solver/Simulation.hpp"
@@ -20,6 +21,9 @@ namespace levels::solver {
 struct Macro {
     std::string name;
     std::vector<Input> steps;
+    // Played only from a situation where the player stands: a throw timed to a step of a jump's rise means
+    // nothing in the air, where the jump press does not jump.
+    bool fromStanding = false;
 };
 
 struct Probe;
@@ -42,8 +46,32 @@ struct SearchOptions {
     // The search starts from the situation these inputs lead to; its routes begin with them, and their steps
     // and presses are counted from there.
     std::vector<Input> from;
-    // Where the macros led from situations met by earlier searches of the same level: a situation found
-    // there is not played again (the search is otherwise the same). Not owned; none: every one is played.
+    // Places a route passes, each with whether the coin is taken there and the weapon presses the route made
+    // from the search's start up to there: a situation with fewer presses (and the coin as it stands) as
+    // near one of them as to the target counts as that near its aim. The searches from a committed route's
+    // branch points are drawn to the places of the route's rest that they reach with fewer throws, where
+    // they come back onto it, as well as to the goal.
+    struct Waypoint {
+        Point at;
+        bool coin = false;
+        std::int32_t throws = 0;
+    };
+    std::vector<Waypoint> waypoints;
+    // Waits of 1 to this many steps with nothing held, tried from the search's first situation before any
+    // macro: each leaves the player where it was (or lets a jump land) with the level at another phase, a
+    // situation of its own, so that a move is tried at every moment of a moving object's beat. 0: none.
+    std::int32_t waits = 0;
+    // Situations of one place (Simulation::place: the same place, weapon and objects to 4 px) at different
+    // phases visited at most: a level with several beats of different lengths comes back to no phase within
+    // a search, and every place would be visited again at every step of waiting. The waits from the first
+    // situation do not count against it. Negative: no limit.
+    std::int32_t phasesPerPlace = 4;
+    // Where the macros led from situations met by earlier searches of the same level: a situation whose key
+    // was expanded there is not played again. Two runs with one key are one situation to the search itself
+    // too (the key holds the player's place to 2 px, the weapon, every object's place, velocity and timers,
+    // and the coin), so the search finds what it finds alone wherever the key tells apart what decides a
+    // macro's outcome; a route found by way of kept outcomes is played through, and the search runs again
+    // alone (with its own count of steps) when it does not finish. Not owned; none: every one is played.
     ExpansionCache* cache = nullptr;
     // Asked at each new situation with the weapon presses and steps of the route to it and a way to get that
     // route: a whole route that finishes the search by way of this situation (the search then ends with it),
@@ -69,12 +97,15 @@ struct Probe {
     std::int32_t steps = 0;  // of the macro played, up to and including the one that ended the run
     bool coin = false;
     std::uint64_t key = 0;
+    std::uint64_t place = 0;  // the key without the phase
     Point player;
+    bool standing = true;  // the player stands where the macro ended
 };
 
-// The probes of the macros from situations already expanded, by the situation's key (its place and the coin),
-// kept up to maxBytes, the oldest dropped first. Searches from nearby points of one route meet the same
-// situations again; a situation's key stands for what follows it within one search already.
+// The probes of the macros from situations already expanded, by the situation's key (the player's place, the
+// weapon, the objects' places, velocities and timers, and the coin), kept up to maxBytes, the oldest dropped
+// first. Searches from nearby points of one route meet the same situations again; a situation's key stands
+// for what follows it within one search already.
 class ExpansionCache {
 public:
     explicit ExpansionCache(std::size_t maxBytes = std::size_t{512} << 20) : _maxBytes(maxBytes) {}
@@ -104,6 +135,10 @@ class Expander {
 public:
     virtual ~Expander() = default;
     virtual std::vector<Probe> expand(const std::vector<Input>& prefix, const std::vector<Macro>& macros) = 0;
+    // Where waiting 1, 2, … up to n steps with nothing held leads from the prefix's situation: one probe a
+    // step, ending early at the goal or at death.
+    virtual std::vector<Probe> waits(const std::vector<Input>& prefix, std::int32_t n);
+    // Steps played so far, over every search that used this expander.
     std::int64_t simulated = 0;
 };
 
@@ -127,6 +162,7 @@ public:
     explicit SnapshotExpander(Simulation& simulation, std::size_t maxBytes = std::size_t{1} << 30)
         : _sim(simulation), _maxBytes(maxBytes) {}
     std::vector<Probe> expand(const std::vector<Input>& prefix, const std::vector<Macro>& macros) override;
+    std::vector<Probe> waits(const std::vector<Input>& prefix, std::int32_t n) override;
     // Brings the simulation to the situation after the inputs, by way of the nearest saved one; saves it.
     void reach(const std::vector<Input>& inputs);
     std::int64_t restores = 0;
@@ -212,8 +248,24 @@ struct WindowSummary {
 };
 WindowSummary summarise(const std::vector<PressWindow>& presses);
 
+// The steps of a full jump (counted from 0, the jump's press) at which the macros' jump-throws press the
+// weapon, thrown at a wall beside the player: the player lands on it at the top of the same jump, standing
+// 25 px up from the 6th, 32 px from the 9th (2 px short of a row's top, the weapon moves up onto it: the
+// lowest stand from which a jump clears a wall four cells high), 34.6 px from the 11th and 37.2 px from the
+// 13th, the highest it still lands on (from the 14th on the weapon sticks above the jump's reach). The
+// steps between give stands within 1.5 px of these.
+inline constexpr std::int32_t JUMP_THROW_STEPS[] = {6, 9, 11, 13};
+// Of those, the ones also played from the air (a throw at that step of a fall), as the first and the
+// last of the rise.
+inline constexpr std::int32_t AIR_THROW_STEPS[] = {6, 13};
+// The step of a full jump at which the throw on the way down is pressed: 8 steps past the apex, where the
+// weapon sticks as high as one thrown at the 12th step of the rise, some 25 px further along a jump across.
+inline constexpr std::int32_t FALLING_THROW_STEP = 28;
+
 // The macros for the game's player: waits, runs, jumps of two heights in three directions, throws (turning
-// first or not), a drop, and jump-throws at two points of the rise. Each ends with jump and weapon released.
+// first or not), a drop, jump-throws at the steps of the rise above and one on the way down, in three
+// directions (from where the player stands; in the air, the jump-throws of AIR_THROW_STEPS alone). Each
+// ends with jump and weapon released.
 std::vector<Macro> playerMacros();
 
 }  // namespace levels::solver

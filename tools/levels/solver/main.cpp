@@ -49,7 +49,9 @@ int usage() {
            "       pikon_solve --window FILE.replay   each press of the replay and the steps its start may "
            "move\n"
            "                                           sooner and later with the replay still finishing\n"
-           "       pikon_solve [--budget N] [--every S] [--out DIR] [--from-start] --shortcuts LEVEL\n"
+           "       pikon_solve [--budget N] [--every S] [--max-wait W] [--out DIR] [--from-start] "
+           "--shortcuts "
+           "LEVEL\n"
            "         searches from the committed replay's start and from each change of its held inputs "
            "(every S\n"
            "         steps) for a route to the goal, and one by way of the big coin, with fewer throws "
@@ -59,7 +61,9 @@ int usage() {
            "         for each shortcut (exit status 3) with its replay in DIR (default ./shortcuts) and a "
            "summary\n"
            "         line; --from-start first searches from the start alone for each kind (N default "
-           "100000)\n"
+           "100000);\n"
+           "         each search first waits 1 to W steps (default 360; 0: no waits) over one beat of what "
+           "moves\n"
            "       pikon_solve --table [--check] [--windows] [--world W]\n"
            "         plays the replay of every level source and rewrites each world's difficulty table in\n"
            "         docs/levels.md, working out the timing windows of a replay whose stored windows\n"
@@ -70,6 +74,10 @@ int usage() {
            "         and the whole-game figures are made from the tables\n"
            "       pikon_solve --idle [--world W]\n"
            "         stands still at every level's entrance for 20 s and reports the levels that kill\n"
+           "       pikon_solve --entrance [--world W]\n"
+           "         jumps in place at every level's entrance at 61 moments of its first 10 s and reports "
+           "the\n"
+           "         levels where a jump kills\n"
            "       pikon_solve [--budget N] --reach LEVEL...|all\n"
            "         the standing places reached from the entrance by walking and plain jumps alone\n";
     return 2;
@@ -454,7 +462,7 @@ int main(int argc, char** argv) {
     // A long search must stop at Ctrl-C or a kill.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     Options options;
-    bool makeTable = false, check = false, refresh = false, idle = false, reach = false;
+    bool makeTable = false, check = false, refresh = false, idle = false, entrance = false, reach = false;
     int onlyWorld = 0;
     std::vector<std::string> levelNames;
     // Commands that take options run once every argument is read, so options may stand on either side.
@@ -480,6 +488,8 @@ int main(int argc, char** argv) {
             makeTable = true;
         } else if (arg == "--idle") {
             idle = true;
+        } else if (arg == "--entrance") {
+            entrance = true;
         } else if (arg == "--reach") {
             reach = true;
         } else if (arg == "--windows") {
@@ -503,6 +513,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--every" && i + 1 < argc) {
             options.branches.every = std::atoi(argv[++i]);
             if (options.branches.every <= 0) return usage();
+        } else if (arg == "--max-wait" && i + 1 < argc) {
+            options.branches.maxWait = std::atoi(argv[++i]);
+            if (options.branches.maxWait < 0) return usage();
         } else if (arg == "--out" && i + 1 < argc) {
             options.out = argv[++i];
             options.outGiven = true;
@@ -525,6 +538,7 @@ int main(int argc, char** argv) {
         if (shortcutLevel) return shortcuts(*shortcutLevel, options);
         if (makeTable) return levelNames.empty() ? table(check, refresh, onlyWorld) : usage();
         if (idle) return levelNames.empty() ? idleCommand(LEVEL_SOURCES_DIR, onlyWorld) : usage();
+        if (entrance) return levelNames.empty() ? entranceCommand(LEVEL_SOURCES_DIR, onlyWorld) : usage();
         if (reach)
             return levelNames.empty() ? usage() : reachCommand(LEVEL_SOURCES_DIR, levelNames, options.budget);
         if (levelNames.empty() || check || onlyWorld != 0) return usage();
