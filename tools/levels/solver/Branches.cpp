@@ -30,28 +30,6 @@ std::uint64_t place(Point player, bool coin) {
 // Steps between the places of the route's rest that draw a branch search: 4 steps are 6 px of a run.
 constexpr std::size_t WAYPOINT_EVERY = 4;
 
-// The places of the route's rest that draw the search from step (where[i]: the player after i steps, with the
-// coin or not), every WAYPOINT_EVERY-th, with the throws the route makes from step up to each. A place the
-// route passed earlier in its rest with fewer throws draws nothing: coming there with fewer throws is no way
-// back onto the route (it was there before them), and the place where the route stands while it throws, the
-// branch point's own, drew each search to stay where it started.
-std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<Point, bool>>& where,
-                                                   std::int32_t step,
-                                                   const std::vector<Difficulty>& restFrom) {
-    std::vector<SearchOptions::Waypoint> waypoints;
-    const auto first = static_cast<std::size_t>(step);
-    // The fewest throws with which the route's rest passed each place so far.
-    std::unordered_map<std::uint64_t, std::int32_t> fewest;
-    for (auto i = first; i + 1 < where.size(); ++i) {
-        const auto [at, coin] = where[i];
-        const auto throws = restFrom[first].throws - restFrom[i].throws;
-        const auto [passed, added] = fewest.try_emplace(place(at, coin), throws);
-        if (!added && passed->second < throws) continue;
-        if (i > first && (i - first - 1) % WAYPOINT_EVERY == 0) waypoints.push_back({at, coin, throws});
-    }
-    return waypoints;
-}
-
 }  // namespace
 
 std::vector<std::int32_t> branchPoints(const std::vector<Input>& route, std::int32_t every) {
@@ -78,6 +56,23 @@ Difficulty measureFrom(const std::vector<Input>& route, std::int32_t step) {
 bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio) {
     return found.throws < rest.throws ||
            found.steps < static_cast<std::int32_t>(std::ceil(rest.steps * ratio));
+}
+
+std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<Point, bool>>& where,
+                                                   std::int32_t step,
+                                                   const std::vector<Difficulty>& restFrom) {
+    std::vector<SearchOptions::Waypoint> waypoints;
+    const auto first = static_cast<std::size_t>(step);
+    // The fewest throws with which the route's rest passed each place so far.
+    std::unordered_map<std::uint64_t, std::int32_t> fewest;
+    for (auto i = first; i + 1 < where.size(); ++i) {
+        const auto [at, coin] = where[i];
+        const auto throws = restFrom[first].throws - restFrom[i].throws;
+        const auto [passed, added] = fewest.try_emplace(place(at, coin), throws);
+        if (!added && passed->second < throws) continue;
+        if (i > first && (i - first - 1) % WAYPOINT_EVERY == 0) waypoints.push_back({at, coin, throws});
+    }
+    return waypoints;
 }
 
 std::int32_t beat(Simulation& sim, std::int32_t max) {
