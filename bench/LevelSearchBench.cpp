@@ -3,7 +3,7 @@
 // situation: a restart that builds the level again (what every search node paid before) beside the restore of
 // a saved copy and the save itself; and a situation of the search as a whole, with saves and restores that
 // touch only the pages the game wrote beside the baseline that copies and compares the whole heap (and beside
-// the baseline of the macros without the late and falling throws); and the
+// the baselines of the macros without the short walks and without the late and falling throws); and the
 // shortcut check's searches from the replay's branch points, sharing the macros' outcomes, beside each search
 // alone. LEVEL (default 1-25, the busiest) picks the level.
 #include <benchmark/benchmark.h>
@@ -94,10 +94,17 @@ void BM_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The player's macros as the search had them before the late throws and the throw on the way down: the
-// jump-throws at the 6th and 12th step of the rise alone.
-std::vector<Macro> earlyThrowMacros() {
+// The player's macros as the search had them before the short walks before a jump.
+std::vector<Macro> withoutWalks() {
     auto macros = playerMacros();
+    std::erase_if(macros, [](const Macro& m) { return m.beforeJump; });
+    return macros;
+}
+
+// The player's macros as the search had them before the late throws and the throw on the way down: the
+// jump-throws at the 6th and 12th step of the rise alone (and no short walks).
+std::vector<Macro> earlyThrowMacros() {
+    auto macros = withoutWalks();
     std::erase_if(macros, [](const Macro& m) {
         return m.name.rfind("jumpthrow", 0) == 0 || m.name.rfind("fallthrow", 0) == 0;
     });
@@ -114,10 +121,13 @@ std::vector<Macro> earlyThrowMacros() {
 
 // Searches of a few situations from the level's start, each with a fresh expander (its saved situations
 // dropped): CPU time per situation expanded.
-void situations(benchmark::State& state, bool writtenPages, bool lateThrows = true) {
+enum class Macros { today, withoutWalks, earlyThrows };
+void situations(benchmark::State& state, bool writtenPages, Macros which = Macros::today) {
     PlaySimulation sim(level(), "", true);
     if (!writtenPages) replay::heap::track(nullptr);
-    const auto macros = lateThrows ? playerMacros() : earlyThrowMacros();
+    const auto macros = which == Macros::today          ? playerMacros()
+                        : which == Macros::withoutWalks ? withoutWalks()
+                                                        : earlyThrowMacros();
     SearchOptions options;
     options.maxExpanded = 20;
     std::int64_t expanded = 0;
@@ -134,8 +144,15 @@ BENCHMARK(BM_SituationWrittenPages)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+void BM_SituationWithoutWalksBaseline(benchmark::State& state) {
+    situations(state, true, Macros::withoutWalks);
+}
+BENCHMARK(BM_SituationWithoutWalksBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 void BM_SituationEarlyThrowsBaseline(benchmark::State& state) {
-    situations(state, true, false);
+    situations(state, true, Macros::earlyThrows);
 }
 BENCHMARK(BM_SituationEarlyThrowsBaseline)
     ->Unit(benchmark::kMillisecond)
@@ -204,6 +221,12 @@ int main(int argc, char** argv) {
             "median CPU per situation of the search (20 a search): %.2f ms; baseline, the whole heap "
             "copied and compared: %.2f ms\n",
             m.at("BM_SituationWrittenPages") / 20, m.at("BM_SituationWholeHeapBaseline") / 20);
+    if (m.count("BM_SituationWrittenPages") && m.count("BM_SituationWithoutWalksBaseline"))
+        std::printf(
+            "median CPU per situation with %zu macros: %.2f ms; baseline, the %zu macros without the short "
+            "walks: %.2f ms\n",
+            playerMacros().size(), m.at("BM_SituationWrittenPages") / 20, withoutWalks().size(),
+            m.at("BM_SituationWithoutWalksBaseline") / 20);
     if (m.count("BM_SituationWrittenPages") && m.count("BM_SituationEarlyThrowsBaseline"))
         std::printf(
             "median CPU per situation with %zu macros: %.2f ms; baseline, the %zu macros without the late "

@@ -1,7 +1,8 @@
 // The shortcut check from inside a committed route, on a small level: the goal lies under the floor the
 // player starts on, reached by way of a drop at the far right and a corridor back, and the committed route
 // throws the weapon needlessly at the corridor's end. A search from the start spends its budget above the
-// goal; one from the route's branch points finds the throw-free way. The summary line's form.
+// goal; one from the route's branch points finds the throw-free way. The summary line's form, and the places
+// of the route's rest that draw a search.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,6 +146,31 @@ TEST_F(BranchSearch, ARouteBackOntoTheCommittedOneWithFewerThrowsGoesOnWithItsRe
     EXPECT_EQ(stats.branchPoints, 2);
     EXPECT_GT(stats.searches, 0);
     EXPECT_LE(stats.expanded, stats.searches);
+}
+
+TEST(BranchSearchText, APlacePassedWithFewerThrowsDrawsNoSearch) {
+    // The route stands at x 0, throws at its third step and stands on, walks to x 10, comes back to x 0 and
+    // goes on to x 18 (2 px a step).
+    const auto route = held({{2, 0}, {3, WEAPON}, {6, 0}, {5, RIGHT}, {5, LEFT}, {9, RIGHT}});
+    std::vector<std::pair<Point, bool>> where{{{0, 0}, false}};
+    double x = 0;
+    for (const auto input : route) {
+        x += (input & RIGHT) ? 2 : (input & LEFT) ? -2 : 0;
+        where.push_back({{x, 0}, false});
+    }
+    std::vector<Difficulty> restFrom;
+    for (std::int32_t i = 0; i <= static_cast<std::int32_t>(route.size()); ++i)
+        restFrom.push_back(measureFrom(route, i));
+    const auto waypoints = waypointsFrom(where, 0, restFrom);
+    // Those after the throw draw a search without one; none of them is where the route stood before it.
+    std::vector<double> drawing;
+    for (const auto& w : waypoints)
+        if (w.throws > 0) drawing.push_back(w.at.x);
+    EXPECT_EQ(drawing, (std::vector<double>{4, 8, 8, 16}));
+    // From the throw's first step, where the route stands while it throws draws nothing either.
+    const auto fromThrow = waypointsFrom(where, 2, restFrom);
+    ASSERT_FALSE(fromThrow.empty());
+    for (const auto& w : fromThrow) EXPECT_GT(w.at.x, 0.0);
 }
 
 TEST(BranchSearchText, BranchPointsRestsAndLines) {

@@ -167,6 +167,60 @@ TEST(Solver, ForkedCopiesAndSavedSituationsSearchAsReplaysFromTheStartDo) {
     EXPECT_GT(snapshots.restores, 0);
 }
 
+// The goal on a ledge over a low ceiling with a one-cell gap at column 5: a jump goes up through it only from
+// the cell under it. Runs of three cells stop at columns 1, 4 and 7 (the spikes end the floor at 8).
+const std::vector<std::string> CEILING_GAP = {
+    "##########", "#....G...#", "#####.####", "#P......^#", "##########",
+};
+
+// Runs, walks of one and two cells before a jump (the beginnings of the runs), and a jump straight up.
+const std::vector<Macro> WALK_MACROS = {
+    {"wait", {0}},
+    {"run-left", {LEFT, LEFT, LEFT}},
+    {"run-right", {RIGHT, RIGHT, RIGHT}},
+    {"walk-left1", {LEFT}, true, true},
+    {"walk-left2", {LEFT, LEFT}, true, true},
+    {"walk-right1", {RIGHT}, true, true},
+    {"walk-right2", {RIGHT, RIGHT}, true, true},
+    {"jump", {JUMP, 0}},
+};
+
+TEST(Solver, AShortWalkStandsThePlayerBetweenTheRunsStopsForAJump) {
+    std::vector<Macro> runsAlone = WALK_MACROS;
+    std::erase_if(runsAlone, [](const Macro& m) { return m.beforeJump; });
+    ToyLevel level(CEILING_GAP, 2, true);
+    const auto without = solve(level, runsAlone, options(false));
+    EXPECT_FALSE(without.found);
+    EXPECT_TRUE(without.exhausted) << "the runs' stops all visited";
+
+    // Read off along the runs by the saved situations, played on their own by the replays: one search.
+    ReplayExpander replays(level);
+    const auto replayed = solve(level, replays, WALK_MACROS, options(false));
+    ASSERT_TRUE(replayed.found);
+    EXPECT_EQ(play(level, replayed.inputs).status, Status::goal);
+    // A walk of one or two cells (the last steps sideways before the jump), the jump under the gap.
+    ASSERT_GE(replayed.inputs.size(), 3u);
+    EXPECT_EQ(replayed.inputs[replayed.inputs.size() - 2], JUMP);
+    EXPECT_NE(replayed.inputs[replayed.inputs.size() - 3] & (LEFT | RIGHT), 0);
+    SnapshotExpander snapshots(level);
+    const auto read = solve(level, snapshots, WALK_MACROS, options(false));
+    ASSERT_TRUE(read.found);
+    EXPECT_EQ(read.inputs, replayed.inputs);
+    EXPECT_EQ(read.expanded, replayed.expanded);
+    // The walks play no step of their own.
+    SnapshotExpander runsOnly(level);
+    const auto prefix = std::vector<Input>{RIGHT, RIGHT, RIGHT};
+    runsOnly.expand(prefix, runsAlone);
+    const auto runsSteps = runsOnly.simulated;
+    SnapshotExpander all(level);
+    const auto probes = all.expand(prefix, WALK_MACROS);
+    EXPECT_EQ(all.simulated, runsSteps);
+    ASSERT_EQ(probes.size(), WALK_MACROS.size());
+    EXPECT_EQ(probes[5].player.x, 5.0) << "walk-right1 from column 4";
+    EXPECT_EQ(probes[5].steps, 1);
+    EXPECT_EQ(probes[4].player.x, 2.0) << "walk-left2 from column 4";
+}
+
 TEST(Solver, SearchesSharingAnExpansionCacheFindWhatEachFindsAlone) {
     // From the start and from a few steps in, to the goal and by way of the coin: the later searches meet
     // situations the earlier ones expanded.

@@ -58,6 +58,23 @@ bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio) {
            found.steps < static_cast<std::int32_t>(std::ceil(rest.steps * ratio));
 }
 
+std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<Point, bool>>& where,
+                                                   std::int32_t step,
+                                                   const std::vector<Difficulty>& restFrom) {
+    std::vector<SearchOptions::Waypoint> waypoints;
+    const auto first = static_cast<std::size_t>(step);
+    // The fewest throws with which the route's rest passed each place so far.
+    std::unordered_map<std::uint64_t, std::int32_t> fewest;
+    for (auto i = first; i + 1 < where.size(); ++i) {
+        const auto [at, coin] = where[i];
+        const auto throws = restFrom[first].throws - restFrom[i].throws;
+        const auto [passed, added] = fewest.try_emplace(place(at, coin), throws);
+        if (!added && passed->second < throws) continue;
+        if (i > first && (i - first - 1) % WAYPOINT_EVERY == 0) waypoints.push_back({at, coin, throws});
+    }
+    return waypoints;
+}
+
 std::int32_t beat(Simulation& sim, std::int32_t max) {
     const auto first = sim.phase();
     // A slow object stays in one key's bucket for a few steps: the beat ends where the phase comes back
@@ -99,10 +116,11 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
     // the route must finish.
     std::vector<bool> coinBefore{false};
     std::unordered_map<std::uint64_t, std::vector<std::int32_t>> stepsAt;
-    // Where the player is after each step, with the coin or not.
+    // Where the player is after each step (and at the start), with the coin or not.
     std::vector<std::pair<Point, bool>> along;
     sim.restart();
     coinBefore[0] = sim.hasCoin();
+    along.emplace_back(sim.player(), sim.hasCoin());
     for (const auto input : route) {
         if (sim.status() != Status::playing) break;
         sim.step(input);
@@ -199,11 +217,9 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
             auto search = branchSearch(whole, step, withCoin, options);
             search.waits = waits;
             // Drawn to the places of the route's rest that it reaches with fewer throws, where it may come
-            // back onto it: every fourth step.
+            // back onto it.
             if (withCoin || !levelCoin || coinBefore[static_cast<std::size_t>(step)])
-                for (auto i = static_cast<std::size_t>(step) + 1; i < along.size(); i += WAYPOINT_EVERY)
-                    search.waypoints.push_back(
-                        {along[i - 1].first, along[i - 1].second, rest.throws - restFrom[i].throws});
+                search.waypoints = waypointsFrom(along, step, restFrom);
             std::optional<BranchShortcut> best;
             // A route without a throw first: the macros without the weapon leave far fewer situations, so
             // that search goes much further on its budget. Then the search for fewer throws or fewer steps;

@@ -48,6 +48,15 @@ Difficulty measureFrom(const std::vector<Input>& route, std::int32_t step);
 // ratio of its steps (a search bounded by steps may still hand back a longer route once it is tidied).
 bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio);
 
+// The places of the route's rest that draw a branch search from step (where[i]: the player after i steps,
+// with the coin or not; the last, the goal's, is none), every fourth, with the throws the route makes from
+// step up to each. A place the route passed earlier in its rest with fewer throws draws nothing: coming there
+// with fewer throws is no way round them (the route was there before them), and the branch point's own
+// place, where a route stands while it throws, would hold each search where it starts.
+std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<Point, bool>>& where,
+                                                   std::int32_t step,
+                                                   const std::vector<Difficulty>& restFrom);
+
 // The steps, at most max, until the phase of the level's moving objects, played on with nothing held, has
 // changed and come back to what it is in the simulation's situation (the player dying first ends the count
 // there); 0 when nothing moves. The simulation is left where the count ended.

@@ -23,6 +23,11 @@ struct Node {
     std::int32_t throws = 0;  // weapon presses on the route to here
     std::uint64_t place = 0;  // the situation's key with the coin, as the expansion cache knows it
     bool standing = true;
+    // Reached by a short walk: only the macros that press jump at once go on from it.
+    bool beforeJump = false;
+    // The first situation, a wait from it or a short walk from one of those: kept at every phase, so that the
+    // moves from it are tried at every moment of a beat.
+    bool everyPhase = false;
 };
 
 struct Entry {
@@ -89,18 +94,10 @@ bool finished(const Outcome& outcome, bool withCoin) {
 
 namespace {
 
-// Plays the macro's steps from `from` on (the ones before are played already), calling after(n) once n steps
-// of it have been played.
-template <class After>
-Probe playMacroFrom(Simulation& sim, const Macro& macro, std::size_t from, After&& after) {
+// Where the simulation stands after steps of a macro.
+Probe probeHere(const Simulation& sim, std::int32_t steps) {
     Probe probe;
-    probe.steps = static_cast<std::int32_t>(from);
-    for (auto i = from; i < macro.steps.size(); ++i) {
-        if (sim.status() != Status::playing) break;
-        sim.step(macro.steps[i]);
-        ++probe.steps;
-        after(i + 1);
-    }
+    probe.steps = steps;
     probe.status = sim.status();
     probe.coin = sim.hasCoin();
     probe.key = sim.key();
@@ -108,6 +105,20 @@ Probe playMacroFrom(Simulation& sim, const Macro& macro, std::size_t from, After
     probe.player = sim.player();
     probe.standing = sim.standing();
     return probe;
+}
+
+// Plays the macro's steps from `from` on (the ones before are played already), calling after(n) once n steps
+// of it have been played.
+template <class After>
+Probe playMacroFrom(Simulation& sim, const Macro& macro, std::size_t from, After&& after) {
+    auto steps = static_cast<std::int32_t>(from);
+    for (auto i = from; i < macro.steps.size(); ++i) {
+        if (sim.status() != Status::playing) break;
+        sim.step(macro.steps[i]);
+        ++steps;
+        after(i + 1);
+    }
+    return probeHere(sim, steps);
 }
 
 // How many steps two macros begin with in common.
@@ -126,14 +137,17 @@ constexpr std::size_t COPY_STEPS = 15;
 // would play at least COPY_STEPS fewer steps than from the copies before it (the jump-throws of one
 // direction share the jump's first 6 to 20 steps: a copy at every one of them would cost more than it
 // saves).
-std::vector<std::vector<std::size_t>> sharedBeginnings(const std::vector<Macro>& macros) {
+// Macros marked read (read off along another's play) neither take nor use copies.
+std::vector<std::vector<std::size_t>> sharedBeginnings(const std::vector<Macro>& macros,
+                                                       const std::vector<bool>& read) {
     std::vector<std::vector<std::size_t>> lengths(macros.size());
     // The longest beginning each macro can go on from, among the copies planned so far.
     std::vector<std::size_t> start(macros.size(), 0);
     for (std::size_t m = 0; m < macros.size(); ++m) {
+        if (read[m]) continue;
         std::vector<std::size_t> common(macros.size(), 0), candidates;
         for (auto k = m + 1; k < macros.size(); ++k)
-            if ((common[k] = shared(macros[m], macros[k])) >= 2) candidates.push_back(common[k]);
+            if (!read[k] && (common[k] = shared(macros[m], macros[k])) >= 2) candidates.push_back(common[k]);
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         for (const auto n : candidates) {
@@ -245,12 +259,24 @@ std::vector<Probe> SnapshotExpander::expand(const std::vector<Input>& prefix,
         return probes;
     }
     const auto saved = it->second;
-    const auto beginnings = sharedBeginnings(macros);
+    // A macro that is the whole beginning of a longer one is read off along the play of the longest such (its
+    // host, itself the beginning of none).
+    std::vector<std::optional<std::size_t>> hostOf(macros.size());
+    for (std::size_t m = 0; m < macros.size(); ++m)
+        for (std::size_t h = 0; h < macros.size(); ++h)
+            if (macros[h].steps.size() > macros[m].steps.size() && !macros[m].steps.empty() &&
+                shared(macros[h], macros[m]) == macros[m].steps.size() &&
+                (!hostOf[m] || macros[h].steps.size() > macros[*hostOf[m]].steps.size()))
+                hostOf[m] = h;
+    std::vector<bool> riders(macros.size());
+    for (std::size_t m = 0; m < macros.size(); ++m) riders[m] = hostOf[m].has_value();
+    const auto beginnings = sharedBeginnings(macros, riders);
+    std::vector<std::optional<Probe>> read(macros.size());
     // Copies taken along the macros: after how many of which macro's steps.
     std::vector<std::tuple<std::size_t, std::size_t, std::shared_ptr<const Saved>>> along;
-    std::vector<Probe> probes;
-    probes.reserve(macros.size());
-    for (std::size_t m = 0; m < macros.size(); ++m) {
+    std::vector<Probe> probes(macros.size());
+    bool fresh = true;  // the simulation stands where the prefix left it
+    const auto playOne = [&](std::size_t m) {
         auto start = saved;
         std::size_t from = 0;
         for (const auto& [earlier, n, copy] : along) {
@@ -259,17 +285,34 @@ std::vector<Probe> SnapshotExpander::expand(const std::vector<Input>& prefix,
                 from = n;
             }
         }
-        if (m > 0) {
+        if (!fresh) {
             _sim.restore(*start);
             ++restores;
         }
+        fresh = false;
         const auto keep = [&](std::size_t n) {
+            for (std::size_t r = 0; r < macros.size(); ++r)
+                if (hostOf[r] == m && macros[r].steps.size() == n)
+                    read[r] = probeHere(_sim, static_cast<std::int32_t>(n));
             if (n <= from || std::find(beginnings[m].begin(), beginnings[m].end(), n) == beginnings[m].end())
                 return;
             if (auto copy = _sim.save()) along.emplace_back(m, n, std::move(copy));
         };
-        probes.push_back(playMacroFrom(_sim, macros[m], from, keep));
-        simulated += probes.back().steps - static_cast<std::int32_t>(from);
+        probes[m] = playMacroFrom(_sim, macros[m], from, keep);
+        simulated += probes[m].steps - static_cast<std::int32_t>(from);
+        // The host ended (died, or came to the goal) before a beginning was read: so did the beginning.
+        for (std::size_t r = 0; r < macros.size(); ++r)
+            if (hostOf[r] == m && !read[r] && probes[m].status != Status::playing) read[r] = probes[m];
+    };
+    for (std::size_t m = 0; m < macros.size(); ++m)
+        if (!hostOf[m]) playOne(m);
+    // A beginning whose host went on from a copy taken past it is played itself.
+    for (std::size_t m = 0; m < macros.size(); ++m) {
+        if (!hostOf[m]) continue;
+        if (read[m])
+            probes[m] = *read[m];
+        else
+            playOne(m);
     }
     return probes;
 }
@@ -378,7 +421,7 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     };
     // The macros played from a node, by the indices of those its presses still allow.
     std::map<std::vector<std::size_t>, std::vector<Macro>> subsets;
-    std::vector<Node> nodes{Node{-1, -1, 0, 0, start.coin, 0, situation(start), start.standing}};
+    std::vector<Node> nodes{Node{-1, -1, 0, 0, start.coin, 0, situation(start), start.standing, false, true}};
     std::unordered_set<std::uint64_t> seen{situation(start)};
     // Situations kept of each place, by the place's key with the coin (and the presses, when counted).
     std::unordered_map<std::uint64_t, std::int32_t> phasesAt{{placeOf(start), 1}};
@@ -424,11 +467,22 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
             return true;
         }
         if (overThrown(throws, steps)) return false;
-        if (steps > options.maxRoute || !seen.insert(situation(probe, countThrows ? throws : 0)).second)
+        // A short walk counts where it stands the player for a jump; its situation, followed by jumps alone,
+        // is not the same situation met otherwise, and it is told apart to an eighth of a pixel: walks of one
+        // step more or less end 1.4 px apart, within the key's 2 px, and a creature's bare end is 2 px wide.
+        const bool beforeJump = macro >= 0 && macros[static_cast<std::size_t>(macro)].beforeJump;
+        if (beforeJump && !probe.standing) return false;
+        const auto walked =
+            beforeJump ? (static_cast<std::uint64_t>(std::llround(probe.player.x * 8)) + 1) * 0x5bd1e995ull
+                       : 0;
+        if (steps > options.maxRoute ||
+            !seen.insert(situation(probe, countThrows ? throws : 0) ^ walked).second)
             return false;
-        // A few phases of each place; the waits from the first situation are all kept.
-        auto& phases = phasesAt[placeOf(probe, countThrows ? throws : 0)];
-        if (macro >= 0 && options.phasesPerPlace >= 0 && phases >= options.phasesPerPlace) return false;
+        // A few phases of each place; the waits from the first situation, and the short walks from them, are
+        // all kept.
+        const bool everyPhase = macro < 0 || (beforeJump && nodes[at].everyPhase);
+        auto& phases = phasesAt[placeOf(probe, countThrows ? throws : 0) ^ walked];
+        if (!everyPhase && options.phasesPerPlace >= 0 && phases >= options.phasesPerPlace) return false;
         ++phases;
         if (options.rejoin) {
             const auto inputs = [&] { return extended(prefix, macro, probe.steps); };
@@ -439,7 +493,7 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
             }
         }
         nodes.push_back(Node{at, macro, macro < 0 ? probe.steps : 0, steps, probe.coin, throws,
-                             situation(probe), probe.standing});
+                             situation(probe) ^ walked, probe.standing, beforeJump, everyPhase});
         const double priority = away(probe.player, probe.coin, throws) + options.stepWeight * steps;
         open.push({priority, order++, static_cast<std::int32_t>(nodes.size() - 1)});
         return false;
@@ -454,7 +508,8 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         std::vector<std::size_t> played;
         for (std::size_t m = 0; m < macros.size(); ++m)
             if (!overThrown(nodes[at].throws + macroThrows[m], nodes[at].steps) &&
-                (nodes[at].standing || !macros[m].fromStanding))
+                (nodes[at].standing || !macros[m].fromStanding) &&
+                (!nodes[at].beforeJump || (!macros[m].steps.empty() && (macros[m].steps.front() & JUMP))))
                 played.push_back(m);
         const auto probes =
             expandNode(expander, options.cache, nodes[at].place, prefix, macros, played, subsets);
@@ -663,6 +718,10 @@ std::vector<Macro> playerMacros() {
     macros.push_back({"wait", repeat(0, 10)});
     macros.push_back({"run-left", repeat(LEFT, 8)});
     macros.push_back({"run-right", repeat(RIGHT, 8)});
+    // Read off along the runs: they cost no steps of their own.
+    for (const auto& [name, dir] : {std::pair{"walk-left", LEFT}, std::pair{"walk-right", RIGHT}})
+        for (int n = 1; n <= SHORT_WALK_STEPS; ++n)
+            macros.push_back({std::string(name) + std::to_string(n), repeat(dir, n), true, true});
     const std::pair<const char*, Input> directions[] = {{"", 0}, {"-left", LEFT}, {"-right", RIGHT}};
     // Held 12 and 24 steps: a middle jump and a full one (the apex comes after 20).
     for (const auto& [suffix, dir] : directions) {

@@ -24,6 +24,10 @@ struct Macro {
     // Played only from a situation where the player stands: a throw timed to a step of a jump's rise means
     // nothing in the air, where the jump press does not jump.
     bool fromStanding = false;
+    // A short walk that places the player between the runs' stops, for the jump that follows it: the
+    // situation it leads to goes on with the macros that press jump at once alone (another walk or a run
+    // from there is one from where the walk started), and it counts only where the player stands.
+    bool beforeJump = false;
 };
 
 struct Probe;
@@ -64,7 +68,7 @@ struct SearchOptions {
     // Situations of one place (Simulation::place: the same place, weapon and objects to 4 px) at different
     // phases visited at most: a level with several beats of different lengths comes back to no phase within
     // a search, and every place would be visited again at every step of waiting. The waits from the first
-    // situation do not count against it. Negative: no limit.
+    // situation, and the short walks from them, do not count against it. Negative: no limit.
     std::int32_t phasesPerPlace = 4;
     // Where the macros led from situations met by earlier searches of the same level: a situation whose key
     // was expanded there is not played again. Two runs with one key are one situation to the search itself
@@ -154,7 +158,8 @@ private:
 // Plays each macro from a saved copy of the prefix's situation: the prefix is played once, from the nearest
 // situation saved before (or the start), and saved for the macros and for the routes that go on from it. A
 // macro that begins as an earlier one does (a full jump and a jump-throw) goes on from a copy taken along
-// the earlier one, so shared steps are played once.
+// the earlier one, so shared steps are played once; a macro that is the beginning of another (a short walk,
+// of a run) is read off along the longer one and not played at all.
 // Saved situations are kept up to maxBytes, the oldest dropped first. Where the simulation cannot save one it
 // replays from the start as ReplayExpander does.
 class SnapshotExpander : public Expander {
@@ -262,10 +267,15 @@ inline constexpr std::int32_t AIR_THROW_STEPS[] = {6, 13};
 // weapon sticks as high as one thrown at the 12th step of the rise, some 25 px further along a jump across.
 inline constexpr std::int32_t FALLING_THROW_STEP = 28;
 
-// The macros for the game's player: waits, runs, jumps of two heights in three directions, throws (turning
-// first or not), a drop, jump-throws at the steps of the rise above and one on the way down, in three
-// directions (from where the player stands; in the air, the jump-throws of AIR_THROW_STEPS alone). Each
-// ends with jump and weapon released.
+// The longest short walk: one step short of a run, whose stops are 11.5 px apart; a walk of 1 to this many
+// steps (1.4 px a step) stands the player anywhere between them, as boarding a live platform creature's
+// bare 2 px end needs.
+inline constexpr std::int32_t SHORT_WALK_STEPS = 7;
+
+// The macros for the game's player: waits, runs, short walks before a jump, jumps of two heights in three
+// directions, throws (turning first or not), a drop, jump-throws at the steps of the rise above and one on
+// the way down, in three directions (from where the player stands; in the air, the jump-throws of
+// AIR_THROW_STEPS alone). Each ends with jump and weapon released.
 std::vector<Macro> playerMacros();
 
 }  // namespace levels::solver
