@@ -126,6 +126,24 @@ TEST_F(IdleCheck, ATurretFiringAlongTheEntrancesRowKillsAPlayerStandingStill) {
     EXPECT_EQ(sim.status(), Status::playing);
 }
 
+// The first killing jump in place found the slow way, each jump played from the level's start; the check
+// branches them all from one run standing still.
+JumpOutcome firstKillingJumpFromTheStart(Simulation& sim) {
+    for (auto press = ENTRANCE_JUMP_FIRST; press <= ENTRANCE_JUMP_LAST; press += ENTRANCE_JUMP_EVERY) {
+        sim.restart();
+        for (std::int32_t i = 1; i < press; ++i) sim.step(0);
+        if (sim.status() != Status::playing) return {};
+        bool left = false;
+        for (std::int32_t i = 0; i < ENTRANCE_JUMP_STEPS; ++i) {
+            sim.step(i < ENTRANCE_JUMP_HOLD ? JUMP : 0);
+            if (sim.status() == Status::died) return {press, press + i, sim.player().x, sim.player().y};
+            left = left || !sim.standing();
+            if (sim.status() != Status::playing || (left && sim.standing())) break;
+        }
+    }
+    return {};
+}
+
 TEST_F(IdleCheck, ATurretFiringAcrossTheEntranceAtJumpHeightKillsAJumpInPlaceOnly) {
     const struct {
         const char* dir;
@@ -137,7 +155,7 @@ TEST_F(IdleCheck, ATurretFiringAcrossTheEntranceAtJumpHeightKillsAJumpInPlaceOnl
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("dir ") + c.dir + ", row " + std::to_string(c.row));
-        PlaySimulation sim("1-1", turretMap(c.dir, c.row), true);
+        PlaySimulation sim("1-1", turretMap(c.dir, c.row));
         EXPECT_EQ(standStill(sim).diedAt.has_value(), c.standingDies);
         const auto jump = jumpInPlace(sim);
         EXPECT_EQ(jump.diedAt.has_value(), c.jumpingDies);
@@ -151,6 +169,12 @@ TEST_F(IdleCheck, ATurretFiringAcrossTheEntranceAtJumpHeightKillsAJumpInPlaceOnl
         // The bullet meets the player above the floor it stands on (the entrance's row has its feet at
         // 224 px, the centre 7 px up).
         EXPECT_LT(jump.y, 217.0);
+        // The same jump, the same step and the same place as when every jump is played from the start.
+        const auto slow = firstKillingJumpFromTheStart(sim);
+        EXPECT_EQ(slow.pressedAt, jump.pressedAt);
+        EXPECT_EQ(slow.diedAt, jump.diedAt);
+        EXPECT_EQ(slow.x, jump.x);
+        EXPECT_EQ(slow.y, jump.y);
     }
 }
 

@@ -54,7 +54,7 @@ int idleCommand(const fs::path& sources, int world) {
     for (const auto& source : levelSources(sources)) {
         if (world != 0 && source.world != world) continue;
         ++levels;
-        PlaySimulation sim(source.level(), "", true);
+        PlaySimulation sim(source.level());
         const auto outcome = standStill(sim);
         if (!outcome.diedAt) continue;
         ++kills;
@@ -71,7 +71,7 @@ int entranceCommand(const fs::path& sources, int world) {
     for (const auto& source : levelSources(sources)) {
         if (world != 0 && source.world != world) continue;
         ++levels;
-        PlaySimulation sim(source.level(), "", true);
+        PlaySimulation sim(source.level());
         const auto outcome = jumpInPlace(sim);
         if (!outcome.diedAt) continue;
         ++kills;

@@ -1,12 +1,15 @@
 // The level checks and the whole-game figures.
 #include "tools/levels/solver/Checks.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
-#include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Table.hpp"
 
 namespace levels::solver {
@@ -104,6 +107,42 @@ std::string medians(const std::vector<Figures>& rows) {
            " / " + tenths(medianOf(rows, &Figures::seconds));
 }
 
+// One jump in place pressed now, followed until the player stands again after leaving the ground, or for
+// ENTRANCE_JUMP_STEPS: the step of the jump the player died at (0 its first), or none.
+std::optional<std::int32_t> playJump(Simulation& sim) {
+    bool left = false;
+    for (std::int32_t i = 0; i < ENTRANCE_JUMP_STEPS && sim.status() == Status::playing; ++i) {
+        sim.step(i < ENTRANCE_JUMP_HOLD ? JUMP : 0);
+        if (sim.status() == Status::died) return i;
+        left = left || !sim.standing();
+        if (left && sim.standing()) break;
+    }
+    return std::nullopt;
+}
+
+// Whether the jump pressed now kills, played in a forked copy of the process, which carries the game as it
+// stands and leaves this one as it was. A fork costs a few milliseconds even under the sanitizers, where
+// saving and restoring the game copies their tens of megabytes of static data each time.
+bool jumpKillsInCopy(Simulation& sim) {
+    constexpr int SURVIVED = 0, KILLED = 10;
+    // A copy that never ends (stuck on a lock another thread held at the fork) fails the check, not hangs it:
+    // a jump takes well under a second.
+    constexpr unsigned LIMIT_SECONDS = 60;
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("cannot fork the level for a jump in place");
+    if (child == 0) {
+        ::alarm(LIMIT_SECONDS);
+        // Leaves at once: no destructor or exit handler of this process's objects runs twice.
+        ::_exit(playJump(sim) ? KILLED : SURVIVED);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != SURVIVED && WEXITSTATUS(status) != KILLED))
+        throw std::runtime_error("a forked copy of the level did not finish its jump in place");
+    return WEXITSTATUS(status) == KILLED;
+}
+
 }  // namespace
 
 double sharedWalls(const std::vector<std::string>& a, const std::vector<std::string>& b, bool mirrored) {
@@ -169,7 +208,7 @@ std::vector<std::string> wallFindings(const std::vector<NamedGrid>& levels) {
     return lines;
 }
 
-IdleOutcome standStill(PlaySimulation& sim, std::int32_t steps) {
+IdleOutcome standStill(Simulation& sim, std::int32_t steps) {
     IdleOutcome outcome;
     sim.restart();
     for (std::int32_t i = 1; i <= steps && sim.status() == Status::playing; ++i) {
@@ -182,7 +221,7 @@ IdleOutcome standStill(PlaySimulation& sim, std::int32_t steps) {
     return outcome;
 }
 
-JumpOutcome jumpInPlace(PlaySimulation& sim) {
+JumpOutcome jumpInPlace(Simulation& sim) {
     JumpOutcome outcome;
     sim.restart();
     // Before step `press`: the level played from its start with nothing held.
@@ -190,30 +229,16 @@ JumpOutcome jumpInPlace(PlaySimulation& sim) {
     for (auto press = ENTRANCE_JUMP_FIRST; press <= ENTRANCE_JUMP_LAST; press += ENTRANCE_JUMP_EVERY) {
         for (; played < press - 1 && sim.status() == Status::playing; ++played) sim.step(0);
         if (sim.status() != Status::playing) break;
-        const auto before = sim.save();
-        // Followed until the player stands again after leaving the ground, or for ENTRANCE_JUMP_STEPS.
-        bool left = false;
-        for (std::int32_t i = 0; i < ENTRANCE_JUMP_STEPS && sim.status() == Status::playing; ++i) {
-            sim.step(i < ENTRANCE_JUMP_HOLD ? JUMP : 0);
-            if (sim.status() != Status::died) {
-                left = left || !sim.standing();
-                if (left && sim.standing()) break;
-                continue;
-            }
-            const auto p = sim.player();
-            outcome.pressedAt = press;
-            outcome.diedAt = press + i;
-            outcome.x = p.x;
-            outcome.y = p.y;
-            return outcome;
-        }
-        // Back to the step before the press, to stand on until the next one.
-        if (before) {
-            sim.restore(*before);
-        } else {
-            sim.restart();
-            for (std::int32_t i = 0; i < played; ++i) sim.step(0);
-        }
+        if (!jumpKillsInCopy(sim)) continue;
+        // The killing jump played again here, from the same situation: it dies at the same step.
+        const auto died = playJump(sim);
+        if (!died) throw std::logic_error("a jump in place that killed in a copy of the level did not here");
+        const auto p = sim.player();
+        outcome.pressedAt = press;
+        outcome.diedAt = press + *died;
+        outcome.x = p.x;
+        outcome.y = p.y;
+        return outcome;
     }
     return outcome;
 }
