@@ -17,18 +17,19 @@
 #include "kit/Files.hpp"
 #include "kit/Png.hpp"
 #include "tools/levels/LevelSources.hpp"
+#include "tools/levels/checks/CheckCommands.hpp"
+#include "tools/levels/checks/Table.hpp"
 #include "tools/levels/solver/Branches.hpp"
-#include "tools/levels/solver/CheckCommands.hpp"
 #include "tools/levels/solver/ForkExpander.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Solver.hpp"
-#include "tools/levels/solver/Table.hpp"
 #include "tools/replay/Replay.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace levels::solver;
+using namespace levels::checks;
 
 int usage() {
     std::cerr

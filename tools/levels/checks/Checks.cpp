@@ -1,5 +1,5 @@
 // The level checks and the whole-game figures.
-#include "tools/levels/solver/Checks.hpp"
+#include "tools/levels/checks/Checks.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +10,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tools/levels/solver/Table.hpp"
+#include "tools/levels/checks/Table.hpp"
 
-namespace levels::solver {
+namespace levels::checks {
+
+using solver::JUMP;
+using solver::Simulation;
+using solver::Status;
 
 namespace {
 
@@ -285,4 +289,4 @@ std::string refreshFigures(const std::string& doc, int worlds) {
     return replaceBetween(doc, gameFigures(doc, worlds), figuresBegin(), figuresEnd());
 }
 
-}  // namespace levels::solver
+}  // namespace levels::checks

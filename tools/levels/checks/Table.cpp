@@ -1,11 +1,14 @@
 // The difficulty table and its place in the document.
-#include "tools/levels/solver/Table.hpp"
+#include "tools/levels/checks/Table.hpp"
 
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
-namespace levels::solver {
+namespace levels::checks {
+
+using solver::Input;
+using solver::PressWindow;
 
 namespace {
 
@@ -155,4 +158,4 @@ std::string replaceTable(const std::string& doc, const std::string& table, int w
     return replaceBetween(doc, table, tableBegin(world), tableEnd(world));
 }
 
-}  // namespace levels::solver
+}  // namespace levels::checks

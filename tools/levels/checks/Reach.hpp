@@ -8,7 +8,7 @@
 
 #include "tools/levels/LevelSource.hpp"
 
-namespace levels::solver {
+namespace levels::checks {
 
 // The level as the reach map plays it: its grid with the objects that stand like walls at the start (closed
 // doors and barriers, breakable and conveyor walls, stick switches, blocks) made wall cells, its spikes, the
@@ -41,4 +41,4 @@ ReachMap reachMap(const Level& level, std::int64_t budget = 20'000);
 // error.
 std::string formatReach(const std::string& level, const ReachMap& map);
 
-}  // namespace levels::solver
+}  // namespace levels::checks

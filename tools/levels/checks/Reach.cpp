@@ -1,5 +1,5 @@
 // The reach map: a search over standing places, each move played by the headless game.
-#include "tools/levels/solver/Reach.hpp"
+#include "tools/levels/checks/Reach.hpp"
 
 #include <array>
 #include <cmath>
@@ -12,7 +12,15 @@
 #include "kit/Assets.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 
-namespace levels::solver {
+namespace levels::checks {
+
+using solver::Input;
+using solver::JUMP;
+using solver::LEFT;
+using solver::PlaySimulation;
+using solver::RIGHT;
+using solver::Saved;
+using solver::Status;
 
 namespace {
 
@@ -246,4 +254,4 @@ std::string formatReach(const std::string& level, const ReachMap& map) {
     return text;
 }
 
-}  // namespace levels::solver
+}  // namespace levels::checks

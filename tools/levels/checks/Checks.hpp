@@ -11,7 +11,7 @@
 
 #include "tools/levels/solver/Simulation.hpp"
 
-namespace levels::solver {
+namespace levels::checks {
 
 // A spawn kill (standing still or jumping in place), a level sharing more than MAX_SHARED_WALLS of its walls
 // or leaving less than MIN_OPEN_SHARE open fails `pikon_solve --idle`, `pikon_solve --entrance` and
@@ -52,7 +52,7 @@ struct IdleOutcome {
     double x = 0, y = 0;  // the player's centre at the end, px
 };
 // Plays the level from its start with no button held for steps.
-IdleOutcome standStill(Simulation& sim, std::int32_t steps = IDLE_STEPS);
+IdleOutcome standStill(solver::Simulation& sim, std::int32_t steps = IDLE_STEPS);
 
 // The entrance jump check: a player's first act is often a jump. One full jump in place (jump held 24
 // steps, then nothing until the player stands again, at most 60 steps after the press: a full jump is about
@@ -72,7 +72,7 @@ struct JumpOutcome {
     std::optional<std::int32_t> pressedAt, diedAt;
     double x = 0, y = 0;  // the player's centre where it died, px
 };
-JumpOutcome jumpInPlace(Simulation& sim);
+JumpOutcome jumpInPlace(solver::Simulation& sim);
 
 // The whole-game figures: per world from its difficulty table in doc (the median throws, jumps and seconds,
 // the levels with a window of 3 steps or less) and each world's last level against the rest, as the text
@@ -83,4 +83,4 @@ std::string refreshFigures(const std::string& doc, int worlds);
 std::string figuresBegin();
 std::string figuresEnd();
 
-}  // namespace levels::solver
+}  // namespace levels::checks

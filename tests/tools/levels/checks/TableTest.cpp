@@ -5,10 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/levels/solver/Table.hpp"
+#include "tools/levels/checks/Table.hpp"
 
 namespace {
 
+using namespace levels::checks;
 using namespace levels::solver;
 
 TableRow row(const char* level, const char* name, std::optional<Difficulty> d,

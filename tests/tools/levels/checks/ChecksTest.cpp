@@ -10,13 +10,14 @@
 #include "kit/Assets.hpp"
 #include "test_assets.hpp"
 #include "tools/levels/LevelSource.hpp"
-#include "tools/levels/solver/Checks.hpp"
+#include "tools/levels/checks/Checks.hpp"
+#include "tools/levels/checks/Reach.hpp"
+#include "tools/levels/checks/Table.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
-#include "tools/levels/solver/Reach.hpp"
-#include "tools/levels/solver/Table.hpp"
 
 namespace {
 
+using namespace levels::checks;
 using namespace levels::solver;
 
 // A 6 x 5 screen: the outer ring is left out, so the inner screen is 4 x 3.
