@@ -13,7 +13,6 @@
 #include "kit/Assets.hpp"
 #include "test_assets.hpp"
 #include "tools/levels/LevelSource.hpp"
-#include "tools/levels/checks/Reach.hpp"
 #include "tools/levels/solver/Branches.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Solver.hpp"
@@ -21,7 +20,6 @@
 namespace {
 
 using namespace levels;
-using namespace levels::checks;
 using namespace levels::solver;
 
 SourceObject object(const char* type, int col, int row) {

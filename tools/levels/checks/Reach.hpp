@@ -15,10 +15,6 @@ namespace levels::checks {
 // entrance, the goal and the big coin; every other object left out.
 Level wallsOnly(const Level& level);
 
-// A compiled map (compileLevel's text) made an asset the game can play in a level's place
-// (replay::RunOptions' map); its id, new for every call, stays valid for the life of the process.
-std::string registerMapAsset(const std::string& tmx);
-
 struct ReachMap {
     // The grid: '#' 'R' 'I' walls, '.' empty, 'o' a cell the player stood in, '^' spikes, 'S' the entrance,
     // 'G' the goal, 'C' the big coin (lower case 'g' and 'c' once reached).

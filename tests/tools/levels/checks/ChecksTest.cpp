@@ -11,7 +11,6 @@
 #include "test_assets.hpp"
 #include "tools/levels/LevelSource.hpp"
 #include "tools/levels/checks/Checks.hpp"
-#include "tools/levels/checks/Reach.hpp"
 #include "tools/levels/checks/Table.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 
