@@ -1,4 +1,4 @@
-// The level checks and the whole-game figures.
+// The level checks: the wall figures, standing still and jumping in place at the entrance.
 #include "tools/levels/checks/Checks.hpp"
 
 #include <sys/wait.h>
@@ -7,10 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <sstream>
 #include <stdexcept>
-
-#include "tools/levels/checks/Table.hpp"
 
 namespace levels::checks {
 
@@ -22,93 +19,6 @@ namespace {
 
 bool innerWall(const std::vector<std::string>& grid, std::size_t row, std::size_t col) {
     return row < grid.size() && col < grid[row].size() && grid[row][col] != '.';
-}
-
-// One level's figures as its table row gives them.
-struct Figures {
-    std::string level, name;
-    double seconds = 0;
-    int throws = 0, jumps = 0;
-    bool tight = false;  // a press with a window of 3 steps or less
-};
-
-std::vector<std::string> cellsOf(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t from = line.find('|');
-    while (from != std::string::npos) {
-        const auto to = line.find('|', from + 1);
-        if (to == std::string::npos) break;
-        auto cell = line.substr(from + 1, to - from - 1);
-        const auto first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
-        cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
-        from = to;
-    }
-    return cells;
-}
-
-// The rows of world's table in doc that have a replay.
-std::vector<Figures> tableFigures(const std::string& doc, int world) {
-    const auto first = tableBegin(world), last = tableEnd(world);
-    const auto begin = doc.find(first + "\n"), end = doc.find(last);
-    if (begin == std::string::npos || end == std::string::npos || end < begin)
-        throw std::runtime_error("the document has no '" + first + "' line followed by '" + last + "'");
-    std::vector<Figures> rows;
-    std::istringstream in(doc.substr(begin + first.size() + 1, end - begin - first.size() - 1));
-    const std::string prefix = "| " + std::to_string(world) + "-";
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) != 0) continue;
-        const auto cells = cellsOf(line);
-        if (cells.size() < 10 || cells[2] == "no replay yet") continue;
-        try {
-            Figures f;
-            f.level = cells[0];
-            f.name = cells[1];
-            f.seconds = std::stod(cells[3]);
-            f.throws = std::stoi(cells[4]);
-            f.jumps = std::stoi(cells[5]);
-            f.tight = !cells[9].empty() && std::stoi(cells[9]) > 0;
-            rows.push_back(f);
-        } catch (const std::logic_error&) {
-            throw std::runtime_error("world " + std::to_string(world) +
-                                     "'s table has a malformed row: " + line);
-        }
-    }
-    return rows;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// A whole number as it is, a half or a tenth with one decimal.
-std::string number(double value) {
-    char text[32];
-    if (value == static_cast<double>(static_cast<long long>(value)))
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-    else
-        std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
-
-std::string tenths(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", seconds);
-    return text;
-}
-
-template <typename Field>
-double medianOf(const std::vector<Figures>& rows, Field field) {
-    std::vector<double> values;
-    for (const auto& row : rows) values.push_back(static_cast<double>(row.*field));
-    return median(values);
-}
-
-std::string medians(const std::vector<Figures>& rows) {
-    return number(medianOf(rows, &Figures::throws)) + " / " + number(medianOf(rows, &Figures::jumps)) +
-           " / " + tenths(medianOf(rows, &Figures::seconds));
 }
 
 // One jump in place pressed now, followed until the player stands again after leaving the ground, or for
@@ -245,48 +155,6 @@ JumpOutcome jumpInPlace(Simulation& sim) {
         return outcome;
     }
     return outcome;
-}
-
-std::string figuresBegin() {
-    return "<!-- whole-game figures: written by pikon_solve --table -->";
-}
-
-std::string figuresEnd() {
-    return "<!-- end of whole-game figures -->";
-}
-
-std::string gameFigures(const std::string& doc, int worlds) {
-    std::string perWorld =
-        "| World | Levels | Median throws | Median jumps | Median seconds | Levels with a window of 3 steps "
-        "or "
-        "less |\n|---|---|---|---|---|---|\n";
-    std::string last =
-        "| World | Last level | Its throws / jumps / seconds | The other levels' medians | Levels with a "
-        "longer "
-        "route |\n|---|---|---|---|---|\n";
-    for (int world = 1; world <= worlds; ++world) {
-        const auto rows = tableFigures(doc, world);
-        if (rows.empty()) continue;
-        const auto tight = std::count_if(rows.begin(), rows.end(), [](const Figures& f) { return f.tight; });
-        const auto n = std::to_string(world);
-        perWorld += "| " + n + " | " + std::to_string(rows.size()) + " | " +
-                    number(medianOf(rows, &Figures::throws)) + " | " +
-                    number(medianOf(rows, &Figures::jumps)) + " | " +
-                    tenths(medianOf(rows, &Figures::seconds)) + " | " + std::to_string(tight) + " |\n";
-        if (rows.size() < 2) continue;
-        const auto& end = rows.back();
-        const std::vector<Figures> rest(rows.begin(), rows.end() - 1);
-        const auto longer = std::count_if(rest.begin(), rest.end(),
-                                          [&](const Figures& f) { return f.seconds > end.seconds; });
-        last += "| " + n + " | " + end.level + " " + end.name + " | " + std::to_string(end.throws) + " / " +
-                std::to_string(end.jumps) + " / " + tenths(end.seconds) + " | " + medians(rest) + " | " +
-                std::to_string(longer) + " |\n";
-    }
-    return perWorld + "\n" + last;
-}
-
-std::string refreshFigures(const std::string& doc, int worlds) {
-    return replaceBetween(doc, gameFigures(doc, worlds), figuresBegin(), figuresEnd());
 }
 
 }  // namespace levels::checks

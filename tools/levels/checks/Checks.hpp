@@ -1,7 +1,6 @@
 // Cheap checks of the levels that CI runs on every push: a player standing still at the entrance survives,
 // and so does one who jumps in place there at any moment of the first 10 s; no level's walls copy another's,
-// the inner screen is not mostly rock; and the whole-game figures that the documentation quotes, made from
-// the worlds' difficulty tables.
+// the inner screen is not mostly rock.
 #pragma once
 
 #include <cstdint>
@@ -73,14 +72,5 @@ struct JumpOutcome {
     double x = 0, y = 0;  // the player's centre where it died, px
 };
 JumpOutcome jumpInPlace(solver::Simulation& sim);
-
-// The whole-game figures: per world from its difficulty table in doc (the median throws, jumps and seconds,
-// the levels with a window of 3 steps or less) and each world's last level against the rest, as the text
-// that stands between the figures' marker lines. A level with no replay yet is left out.
-std::string gameFigures(const std::string& doc, int worlds);
-// doc with its whole-game figures made afresh from its tables.
-std::string refreshFigures(const std::string& doc, int worlds);
-std::string figuresBegin();
-std::string figuresEnd();
 
 }  // namespace levels::checks

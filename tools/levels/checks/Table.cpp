@@ -1,7 +1,9 @@
 // The difficulty table and its place in the document.
 #include "tools/levels/checks/Table.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -12,45 +14,182 @@ using solver::PressWindow;
 
 namespace {
 
+// The columns, as difficultyTable writes them and parseTable finds them by their names (COLUMNS).
+enum Column { LEVEL, NAME, STEPS, SECONDS, THROWS, JUMPS, SWITCH_USES, ROWS, TIGHTEST, TIGHT, SHARED, OPEN };
+constexpr const char* COLUMNS[] = {"Level",
+                                   "Name",
+                                   "Steps to the goal",
+                                   "Seconds",
+                                   "Throws",
+                                   "Jumps",
+                                   "Switch uses",
+                                   "Rows",
+                                   "Tightest window",
+                                   "Windows of 3 or less",
+                                   "Shared walls",
+                                   "Open"};
+// What a cell says in place of a figure.
+constexpr const char* NO_REPLAY = "no replay yet";
+constexpr const char* NOT_WORKED_OUT = "not worked out";
+constexpr const char* NO_OTHER_LEVEL = "no other level";
+
+// "17.5"
+std::string secondsText(std::int32_t steps) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", steps / 60.0);
+    return text;
+}
+
 // "0.92 2-23 mirrored | 27 %"
 std::string walls(const TableRow& row) {
     char text[96];
     if (row.likeness.other.empty())
-        std::snprintf(text, sizeof text, "no other level | %.0f %%", row.open * 100);
+        std::snprintf(text, sizeof text, "%s | %.0f %%", NO_OTHER_LEVEL, row.open * 100);
     else
         std::snprintf(text, sizeof text, "%.2f %s%s | %.0f %%", row.likeness.shared,
                       row.likeness.other.c_str(), row.likeness.mirrored ? " mirrored" : "", row.open * 100);
     return text;
 }
 
+// The cells of a table line, trimmed: "| a | b |" gives "a" and "b".
+std::vector<std::string> cellsOf(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t from = line.find('|');
+    while (from != std::string::npos) {
+        const auto to = line.find('|', from + 1);
+        if (to == std::string::npos) break;
+        auto cell = line.substr(from + 1, to - from - 1);
+        const auto first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+        from = to;
+    }
+    return cells;
+}
+
+// The line under the header: "|---|---|".
+bool isRule(const std::vector<std::string>& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](const std::string& cell) {
+        return !cell.empty() && cell.find_first_not_of("-:") == std::string::npos;
+    });
+}
+
+// An integer that is the whole of text; std::invalid_argument or std::out_of_range otherwise.
+std::int32_t wholeNumber(const std::string& text) {
+    std::size_t used = 0;
+    const int value = std::stoi(text, &used);
+    if (used != text.size()) throw std::invalid_argument(text);
+    return value;
+}
+
+// The text between the lines first and last (see replaceBetween).
+std::string between(const std::string& doc, const std::string& first, const std::string& last) {
+    const auto begin = doc.find(first + "\n"), end = doc.find(last);
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        throw std::runtime_error("the document has no '" + first + "' line followed by '" + last + "'");
+    const auto from = begin + first.size() + 1;
+    return doc.substr(from, end - from);
+}
+
+// One row from its cells, found by column name; a std::logic_error for a cell that is not what that column
+// holds.
+template <typename Cell>
+TableRow rowOf(Cell cell) {
+    TableRow row;
+    row.level = cell(LEVEL);
+    row.name = cell(NAME);
+    if (cell(STEPS) != NO_REPLAY) {
+        row.difficulty =
+            solver::Difficulty{wholeNumber(cell(STEPS)), wholeNumber(cell(THROWS)), wholeNumber(cell(JUMPS))};
+        row.switchUses = wholeNumber(cell(SWITCH_USES));
+        // "3-13"; the top row may be negative ("-1-13").
+        const auto& rows = cell(ROWS);
+        const auto dash = rows.find('-', 1);
+        if (dash == std::string::npos) throw std::invalid_argument(rows);
+        row.topRow = wholeNumber(rows.substr(0, dash));
+        row.bottomRow = wholeNumber(rows.substr(dash + 1));
+        if (cell(TIGHTEST) != NOT_WORKED_OUT)
+            row.windows = solver::WindowSummary{wholeNumber(cell(TIGHTEST)), wholeNumber(cell(TIGHT))};
+    }
+    // "0.92 2-23 mirrored"
+    if (cell(SHARED) != NO_OTHER_LEVEL) {
+        std::istringstream words(cell(SHARED));
+        std::string shared, mirrored, rest;
+        if (!(words >> shared >> row.likeness.other) || (words >> mirrored && mirrored != "mirrored") ||
+            (words >> rest))
+            throw std::invalid_argument(cell(SHARED));
+        row.likeness.shared = std::stod(shared);
+        row.likeness.mirrored = !mirrored.empty();
+    }
+    // "27 %"
+    const auto& open = cell(OPEN);
+    if (open.size() < 3 || open.substr(open.size() - 2) != " %") throw std::invalid_argument(open);
+    row.open = wholeNumber(open.substr(0, open.size() - 2)) / 100.0;
+    return row;
+}
+
 }  // namespace
 
 std::string difficultyTable(const std::vector<TableRow>& rows) {
-    std::string table =
-        "| Level | Name | Steps to the goal | Seconds | Throws | Jumps | Switch uses | Rows | Tightest "
-        "window | "
-        "Windows of 3 or less | Shared walls | Open |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    std::string table = "|", rule = "|";
+    for (const auto* column : COLUMNS) {
+        table += std::string(" ") + column + " |";
+        rule += "---|";
+    }
+    table += "\n" + rule + "\n";
     for (const auto& row : rows) {
         if (!row.difficulty) {
-            table += "| " + row.level + " | " + row.name + " | no replay yet | | | | | | | | " + walls(row) +
-                     " |\n";
+            table += "| " + row.level + " | " + row.name + " | " + NO_REPLAY + " | | | | | | | | " +
+                     walls(row) + " |\n";
             continue;
         }
         const auto& d = *row.difficulty;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f", d.steps / 60.0);
-        table += "| " + row.level + " | " + row.name + " | " + std::to_string(d.steps) + " | " + seconds +
-                 " | " + std::to_string(d.throws) + " | " + std::to_string(d.jumps) + " | " +
-                 std::to_string(row.switchUses) + " | " + std::to_string(row.topRow) + "-" +
+        table += "| " + row.level + " | " + row.name + " | " + std::to_string(d.steps) + " | " +
+                 secondsText(d.steps) + " | " + std::to_string(d.throws) + " | " + std::to_string(d.jumps) +
+                 " | " + std::to_string(row.switchUses) + " | " + std::to_string(row.topRow) + "-" +
                  std::to_string(row.bottomRow) + " | ";
         if (row.windows)
             table +=
                 std::to_string(row.windows->tightest) + " | " + std::to_string(row.windows->tight) + " | ";
         else
-            table += "not worked out | | ";
+            table += std::string(NOT_WORKED_OUT) + " | | ";
         table += walls(row) + " |\n";
     }
     return table;
+}
+
+double tableSeconds(std::int32_t steps) {
+    return std::stod(secondsText(steps));
+}
+
+std::vector<TableRow> parseTable(const std::string& doc, int world) {
+    const auto fail = [&](const std::string& what) {
+        throw std::runtime_error("world " + std::to_string(world) + "'s table " + what);
+    };
+    // The header's cells, and each column's place among them.
+    std::vector<std::string> header;
+    std::map<std::string, std::size_t> place;
+    std::vector<TableRow> rows;
+    std::istringstream in(between(doc, tableBegin(world), tableEnd(world)));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind('|', 0) != 0) continue;
+        const auto cells = cellsOf(line);
+        if (header.empty()) {
+            header = cells;
+            for (std::size_t i = 0; i < cells.size(); ++i) place.emplace(cells[i], i);
+            for (const auto* column : COLUMNS)
+                if (!place.count(column)) fail("has no '" + std::string(column) + "' column");
+            continue;
+        }
+        if (isRule(cells)) continue;
+        if (cells.size() != header.size()) fail("has a malformed row: " + line);
+        try {
+            rows.push_back(
+                rowOf([&](Column column) -> const std::string& { return cells[place.at(COLUMNS[column])]; }));
+        } catch (const std::logic_error&) {
+            fail("has a malformed row: " + line);
+        }
+    }
+    return rows;
 }
 
 std::uint64_t replayHash(const std::vector<Input>& inputs) {
@@ -146,12 +285,9 @@ std::string tableEnd(int world) {
 
 std::string replaceBetween(const std::string& doc, const std::string& text, const std::string& first,
                            const std::string& last) {
-    const auto begin = doc.find(first + "\n");
-    const auto end = doc.find(last);
-    if (begin == std::string::npos || end == std::string::npos || end < begin)
-        throw std::runtime_error("the document has no '" + first + "' line followed by '" + last + "'");
-    const auto from = begin + first.size() + 1;
-    return doc.substr(0, from) + text + doc.substr(end);
+    const auto inside = between(doc, first, last);
+    const auto from = doc.find(first + "\n") + first.size() + 1;
+    return doc.substr(0, from) + text + doc.substr(from + inside.size());
 }
 
 std::string replaceTable(const std::string& doc, const std::string& table, int world) {

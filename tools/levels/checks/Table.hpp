@@ -53,6 +53,12 @@ const char* pressName(solver::PressWindow::Kind kind);
 
 // A level without a replay gets a row that says so.
 std::string difficultyTable(const std::vector<TableRow>& rows);
+// The rows of world's table in doc, read back by the names of difficultyTable's columns (in any order): what
+// a committed document says of the levels. Throws std::runtime_error when the markers or a column are missing
+// or a row is malformed.
+std::vector<TableRow> parseTable(const std::string& doc, int world);
+// The seconds the table gives for a route of steps: to a tenth, as printed.
+double tableSeconds(std::int32_t steps);
 
 // doc with the text between first and last (whole lines) replaced; throws std::runtime_error when either
 // line is missing or they are out of order, so that a document is never half rewritten.
