@@ -1,4 +1,4 @@
-// The difficulty table and its place in the document.
+// The difficulty table: its rows written and read back, and its place in the document.
 #include "tools/levels/checks/Table.hpp"
 
 #include <algorithm>

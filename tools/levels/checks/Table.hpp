@@ -1,5 +1,6 @@
 // The difficulty table of a world's levels in docs/levels.md: one row per level from its replay's measures,
-// written between two marker lines so that the rest of the document is left as it is.
+// written between two marker lines so that the rest of the document is left as it is, and read back from
+// there by column name.
 #pragma once
 
 #include <cstdint>
