@@ -15,7 +15,6 @@
 #include "tools/levels/LevelSource.hpp"
 #include "tools/levels/solver/Branches.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
-#include "tools/levels/solver/Reach.hpp"
 #include "tools/levels/solver/Solver.hpp"
 
 namespace {

@@ -1,9 +1,11 @@
-// PlaySimulation: the replay session behind the solver's interface.
+// PlaySimulation: the replay session behind the solver's interface; and maps made assets for it to play.
 #include "tools/levels/solver/PlaySimulation.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <typeinfo>
 
 #include "engine/math/PxPoint.hpp"
@@ -27,6 +29,7 @@
 #include "game/entities/virtual/Switch.hpp"
 #include "game/helpers/SoundBank.hpp"
 #include "game/states/PlayState.hpp"
+#include "kit/Assets.hpp"
 #include "kit/Int32.hpp"
 
 namespace levels::solver {
@@ -337,6 +340,26 @@ std::uint64_t PlaySimulation::phase() const {
     if (!state) return key.value;
     eachObject(*state, [&](const pxe::PxObject& o) { addObject(key, o); });
     return key.value;
+}
+
+namespace {
+
+// Maps made here, kept for the process's life: the asset table points into them.
+struct Registered {
+    std::deque<std::string> ids, texts;
+    std::deque<std::array<kit::EmbeddedFile, 1>> tables;
+};
+
+}  // namespace
+
+std::string registerMapAsset(const std::string& tmx) {
+    static Registered registered;
+    auto& id = registered.ids.emplace_back("made/" + std::to_string(registered.ids.size()) + ".tmx");
+    auto& text = registered.texts.emplace_back(tmx);
+    auto& table = registered.tables.emplace_back();
+    table[0] = {id.c_str(), reinterpret_cast<const unsigned char*>(text.c_str()), text.size()};
+    kit::Assets::registerLibrary(table);
+    return id;
 }
 
 }  // namespace levels::solver

@@ -56,4 +56,9 @@ private:
     std::optional<Point> _coin;
 };
 
+// A compiled map (levels::compileLevel's text) made an asset the game can play in a level's place (the map of
+// PlaySimulation and of replay::RunOptions); its id, new for every call, stays valid for the life of the
+// process.
+std::string registerMapAsset(const std::string& tmx);
+
 }  // namespace levels::solver

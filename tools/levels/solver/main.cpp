@@ -17,18 +17,20 @@
 #include "kit/Files.hpp"
 #include "kit/Png.hpp"
 #include "tools/levels/LevelSources.hpp"
+#include "tools/levels/checks/CheckCommands.hpp"
+#include "tools/levels/checks/Figures.hpp"
+#include "tools/levels/checks/Table.hpp"
 #include "tools/levels/solver/Branches.hpp"
-#include "tools/levels/solver/CheckCommands.hpp"
 #include "tools/levels/solver/ForkExpander.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Solver.hpp"
-#include "tools/levels/solver/Table.hpp"
 #include "tools/replay/Replay.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace levels::solver;
+using namespace levels::checks;
 
 int usage() {
     std::cerr
@@ -431,15 +433,20 @@ int table(bool check, bool refresh, int only) {
     auto fresh = doc;
     bool sound = true;
     const auto grids = levelGrids(LEVEL_SOURCES_DIR);
+    // Each world's rows: played now, or as the document gives them.
+    std::vector<std::vector<TableRow>> tables(WORLDS);
     for (int world = 1; world <= WORLDS; ++world) {
-        if (only != 0 && world != only) continue;
-        std::vector<TableRow> rows;
+        auto& rows = tables[static_cast<std::size_t>(world - 1)];
+        if (only != 0 && world != only) {
+            rows = parseTable(doc, world);
+            continue;
+        }
         sound = playWorld(world, rows, check, refresh) && sound;
         addWallFigures(rows, grids);
         if (!rows.empty()) fresh = replaceTable(fresh, difficultyTable(rows), world);
     }
     sound = reportWallFindings(grids, only) && sound;
-    fresh = refreshFigures(fresh, WORLDS);
+    fresh = replaceFigures(fresh, gameFigures(tables));
     if (check) {
         if (fresh != doc) {
             std::cout << docPath.string()

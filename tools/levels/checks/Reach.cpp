@@ -1,7 +1,6 @@
 // The reach map: a search over standing places, each move played by the headless game.
-#include "tools/levels/solver/Reach.hpp"
+#include "tools/levels/checks/Reach.hpp"
 
-#include <array>
 #include <cmath>
 #include <deque>
 #include <initializer_list>
@@ -9,10 +8,17 @@
 #include <set>
 #include <utility>
 
-#include "kit/Assets.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 
-namespace levels::solver {
+namespace levels::checks {
+
+using solver::Input;
+using solver::JUMP;
+using solver::LEFT;
+using solver::PlaySimulation;
+using solver::RIGHT;
+using solver::Saved;
+using solver::Status;
 
 namespace {
 
@@ -164,23 +170,7 @@ bool solidLike(const SourceObject& o) {
     return o.type == "breakwall" || o.type == "conwall" || o.type == "stickswitch" || o.type == "block";
 }
 
-// Maps made here, kept for the process's life: the asset table points into them.
-struct Registered {
-    std::deque<std::string> ids, texts;
-    std::deque<std::array<kit::EmbeddedFile, 1>> tables;
-};
-
 }  // namespace
-
-std::string registerMapAsset(const std::string& tmx) {
-    static Registered registered;
-    auto& id = registered.ids.emplace_back("made/" + std::to_string(registered.ids.size()) + ".tmx");
-    auto& text = registered.texts.emplace_back(tmx);
-    auto& table = registered.tables.emplace_back();
-    table[0] = {id.c_str(), reinterpret_cast<const unsigned char*>(text.c_str()), text.size()};
-    kit::Assets::registerLibrary(table);
-    return id;
-}
 
 Level wallsOnly(const Level& level) {
     Level walls;
@@ -214,7 +204,7 @@ ReachMap reachMap(const Level& level, std::int64_t budget) {
         map.hasCoin = map.hasCoin || o.type == "bigcoin";
     }
 
-    PlaySimulation sim("1-1", registerMapAsset(compileLevel(walls)), true);
+    PlaySimulation sim("1-1", solver::registerMapAsset(compileLevel(walls)), true);
     sim.restart();
     for (int i = 0; i < FOREVER && !sim.standing() && sim.status() == Status::playing; ++i) sim.step(0);
     if (!sim.standing()) return map;
@@ -246,4 +236,4 @@ std::string formatReach(const std::string& level, const ReachMap& map) {
     return text;
 }
 
-}  // namespace levels::solver
+}  // namespace levels::checks

@@ -1,5 +1,5 @@
 // The level checks over the level sources, as pikon_solve runs them.
-#include "tools/levels/solver/CheckCommands.hpp"
+#include "tools/levels/checks/CheckCommands.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,10 +7,12 @@
 #include <stdexcept>
 
 #include "tools/levels/LevelSources.hpp"
+#include "tools/levels/checks/Reach.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
-#include "tools/levels/solver/Reach.hpp"
 
-namespace levels::solver {
+namespace levels::checks {
+
+using solver::PlaySimulation;
 
 namespace {
 
@@ -54,7 +56,7 @@ int idleCommand(const fs::path& sources, int world) {
     for (const auto& source : levelSources(sources)) {
         if (world != 0 && source.world != world) continue;
         ++levels;
-        PlaySimulation sim(source.level(), "", true);
+        PlaySimulation sim(source.level());
         const auto outcome = standStill(sim);
         if (!outcome.diedAt) continue;
         ++kills;
@@ -71,7 +73,7 @@ int entranceCommand(const fs::path& sources, int world) {
     for (const auto& source : levelSources(sources)) {
         if (world != 0 && source.world != world) continue;
         ++levels;
-        PlaySimulation sim(source.level(), "", true);
+        PlaySimulation sim(source.level());
         const auto outcome = jumpInPlace(sim);
         if (!outcome.diedAt) continue;
         ++kills;
@@ -99,4 +101,4 @@ int reachCommand(const fs::path& sources, const std::vector<std::string>& levels
     return stood ? 0 : 1;
 }
 
-}  // namespace levels::solver
+}  // namespace levels::checks

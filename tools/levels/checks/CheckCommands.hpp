@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/solver/Checks.hpp"
-#include "tools/levels/solver/Table.hpp"
+#include "tools/levels/checks/Checks.hpp"
+#include "tools/levels/checks/Table.hpp"
 
-namespace levels::solver {
+namespace levels::checks {
 
 // The grid of every level source in sources ("s2-21.lvl" as "2-21"), world by world, level by level.
 std::vector<NamedGrid> levelGrids(const std::filesystem::path& sources);
@@ -35,4 +35,4 @@ int entranceCommand(const std::filesystem::path& sources, int world);
 int reachCommand(const std::filesystem::path& sources, const std::vector<std::string>& levels,
                  std::int64_t budget);
 
-}  // namespace levels::solver
+}  // namespace levels::checks

@@ -8,16 +8,12 @@
 
 #include "tools/levels/LevelSource.hpp"
 
-namespace levels::solver {
+namespace levels::checks {
 
 // The level as the reach map plays it: its grid with the objects that stand like walls at the start (closed
 // doors and barriers, breakable and conveyor walls, stick switches, blocks) made wall cells, its spikes, the
 // entrance, the goal and the big coin; every other object left out.
 Level wallsOnly(const Level& level);
-
-// A compiled map (compileLevel's text) made an asset the game can play in a level's place
-// (replay::RunOptions' map); its id, new for every call, stays valid for the life of the process.
-std::string registerMapAsset(const std::string& tmx);
 
 struct ReachMap {
     // The grid: '#' 'R' 'I' walls, '.' empty, 'o' a cell the player stood in, '^' spikes, 'S' the entrance,
@@ -41,4 +37,4 @@ ReachMap reachMap(const Level& level, std::int64_t budget = 20'000);
 // error.
 std::string formatReach(const std::string& level, const ReachMap& map);
 
-}  // namespace levels::solver
+}  // namespace levels::checks

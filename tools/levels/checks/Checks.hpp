@@ -1,7 +1,6 @@
 // Cheap checks of the levels that CI runs on every push: a player standing still at the entrance survives,
 // and so does one who jumps in place there at any moment of the first 10 s; no level's walls copy another's,
-// the inner screen is not mostly rock; and the whole-game figures that the documentation quotes, made from
-// the worlds' difficulty tables.
+// the inner screen is not mostly rock.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace levels::solver {
+#include "tools/levels/solver/Simulation.hpp"
 
-class PlaySimulation;
+namespace levels::checks {
 
 // A spawn kill (standing still or jumping in place), a level sharing more than MAX_SHARED_WALLS of its walls
 // or leaving less than MIN_OPEN_SHARE open fails `pikon_solve --idle`, `pikon_solve --entrance` and
@@ -52,7 +51,7 @@ struct IdleOutcome {
     double x = 0, y = 0;  // the player's centre at the end, px
 };
 // Plays the level from its start with no button held for steps.
-IdleOutcome standStill(PlaySimulation& sim, std::int32_t steps = IDLE_STEPS);
+IdleOutcome standStill(solver::Simulation& sim, std::int32_t steps = IDLE_STEPS);
 
 // The entrance jump check: a player's first act is often a jump. One full jump in place (jump held 24
 // steps, then nothing until the player stands again, at most 60 steps after the press: a full jump is about
@@ -66,20 +65,12 @@ inline constexpr std::int32_t ENTRANCE_JUMP_STEPS = 60;
 
 // The first of those jumps that kills: the step it was pressed at and the step the player died at (both
 // counted from the level's start, 1 the first), or none. The jumps stop where standing still has killed
-// first (the idle check's finding).
+// first (the idle check's finding). Each jump is played in a forked copy of the process, branched from the
+// one standing still; a killing jump is played again here, so sim ends where the player died.
 struct JumpOutcome {
     std::optional<std::int32_t> pressedAt, diedAt;
     double x = 0, y = 0;  // the player's centre where it died, px
 };
-JumpOutcome jumpInPlace(PlaySimulation& sim);
+JumpOutcome jumpInPlace(solver::Simulation& sim);
 
-// The whole-game figures: per world from its difficulty table in doc (the median throws, jumps and seconds,
-// the levels with a window of 3 steps or less) and each world's last level against the rest, as the text
-// that stands between the figures' marker lines. A level with no replay yet is left out.
-std::string gameFigures(const std::string& doc, int worlds);
-// doc with its whole-game figures made afresh from its tables.
-std::string refreshFigures(const std::string& doc, int worlds);
-std::string figuresBegin();
-std::string figuresEnd();
-
-}  // namespace levels::solver
+}  // namespace levels::checks

@@ -1,22 +1,20 @@
 // The cheap level checks: shared walls (a mirrored copy shares all of them), the open share, the most similar
-// level, the idle check on a turret firing along the entrance's row, the entrance jump check on one firing
-// across it at jump height, and the whole-game figures made from the difficulty tables.
+// level, the idle check on a turret firing along the entrance's row, and the entrance jump check on one
+// firing across it at jump height.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "kit/Assets.hpp"
 #include "test_assets.hpp"
 #include "tools/levels/LevelSource.hpp"
-#include "tools/levels/solver/Checks.hpp"
+#include "tools/levels/checks/Checks.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
-#include "tools/levels/solver/Reach.hpp"
-#include "tools/levels/solver/Table.hpp"
 
 namespace {
 
+using namespace levels::checks;
 using namespace levels::solver;
 
 // A 6 x 5 screen: the outer ring is left out, so the inner screen is 4 x 3.
@@ -126,6 +124,24 @@ TEST_F(IdleCheck, ATurretFiringAlongTheEntrancesRowKillsAPlayerStandingStill) {
     EXPECT_EQ(sim.status(), Status::playing);
 }
 
+// The first killing jump in place found the slow way, each jump played from the level's start; the check
+// branches them all from one run standing still.
+JumpOutcome firstKillingJumpFromTheStart(Simulation& sim) {
+    for (auto press = ENTRANCE_JUMP_FIRST; press <= ENTRANCE_JUMP_LAST; press += ENTRANCE_JUMP_EVERY) {
+        sim.restart();
+        for (std::int32_t i = 1; i < press; ++i) sim.step(0);
+        if (sim.status() != Status::playing) return {};
+        bool left = false;
+        for (std::int32_t i = 0; i < ENTRANCE_JUMP_STEPS; ++i) {
+            sim.step(i < ENTRANCE_JUMP_HOLD ? JUMP : 0);
+            if (sim.status() == Status::died) return {press, press + i, sim.player().x, sim.player().y};
+            left = left || !sim.standing();
+            if (sim.status() != Status::playing || (left && sim.standing())) break;
+        }
+    }
+    return {};
+}
+
 TEST_F(IdleCheck, ATurretFiringAcrossTheEntranceAtJumpHeightKillsAJumpInPlaceOnly) {
     const struct {
         const char* dir;
@@ -137,7 +153,7 @@ TEST_F(IdleCheck, ATurretFiringAcrossTheEntranceAtJumpHeightKillsAJumpInPlaceOnl
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("dir ") + c.dir + ", row " + std::to_string(c.row));
-        PlaySimulation sim("1-1", turretMap(c.dir, c.row), true);
+        PlaySimulation sim("1-1", turretMap(c.dir, c.row));
         EXPECT_EQ(standStill(sim).diedAt.has_value(), c.standingDies);
         const auto jump = jumpInPlace(sim);
         EXPECT_EQ(jump.diedAt.has_value(), c.jumpingDies);
@@ -151,59 +167,13 @@ TEST_F(IdleCheck, ATurretFiringAcrossTheEntranceAtJumpHeightKillsAJumpInPlaceOnl
         // The bullet meets the player above the floor it stands on (the entrance's row has its feet at
         // 224 px, the centre 7 px up).
         EXPECT_LT(jump.y, 217.0);
+        // The same jump, the same step and the same place as when every jump is played from the start.
+        const auto slow = firstKillingJumpFromTheStart(sim);
+        EXPECT_EQ(slow.pressedAt, jump.pressedAt);
+        EXPECT_EQ(slow.diedAt, jump.diedAt);
+        EXPECT_EQ(slow.x, jump.x);
+        EXPECT_EQ(slow.y, jump.y);
     }
-}
-
-// A document with the tables of two worlds (world 2's has a level without a replay) and the figures' markers.
-std::string tablesDoc() {
-    std::string doc = "# Levels\n\n" + tableBegin(1) + "\n";
-    doc +=
-        "| 1-1 | One | 600 | 10.0 | 2 | 4 | 0 | 1-13 | 5 | 0 | 0.10 1-2 | 60 % |\n"
-        "| 1-2 | Two | 900 | 15.0 | 6 | 8 | 0 | 1-13 | 2 | 3 | 0.10 1-1 | 60 % |\n"
-        "| 1-3 | Three | 720 | 12.0 | 3 | 5 | 0 | 1-13 | 3 | 1 | 0.10 1-1 | 60 % |\n"
-        "| 1-4 | Four | 1080 | 18.0 | 5 | 9 | 0 | 1-13 | 4 | 0 | 0.10 1-1 | 60 % |\n";
-    doc += tableEnd(1) + "\n\ntext\n\n" + tableBegin(2) + "\n";
-    doc +=
-        "| 2-1 | A | 300 | 5.0 | 1 | 1 | 0 | 1-13 | 9 | 0 | 0.10 1-1 | 60 % |\n"
-        "| 2-2 | B | no replay yet | | | | | | | | 0.10 1-1 | 60 % |\n";
-    doc += tableEnd(2) + "\n\n" + figuresBegin() + "\n" + figuresEnd() + "\n";
-    return doc;
-}
-
-TEST(GameFigures, MediansAndTheLastLevelComeFromTheTables) {
-    const auto figures = gameFigures(tablesDoc(), 2);
-    // World 1: throws 2 3 5 6, jumps 4 5 8 9, seconds 10 12 15 18; two levels with a window of 3 or less.
-    EXPECT_NE(figures.find("| 1 | 4 | 4 | 6.5 | 13.5 | 2 |\n"), std::string::npos) << figures;
-    // World 2: one level with a replay.
-    EXPECT_NE(figures.find("| 2 | 1 | 1 | 1 | 5.0 | 0 |\n"), std::string::npos) << figures;
-    // 1-4 against 1-1 to 1-3: throws 2 3 6, jumps 4 5 8, seconds 10 12 15; none longer.
-    EXPECT_NE(figures.find("| 1 | 1-4 Four | 5 / 9 / 18.0 | 3 / 5 / 12.0 | 0 |\n"), std::string::npos)
-        << figures;
-    // A world of one level has no other levels to be measured against.
-    EXPECT_EQ(figures.find("| 2 | 2-"), std::string::npos) << figures;
-}
-
-// text with its first from replaced by to.
-std::string swapped(std::string text, const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    if (at == std::string::npos) throw std::logic_error("no " + from);
-    return text.replace(at, from.size(), to);
-}
-
-TEST(GameFigures, AStaleFigureIsSeenAndRewritten) {
-    const auto doc = tablesDoc();
-    const auto fresh = replaceBetween(doc, gameFigures(doc, 2), figuresBegin(), figuresEnd());
-    EXPECT_EQ(fresh, refreshFigures(fresh, 2));
-    // A changed table changes the figures made from it.
-    const auto changed = swapped(fresh, "| 1-2 | Two | 900 | 15.0 | 6 |", "| 1-2 | Two | 900 | 15.0 | 1 |");
-    EXPECT_NE(refreshFigures(changed, 2), changed);
-    // A figure edited by hand is stale.
-    EXPECT_EQ(refreshFigures(swapped(fresh, "| 1 | 4 | 4 |", "| 1 | 4 | 3 |"), 2), fresh);
-
-    for (const auto& broken : {std::string("# Levels\n"), doc.substr(0, doc.find(figuresEnd()))}) {
-        EXPECT_THROW(refreshFigures(broken, 2), std::runtime_error);
-    }
-    EXPECT_THROW(gameFigures(swapped(doc, "| 600 | 10.0 |", "| 600 | ten |"), 2), std::runtime_error);
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 
 #include "kit/Assets.hpp"
 #include "test_assets.hpp"
-#include "tools/levels/solver/Reach.hpp"
+#include "tools/levels/checks/Reach.hpp"
 
 namespace {
 
 using namespace levels;
-using namespace levels::solver;
+using namespace levels::checks;
 
 SourceObject reachObject(const char* type, int col, int row, int width = 1) {
     SourceObject o;

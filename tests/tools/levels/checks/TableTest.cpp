@@ -1,14 +1,18 @@
-// The difficulty table: its rows, its rewrite inside a document that keeps every other line and refuses a
-// document without its markers, and the stored timing windows it takes its window columns from.
+// The difficulty table: its rows, read back from a document by column name, its rewrite inside a document
+// that keeps every other line and refuses a document without its markers, and the stored timing windows it
+// takes its window columns from.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "tools/levels/solver/Table.hpp"
+#include "tools/levels/checks/Table.hpp"
 
 namespace {
 
+using namespace levels::checks;
 using namespace levels::solver;
 
 TableRow row(const char* level, const char* name, std::optional<Difficulty> d,
@@ -25,7 +29,8 @@ TableRow row(const char* level, const char* name, std::optional<Difficulty> d,
     return r;
 }
 
-TEST(DifficultyTable, RowsGiveMeasuresRowsAndWindows) {
+// Worked-out windows, none worked out yet, no replay yet; walls shared mirrored, as they are, with none.
+std::vector<TableRow> sampleRows() {
     std::vector<TableRow> rows = {
         row("1-1", "First Steps", Difficulty{150, 0, 2}, WindowSummary{5, 0}, 0, 10, 13),
         row("1-4", "Stand on It", Difficulty{321, 1, 3}, WindowSummary{2, 3}, 2, 4, 13),
@@ -34,7 +39,11 @@ TEST(DifficultyTable, RowsGiveMeasuresRowsAndWindows) {
     rows[0].open = 0.266;
     rows[1].likeness = {"1-5", 0.5, false};
     rows[1].open = 0.6;
-    const auto table = difficultyTable(rows);
+    return rows;
+}
+
+TEST(DifficultyTable, RowsGiveMeasuresRowsAndWindows) {
+    const auto table = difficultyTable(sampleRows());
     EXPECT_NE(
         table.find(
             "| 1-1 | First Steps | 150 | 2.5 | 0 | 2 | 0 | 10-13 | 5 | 0 | 0.91 2-3 mirrored | 27 % |\n"),
@@ -46,6 +55,69 @@ TEST(DifficultyTable, RowsGiveMeasuresRowsAndWindows) {
               std::string::npos);
     EXPECT_NE(table.find("| 1-6 | Higher Still | no replay yet | | | | | | | | no other level | 0 % |\n"),
               std::string::npos);
+}
+
+// A document holding table as world 1's.
+std::string docWith(const std::string& table) {
+    return "# Levels\n\n" + tableBegin(1) + "\n" + table + tableEnd(1) + "\n\ntext\n";
+}
+
+// table with the cells of each of its lines in the opposite order.
+std::string columnsReversed(const std::string& table) {
+    std::istringstream lines(table);
+    std::string reversed;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream in(line.substr(1));
+        for (std::string cell; std::getline(in, cell, '|');) cells.insert(cells.begin(), cell);
+        reversed += "|";
+        for (const auto& cell : cells) reversed += cell + "|";
+        reversed += "\n";
+    }
+    return reversed;
+}
+
+TEST(DifficultyTable, ReadBackFromTheDocumentByColumnName) {
+    const auto rows = sampleRows();
+    const auto table = difficultyTable(rows);
+    for (const auto& doc : {docWith(table), docWith(columnsReversed(table))}) {
+        SCOPED_TRACE(doc);
+        const auto back = parseTable(doc, 1);
+        ASSERT_EQ(back.size(), rows.size());
+        EXPECT_EQ(difficultyTable(back), table);
+        EXPECT_EQ(back[1].difficulty->steps, 321);
+        EXPECT_EQ(back[1].windows->tight, 3);
+        EXPECT_EQ(back[1].topRow, 4);
+        EXPECT_EQ(back[0].likeness.other, "2-3");
+        EXPECT_TRUE(back[0].likeness.mirrored);
+        EXPECT_DOUBLE_EQ(back[0].open, 0.27);
+        EXPECT_FALSE(back[2].windows.has_value());
+        EXPECT_FALSE(back[3].difficulty.has_value());
+    }
+    EXPECT_DOUBLE_EQ(tableSeconds(321), 5.3);
+
+    const struct {
+        std::string from, to, message;
+    } broken[] = {
+        {"| Throws |", "| Throw |", "world 1's table has no 'Throws' column"},
+        {"| 321 |", "| 321x |", "world 1's table has a malformed row: | 1-4 |"},
+        {"| 4-13 |", "| 4 |", "world 1's table has a malformed row: | 1-4 |"},
+        {"| 60 % |", "| 60 |", "world 1's table has a malformed row: | 1-4 |"},
+        {"| 0.50 1-5 |", "| 0.50 1-5 sideways |", "world 1's table has a malformed row: | 1-4 |"},
+        {"| 2 | 3 | 0.50", "| 2 | 0.50", "world 1's table has a malformed row: | 1-4 |"},
+        {tableEnd(1), "", "the document has no"},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.to);
+        auto doc = docWith(table);
+        doc.replace(doc.find(b.from), b.from.size(), b.to);
+        try {
+            parseTable(doc, 1);
+            ADD_FAILURE();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(b.message, 0), 0u) << e.what();
+        }
+    }
 }
 
 TEST(StoredWindows, ReadBackAsWrittenAndTiedToTheirReplayAndLevel) {
