@@ -228,15 +228,10 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
             auto search = branchSearch(whole, step, withCoin, options);
             search.waits = waits;
             // Drawn to the places of the route's rest that it reaches with fewer throws, where it may come
-            // back onto it.
+            // back onto it: the nearest of them, each alike.
             if (withCoin || !levelCoin || coinBefore[static_cast<std::size_t>(step)]) {
                 search.waypoints = waypointsFrom(along, step, restFrom);
-                const auto ahead = pathAhead(along);
-                for (std::size_t i = 0; i < along.size(); ++i)
-                    if (along[i].second) {
-                        search.coinAhead = ahead[i];
-                        break;
-                    }
+                for (auto& waypoint : search.waypoints) waypoint.ahead = 0;
             }
             std::optional<BranchShortcut> best;
             // A route without a throw first: the macros without the weapon leave far fewer situations, so
@@ -248,6 +243,18 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
                 auto none = search;
                 none.maxThrows = 0;
                 none.throwsFreeUnder = 0;
+                // A route without a throw cannot climb where the route's rest throws: it goes its own way
+                // (a ride on a moving thing beside the climb), so it is drawn on along the rest towards its
+                // end rather than to the nearest place of it, where the searches with throws look.
+                if (!none.waypoints.empty()) {
+                    none.waypoints = waypointsFrom(along, step, restFrom);
+                    const auto ahead = pathAhead(along);
+                    for (std::size_t i = 0; i < along.size(); ++i)
+                        if (along[i].second) {
+                            none.coinAhead = ahead[i];
+                            break;
+                        }
+                }
                 if (const auto shortcut = searchOnce(none)) best = shortcut;
             }
             while (!best || best->found.throws > 0) {
