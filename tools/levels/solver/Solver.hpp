@@ -55,9 +55,11 @@ struct SearchOptions {
     // committed route's branch points are drawn to the places of the route's rest that they reach with fewer
     // throws, where they come back onto it, as well as to the goal: with waypoints, a situation's distance
     // is the least, over the target and the places with more presses than its own (and the coin as it
-    // stands), of the way to it plus the way the route goes on from there to its end. So the search is drawn
-    // on along the route, not held at its nearest place: a ride that carries the player up beside the
-    // route's climb is nearer the end than the climb's foot, though further from any one place of it.
+    // stands), of the way to it plus the way the route goes on from there to its end. With the way on, the
+    // search is drawn on along the route, not held at its nearest place: a ride that carries the player up
+    // beside the route's climb is nearer the end than the climb's foot, though further from any one place
+    // of it (the throw-free branch search); with the way on 0 at every place, to the nearest place alike
+    // (the branch searches with throws, which follow the route's climbs).
     struct Waypoint {
         Point at;
         bool coin = false;
