@@ -163,10 +163,12 @@ TEST(BranchSearchText, APlacePassedWithFewerThrowsDrawsNoSearch) {
         restFrom.push_back(measureFrom(route, i));
     const auto waypoints = waypointsFrom(where, 0, restFrom);
     // Those after the throw draw a search without one; none of them is where the route stood before it.
-    std::vector<double> drawing;
+    std::vector<double> drawing, ahead;
     for (const auto& w : waypoints)
-        if (w.throws > 0) drawing.push_back(w.at.x);
+        if (w.throws > 0) drawing.push_back(w.at.x), ahead.push_back(w.ahead);
     EXPECT_EQ(drawing, (std::vector<double>{4, 8, 8, 16}));
+    // Each with the way on to the route's end at x 18: x 4 on the way out, x 8 on the way back and on it.
+    EXPECT_EQ(ahead, (std::vector<double>{34, 26, 10, 2}));
     // From the throw's first step, where the route stands while it throws draws nothing either.
     const auto fromThrow = waypointsFrom(where, 2, restFrom);
     ASSERT_FALSE(fromThrow.empty());

@@ -221,6 +221,58 @@ TEST(Solver, AShortWalkStandsThePlayerBetweenTheRunsStopsForAJump) {
     EXPECT_EQ(probes[4].player.x, 2.0) << "walk-left2 from column 4";
 }
 
+// A committed route's rest along the floor to the far right, up the right shaft and back along the top to the
+// goal over the start; a shaft of its own at column 3 climbs beside it (a jump rises 10 cells). Its places
+// draw the search with one throw more than the search makes.
+const std::vector<std::string> SHAFT_BESIDE = {
+    "##############################",  //
+    "#G...........................#",  //
+    "###.########################.#",  //
+    "###.########################.#",  //
+    "###.########################.#",  //
+    "###.########################.#",  //
+    "###.########################.#",  //
+    "###.########################.#",  //
+    "###.########################.#",  //
+    "###.########################.#",  //
+    "#............................#",  //
+    "#P...........................#",  //
+    "##############################",  //
+};
+
+TEST(Solver, PlacesOfTheRouteDrawTheSearchOnTowardsItsEndNotToTheNearest) {
+    ToyLevel level(SHAFT_BESIDE, 10, true);
+    // The rest: right along the floor, up the right shaft, left along the top.
+    std::vector<std::pair<Point, bool>> where;
+    for (int x = 1; x <= 28; ++x) where.push_back({{double(x), 11}, false});
+    for (int y = 10; y >= 1; --y) where.push_back({{28, double(y)}, false});
+    for (int x = 27; x >= 1; --x) where.push_back({{double(x), 1}, false});
+    const auto ahead = pathAhead(where);
+    ASSERT_EQ(ahead.size(), where.size());
+    EXPECT_DOUBLE_EQ(ahead.front(), 27 + 10 + 27);
+    EXPECT_DOUBLE_EQ(ahead.back(), 0);
+
+    // Up the shaft takes 7 situations; the floor alone holds more than that.
+    auto o = options(false);
+    o.maxExpanded = 12;
+    o.maxThrows = 0;
+    for (std::size_t i = 0; i < where.size(); ++i)
+        o.waypoints.push_back({where[i].first, false, 1, ahead[i]});
+    const auto drawnOn = solve(level, MACROS, o);
+    ASSERT_TRUE(drawnOn.found);
+    EXPECT_EQ(play(level, drawnOn.inputs).status, Status::goal);
+    EXPECT_LT(drawnOn.inputs.size(), 28u) << "up the shaft beside the route";
+
+    // Every place drawing alike holds the search along the floor, where the route stands at every cell: it
+    // finds the shaft only on a budget some twice as large.
+    for (auto& waypoint : o.waypoints) waypoint.ahead = 0;
+    EXPECT_FALSE(solve(level, MACROS, o).found);
+    o.maxExpanded = 40;
+    const auto held = solve(level, MACROS, o);
+    ASSERT_TRUE(held.found);
+    EXPECT_GT(held.expanded, 2 * drawnOn.expanded);
+}
+
 TEST(Solver, SearchesSharingAnExpansionCacheFindWhatEachFindsAlone) {
     // From the start and from a few steps in, to the goal and by way of the coin: the later searches meet
     // situations the earlier ones expanded.

@@ -58,11 +58,21 @@ bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio) {
            found.steps < static_cast<std::int32_t>(std::ceil(rest.steps * ratio));
 }
 
+std::vector<double> pathAhead(const std::vector<std::pair<Point, bool>>& where) {
+    std::vector<double> ahead(where.size(), 0.0);
+    for (auto i = where.size(); i-- > 1;) {
+        const auto [a, b] = std::pair{where[i - 1].first, where[i].first};
+        ahead[i - 1] = ahead[i] + std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return ahead;
+}
+
 std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<Point, bool>>& where,
                                                    std::int32_t step,
                                                    const std::vector<Difficulty>& restFrom) {
     std::vector<SearchOptions::Waypoint> waypoints;
     const auto first = static_cast<std::size_t>(step);
+    const auto ahead = pathAhead(where);
     // The fewest throws with which the route's rest passed each place so far.
     std::unordered_map<std::uint64_t, std::int32_t> fewest;
     for (auto i = first; i + 1 < where.size(); ++i) {
@@ -70,7 +80,8 @@ std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<P
         const auto throws = restFrom[first].throws - restFrom[i].throws;
         const auto [passed, added] = fewest.try_emplace(place(at, coin), throws);
         if (!added && passed->second < throws) continue;
-        if (i > first && (i - first - 1) % WAYPOINT_EVERY == 0) waypoints.push_back({at, coin, throws});
+        if (i > first && (i - first - 1) % WAYPOINT_EVERY == 0)
+            waypoints.push_back({at, coin, throws, ahead[i]});
     }
     return waypoints;
 }
@@ -217,9 +228,11 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
             auto search = branchSearch(whole, step, withCoin, options);
             search.waits = waits;
             // Drawn to the places of the route's rest that it reaches with fewer throws, where it may come
-            // back onto it.
-            if (withCoin || !levelCoin || coinBefore[static_cast<std::size_t>(step)])
+            // back onto it: the nearest of them, each alike.
+            if (withCoin || !levelCoin || coinBefore[static_cast<std::size_t>(step)]) {
                 search.waypoints = waypointsFrom(along, step, restFrom);
+                for (auto& waypoint : search.waypoints) waypoint.ahead = 0;
+            }
             std::optional<BranchShortcut> best;
             // A route without a throw first: the macros without the weapon leave far fewer situations, so
             // that search goes much further on its budget. Then the search for fewer throws or fewer steps;
@@ -230,6 +243,18 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
                 auto none = search;
                 none.maxThrows = 0;
                 none.throwsFreeUnder = 0;
+                // A route without a throw cannot climb where the route's rest throws: it goes its own way
+                // (a ride on a moving thing beside the climb), so it is drawn on along the rest towards its
+                // end rather than to the nearest place of it, where the searches with throws look.
+                if (!none.waypoints.empty()) {
+                    none.waypoints = waypointsFrom(along, step, restFrom);
+                    const auto ahead = pathAhead(along);
+                    for (std::size_t i = 0; i < along.size(); ++i)
+                        if (along[i].second) {
+                            none.coinAhead = ahead[i];
+                            break;
+                        }
+                }
                 if (const auto shortcut = searchOnce(none)) best = shortcut;
             }
             while (!best || best->found.throws > 0) {

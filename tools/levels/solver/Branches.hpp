@@ -48,11 +48,15 @@ Difficulty measureFrom(const std::vector<Input>& route, std::int32_t step);
 // ratio of its steps (a search bounded by steps may still hand back a longer route once it is tidied).
 bool cheaper(const Difficulty& found, const Difficulty& rest, double ratio);
 
+// How far (px) the player goes from each place of where (the player after i steps) to the last.
+std::vector<double> pathAhead(const std::vector<std::pair<Point, bool>>& where);
+
 // The places of the route's rest that draw a branch search from step (where[i]: the player after i steps,
 // with the coin or not; the last, the goal's, is none), every fourth, with the throws the route makes from
-// step up to each. A place the route passed earlier in its rest with fewer throws draws nothing: coming there
-// with fewer throws is no way round them (the route was there before them), and the branch point's own
-// place, where a route stands while it throws, would hold each search where it starts.
+// step up to each and the way the route goes on from each to its end. A place the route passed earlier in its
+// rest with fewer throws draws nothing: coming there with fewer throws is no way round them (the route was
+// there before them), and the branch point's own place, where a route stands while it throws, would hold each
+// search where it starts.
 std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<Point, bool>>& where,
                                                    std::int32_t step,
                                                    const std::vector<Difficulty>& restFrom);

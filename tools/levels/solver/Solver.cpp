@@ -404,9 +404,11 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     // the coin as it stands.
     const auto away = [&](Point player, bool taken, std::int32_t throws) {
         auto d = distance(player, target(taken));
+        if (options.waypoints.empty()) return d;
+        if (wantCoin && !taken) d += options.coinAhead;
         for (const auto& waypoint : options.waypoints)
             if (waypoint.coin == taken && throws < waypoint.throws)
-                d = std::min(d, distance(player, waypoint.at));
+                d = std::min(d, distance(player, waypoint.at) + waypoint.ahead);
         return d;
     };
     const auto start = expander.expand(options.from, {Macro{"start", {}}}).front();

@@ -50,17 +50,25 @@ struct SearchOptions {
     // The search starts from the situation these inputs lead to; its routes begin with them, and their steps
     // and presses are counted from there.
     std::vector<Input> from;
-    // Places a route passes, each with whether the coin is taken there and the weapon presses the route made
-    // from the search's start up to there: a situation with fewer presses (and the coin as it stands) as
-    // near one of them as to the target counts as that near its aim. The searches from a committed route's
-    // branch points are drawn to the places of the route's rest that they reach with fewer throws, where
-    // they come back onto it, as well as to the goal.
+    // Places a route passes, each with whether the coin is taken there, the weapon presses the route made
+    // from the search's start up to there and how far it goes on from there to its end. The searches from a
+    // committed route's branch points are drawn to the places of the route's rest that they reach with fewer
+    // throws, where they come back onto it, as well as to the goal: with waypoints, a situation's distance
+    // is the least, over the target and the places with more presses than its own (and the coin as it
+    // stands), of the way to it plus the way the route goes on from there to its end. With the way on, the
+    // search is drawn on along the route, not held at its nearest place: a ride that carries the player up
+    // beside the route's climb is nearer the end than the climb's foot, though further from any one place
+    // of it (the throw-free branch search); with the way on 0 at every place, to the nearest place alike
+    // (the branch searches with throws, which follow the route's climbs).
     struct Waypoint {
         Point at;
         bool coin = false;
         std::int32_t throws = 0;
+        double ahead = 0;  // px the route goes on from here to its end
     };
     std::vector<Waypoint> waypoints;
+    // With waypoints: px the route goes on from where it takes the coin to its end (the coin as target).
+    double coinAhead = 0;
     // Waits of 1 to this many steps with nothing held, tried from the search's first situation before any
     // macro: each leaves the player where it was (or lets a jump land) with the level at another phase, a
     // situation of its own, so that a move is tried at every moment of a moving object's beat. 0: none.
