@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <execinfo.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -75,6 +79,29 @@ void catchHangUp() {
     ::sigaction(SIGHUP, &action, nullptr);
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// SDL wakes its own wait for events by sending the window an event over a second connection to the X server.
+// When the window closes at that moment, the server may take the window down before it reads the send, and
+// Xlib's default handler ends the whole program (status 1) on the error that comes back, at the latest when
+// SDL closes that connection. An event sent to a window that is gone changes nothing, so that error alone is
+// dropped; every other goes on to the handler this one replaced.
+XErrorHandler replacedXErrorHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return replacedXErrorHandler ? replacedXErrorHandler(display, error) : 0;
+}
+
+// Installed once, before SDL starts its video: SDL puts back the handler it found when it stops.
+void dropStraySendErrors() {
+    static const bool installed = [] {
+        replacedXErrorHandler = XSetErrorHandler(onXError);
+        return true;
+    }();
+    (void)installed;
+}
+#endif
+
 }  // namespace
 
 struct WindowStage::Impl {
@@ -126,6 +153,9 @@ struct MadeWindowStage : WindowStage {
 }  // namespace
 
 std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    dropStraySendErrors();
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
         return nullptr;

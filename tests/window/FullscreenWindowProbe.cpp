@@ -1,7 +1,7 @@
 // A window that asks for full screen, then for a new size, then for windowed again and for a new size once
 // more, one second apart, and a second after each request writes the stage's size beside the size the X
 // server gave the window ("fullscreen STAGE_W STAGE_H WINDOW_W WINDOW_H", then "resize", "windowed",
-// "granted"). It ends on the close request.
+// "granted"). It ends on the close request. Before all that it sends an event to a window already gone.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -40,6 +40,16 @@ int main() {
     if (!stage) return 1;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
+    // An event sent to a window that is already gone, as SDL's wake-up send can be when the window closes:
+    // the error that comes back must not end the program.
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XEvent stray{};
+    stray.xclient.type = ClientMessage;
+    stray.xclient.window = gone;
+    stray.xclient.format = 32;
+    XSendEvent(display, gone, False, NoEventMask, &stray);
+    XSync(display, False);
     int frame = 0;
     kit::WindowStage& window = *stage;
     const auto report = [&window, display](const char* what) {

@@ -2,7 +2,9 @@
 # Real-window test of the stage's size: under Xvfb with no window manager, a full-screen request is never
 # granted; after it, after a resize request, after the return to windowed and after a resize request there,
 # the stage's size must be the size the X server gave the window (640 x 360 at last), as the probe reads
-# both at once. Usage: fullscreen_window_test.sh PATH_TO_PROBE
+# both at once. A send to a window already gone (the probe makes one first; SDL's wake-up send meets one when
+# the close request lands in its wait) must not end it, and it must end with status 0 on the close request.
+# Usage: fullscreen_window_test.sh PATH_TO_PROBE
 set -euo pipefail
 probe=$(realpath "$1")
 here=$(cd "$(dirname "$0")/../game" && pwd)
@@ -37,6 +39,7 @@ if kill -0 "$pid" 2>/dev/null; then echo "the probe ignored the close request"; 
 wait "$pid"
 status=$?
 echo "exited with status $status"
+[ "$status" = 0 ] || cat "$work/probe.out"
 exit "$status"
 INSIDE
 
