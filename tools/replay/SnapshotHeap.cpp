@@ -75,6 +75,17 @@ struct Tracking {
     std::uint8_t* written = nullptr;  // one byte per page of the region
     std::uint32_t* pages = nullptr;   // the written pages, in the order of their first writes
     std::size_t count = 0;
+    // The statics' whole pages, tracked as the region's are: an image of the statics then compares and copies
+    // the pages written since track alone (and the partial pages at either end, which share their page with
+    // the sections around them, every time). Under the sanitizers the statics are tens of megabytes that the
+    // game never writes. Loose once a fault was passed on to a handler that may write them unmarked: saves
+    // and restores cover all the statics again until the next track.
+    std::byte* staticsBegin = nullptr;  // the first whole page
+    std::size_t staticsPageCount = 0;
+    std::uint8_t* staticsWritten = nullptr;  // one byte per whole page
+    std::uint32_t* staticsPages = nullptr;   // the written ones, in the order of their first writes
+    std::size_t staticsCount = 0;
+    bool staticsLoose = false;
     struct sigaction previous {};
     // The alternate signal stack made for a thread that had none (the address sanitizer gives each thread
     // one of its own), kept here so that it is never taken for a leak.
@@ -219,8 +230,21 @@ void copyStatics(void* to, const void* from, std::size_t n) {
 }
 #endif
 
+// Room for n bytes in a vector still empty, asked to sit in huge pages where the system gives them on
+// request: a whole image is tens of megabytes of fresh memory, whose first touch page by page costs more
+// than the copy.
+void reserveLarge(std::vector<std::byte>& bytes, std::size_t n) {
+    bytes.reserve(n);
+    const auto page = std::size_t{2} << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(bytes.data()) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(bytes.data()) + n) / page * page;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 std::vector<std::byte> staticsNow() {
-    std::vector<std::byte> bytes(staticsSize());
+    std::vector<std::byte> bytes;
+    reserveLarge(bytes, staticsSize());
+    bytes.resize(staticsSize());
     copyStatics(bytes.data(), __data_start, bytes.size());
     return bytes;
 }
@@ -256,6 +280,30 @@ void diff(const std::byte* now, const std::byte* was, std::size_t n, std::size_t
     if (open) close();
 }
 
+bool inStaticPages(const Tracking& t, const void* p) {
+    return p >= t.staticsBegin && p < t.staticsBegin + t.staticsPageCount * t.page;
+}
+
+// A first write to page `page` of an area (begin, the marks, the list and its count): the page is opened and
+// then marked, so that a thread faulting on it meanwhile still finds it unmarked. False when it was marked
+// already or cannot be opened.
+bool markFirstWrite(std::byte* begin, std::size_t pageSize, std::size_t page, std::uint8_t* written,
+                    std::uint32_t* pages, std::size_t& count) {
+    if (__atomic_load_n(&written[page], __ATOMIC_ACQUIRE) ||
+        ::mprotect(begin + page * pageSize, pageSize, PROT_READ | PROT_WRITE) != 0)
+        return false;
+    if (__atomic_exchange_n(&written[page], std::uint8_t{1}, __ATOMIC_ACQ_REL) == 0)
+        pages[__atomic_fetch_add(&count, 1, __ATOMIC_ACQ_REL)] = static_cast<std::uint32_t>(page);
+    return true;
+}
+
+// The statics writable again and no longer tracked (see Tracking::staticsLoose).
+void loosenStatics(Tracking& t) {
+    if (t.staticsLoose || t.staticsPageCount == 0) return;
+    ::mprotect(t.staticsBegin, t.staticsPageCount * t.page, PROT_READ | PROT_WRITE);
+    t.staticsLoose = true;
+}
+
 // A fault that is not a first write to the region: to the handler that was there before, or to the default
 // action, under which the process ends with the signal as it would have without the tracking.
 void passOn(int signal, siginfo_t* info, void* context) {
@@ -280,25 +328,30 @@ void passOn(int signal, siginfo_t* info, void* context) {
     ::raise(signal);
 }
 
-// A write to a protected page of the region that is not marked yet: the page is opened and then marked, and
-// the write runs again. Anything else (a write that faults on a page already open, a jump into the region, a
-// fault elsewhere, a signal sent by a process) is passed on.
+// A write to a protected page of the region or the statics that is not marked yet: the page is opened and
+// then marked, and the write runs again. Anything else (a write that faults on a page already open, a jump
+// into the region, a fault elsewhere, a signal sent by a process) is passed on.
 void onFault(int signal, siginfo_t* info, void* context) {
     const int savedErrno = errno;
     auto* t = g_tracking;
     auto* at = static_cast<std::byte*>(info->si_addr);
     if (t && t->base && info->si_code == SEGV_ACCERR && inRegion(at)) {
         const auto page = static_cast<std::size_t>(at - g_region) / t->page;
-        // Opened before it is marked: a thread that faults on the page meanwhile still finds it unmarked.
-        if (!__atomic_load_n(&t->written[page], __ATOMIC_ACQUIRE) &&
-            ::mprotect(g_region + page * t->page, t->page, PROT_READ | PROT_WRITE) == 0) {
-            if (__atomic_exchange_n(&t->written[page], std::uint8_t{1}, __ATOMIC_ACQ_REL) == 0)
-                t->pages[__atomic_fetch_add(&t->count, 1, __ATOMIC_ACQ_REL)] =
-                    static_cast<std::uint32_t>(page);
+        if (markFirstWrite(g_region, t->page, page, t->written, t->pages, t->count)) {
             errno = savedErrno;
             return;
         }
     }
+    if (t && t->base && !t->staticsLoose && info->si_code == SEGV_ACCERR && inStaticPages(*t, at)) {
+        const auto page = static_cast<std::size_t>(at - t->staticsBegin) / t->page;
+        if (markFirstWrite(t->staticsBegin, t->page, page, t->staticsWritten, t->staticsPages,
+                           t->staticsCount)) {
+            errno = savedErrno;
+            return;
+        }
+    }
+    // The handler it goes to may write statics (a flag it sets): they must not fault in here.
+    if (t && t->base) loosenStatics(*t);
     if (t) passOn(signal, info, context);
     errno = savedErrno;
 }
@@ -334,16 +387,45 @@ std::vector<std::uint32_t> writtenPages() {
     return pages;
 }
 
+// The stretches of the statics (offset, length) that may differ from the tracked base's, in address order:
+// the partial pages at either end and every whole page written since track.
+std::vector<std::pair<std::size_t, std::size_t>> writtenStatics() {
+    const auto& t = *g_tracking;
+    const auto size = staticsSize();
+    const auto first = static_cast<std::size_t>(reinterpret_cast<const char*>(t.staticsBegin) - __data_start);
+    const auto last = first + t.staticsPageCount * t.page;
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    if (t.staticsPageCount == 0) {
+        stretches.emplace_back(0, size);
+        return stretches;
+    }
+    if (first > 0) stretches.emplace_back(0, first);
+    std::vector<std::uint32_t> pages(t.staticsPages, t.staticsPages + t.staticsCount);
+    std::sort(pages.begin(), pages.end());
+    for (const auto p : pages) stretches.emplace_back(first + std::size_t{p} * t.page, t.page);
+    if (last < size) stretches.emplace_back(last, size - last);
+    return stretches;
+}
+
+bool staticsTracked(const Image& image) {
+    return tracked(image) && !g_tracking->staticsLoose;
+}
+
+// Ends the tracking: the region and the statics writable again, every save and restore whole.
+void untrack() {
+    if (!g_tracking || !g_tracking->base) return;
+    ::mprotect(g_region, RESERVED, PROT_READ | PROT_WRITE);
+    loosenStatics(*g_tracking);
+    g_tracking->base = nullptr;
+}
+
 }  // namespace
 
 void track(const std::shared_ptr<const Image>& base) {
     if (detail::depth != 0) throw std::logic_error("heap::track inside a Scope");
     if (!base) {
-        if (g_tracking && g_tracking->base) {
-            ::mprotect(g_region, RESERVED, PROT_READ | PROT_WRITE);
-            g_tracking->base = nullptr;
-            g_tracking->keep.reset();
-        }
+        untrack();
+        if (g_tracking) g_tracking->keep.reset();
         return;
     }
     if (base->base) throw std::logic_error("heap::track of an image that is not whole");
@@ -353,7 +435,14 @@ void track(const std::shared_ptr<const Image>& base) {
         const auto pages = RESERVED / t.page;
         t.written = static_cast<std::uint8_t*>(std::calloc(pages, 1));
         t.pages = static_cast<std::uint32_t*>(std::malloc(pages * sizeof(std::uint32_t)));
-        if (!t.written || !t.pages) throw std::bad_alloc();
+        const auto page = reinterpret_cast<std::uintptr_t>(__data_start + t.page - 1) / t.page;
+        const auto end = reinterpret_cast<std::uintptr_t>(_end) / t.page;
+        t.staticsBegin = reinterpret_cast<std::byte*>(page * t.page);
+        t.staticsPageCount = end > page ? end - page : 0;
+        t.staticsWritten = static_cast<std::uint8_t*>(std::calloc(t.staticsPageCount + 1, 1));
+        t.staticsPages =
+            static_cast<std::uint32_t*>(std::malloc((t.staticsPageCount + 1) * sizeof(std::uint32_t)));
+        if (!t.written || !t.pages || !t.staticsWritten || !t.staticsPages) throw std::bad_alloc();
         ensureSignalStack(t);
         struct sigaction action {};
         action.sa_sigaction = onFault;
@@ -362,23 +451,32 @@ void track(const std::shared_ptr<const Image>& base) {
         if (::sigaction(SIGSEGV, &action, &t.previous) != 0)
             throw std::runtime_error("heap::track: no handler");
     }
+    if (base->statics.size() != staticsSize()) throw std::logic_error("heap::track of another program");
     for (std::size_t i = 0; i < t.count; ++i) t.written[t.pages[i]] = 0;
     t.count = 0;
+    for (std::size_t i = 0; i < t.staticsCount; ++i) t.staticsWritten[t.staticsPages[i]] = 0;
+    t.staticsCount = 0;
     t.base = base.get();
     t.keep = base;
     if (::mprotect(g_region, RESERVED, PROT_READ) != 0)
         throw std::runtime_error("heap::track: no protection");
+    // The statics as they stand are the base's (it is an image of the game as it stands).
+    if (t.staticsPageCount > 0 && ::mprotect(t.staticsBegin, t.staticsPageCount * t.page, PROT_READ) != 0)
+        throw std::runtime_error("heap::track: no protection of the statics");
+    t.staticsLoose = false;
 }
 
 Image save(const std::shared_ptr<const Image>& base) {
     if (detail::depth != 0) throw std::logic_error("heap::save inside a Scope");
     if (base && base->base) throw std::logic_error("heap::save against an image that is not whole");
     Image image;
-    const auto statics = staticsNow();
     const std::size_t top = g_region ? control().top : 0;
     if (!base) {
-        if (g_region) image.region.assign(g_region, g_region + top);
-        image.statics = statics;
+        if (g_region) {
+            reserveLarge(image.region, top);
+            image.region.assign(g_region, g_region + top);
+        }
+        image.statics = staticsNow();
         return image;
     }
     if (base->statics.size() != staticsSize()) throw std::logic_error("heap::save against another program");
@@ -401,7 +499,17 @@ Image save(const std::shared_ptr<const Image>& base) {
         image.runs.emplace_back(static_cast<std::uint32_t>(shared), static_cast<std::uint32_t>(top - shared));
         image.region.insert(image.region.end(), g_region + shared, g_region + top);
     }
-    diff(statics.data(), base->statics.data(), staticsSize(), top, image);
+    if (staticsTracked(image)) {
+        std::vector<std::byte> now;
+        for (const auto& [from, n] : writtenStatics()) {
+            now.resize(n);
+            copyStatics(now.data(), __data_start + from, n);
+            diff(now.data(), base->statics.data() + from, n, top + from, image);
+        }
+    } else {
+        const auto statics = staticsNow();
+        diff(statics.data(), base->statics.data(), staticsSize(), top, image);
+    }
     return image;
 }
 
@@ -411,6 +519,7 @@ void restore(const Image& image) {
     if (whole.statics.size() != staticsSize())
         throw std::logic_error("heap::restore of an image of another program");
     const auto regionSize = image.base ? image.regionSize : image.region.size();
+    const bool staticsOfBase = staticsTracked(image);
     if (regionSize > 0 && tracked(image)) {
         // The pages written since the tracking began back to the base; the others still hold its bytes.
         const auto page = g_tracking->page, shared = std::min(regionSize, whole.region.size());
@@ -421,16 +530,18 @@ void restore(const Image& image) {
         }
     } else if (regionSize > 0) {
         reserve();
-        if (g_tracking->base) {
-            // Another game's image: its bytes are no longer the tracked base's.
-            ::mprotect(g_region, RESERVED, PROT_READ | PROT_WRITE);
-            g_tracking->base = nullptr;
-        }
+        // Another game's image: its bytes are no longer the tracked base's.
+        untrack();
         std::memcpy(g_region, whole.region.data(), std::min(regionSize, whole.region.size()));
     }
     // g_region and detail::depth are statics too: the image holds the same values (the region never moves,
     // and no Scope is open at a save).
-    copyStatics(__data_start, whole.statics.data(), whole.statics.size());
+    if (staticsOfBase) {
+        for (const auto& [from, n] : writtenStatics())
+            copyStatics(__data_start + from, whole.statics.data() + from, n);
+    } else {
+        copyStatics(__data_start, whole.statics.data(), whole.statics.size());
+    }
     std::size_t at = 0;
     for (const auto& [offset, length] : image.runs) {
         const auto* from = image.region.data() + at;

@@ -64,15 +64,17 @@ Image save(const std::shared_ptr<const Image>& base = nullptr);
 // Puts an image back: every block allocated since is gone, every block freed since is back with its
 // contents. Call it with no Scope open.
 void restore(const Image& image);
-// From now on the region is write-protected page by page and a page's first write marks it; saves against
-// base, and restores of it or of images against it, then compare and copy the marked pages alone (the others
-// still hold base's bytes) instead of the whole region. base must be a whole image of the game as it stands,
-// kept alive by the caller; tracking another base ends the first one's, and none ends the tracking (every
-// save and restore then covers the whole region again). Call it with no Scope open. The marking is done by a
-// SIGSEGV handler that takes only an access fault on an unmarked page of the region and passes every other
-// fault on to the handler installed before it (or to the default action); it runs on the thread's alternate
-// signal stack, made for the thread of the first call when it has none, so that a stack overflow is still
-// reported.
+// From now on the region and the statics' whole pages are write-protected page by page and a page's first
+// write marks it; saves against base, and restores of it or of images against it, then compare and copy the
+// marked pages alone (the others still hold base's bytes) instead of the whole region and statics. base must
+// be a whole image of the game as it stands, kept alive by the caller; tracking another base ends the first
+// one's, and none ends the tracking (every save and restore then covers the whole region and statics again).
+// Call it with no Scope open. The marking is done by a SIGSEGV handler that takes only an access fault on an
+// unmarked page of the region or the statics and passes every other fault on to the handler installed before
+// it (or to the default action), after it has made the statics writable again and untracked (that handler
+// may write them; saves and restores then cover the whole statics until the next track); it runs on the
+// thread's alternate signal stack, made for the thread of the first call when it has none, so that a stack
+// overflow is still reported.
 void track(const std::shared_ptr<const Image>& base);
 // Bytes of the region in use or on its free lists.
 std::size_t used();
