@@ -1,6 +1,7 @@
 // The snapshot heap under the kit's drawing: the raster keeps scratch tables per thread, which no image
-// carries, so a restore must never give their memory back to the game; and its fault handler while it
-// tracks written pages, which must let every fault that is not its own end the process as it would.
+// carries, so a restore must never give their memory back to the game; its fault handler while it tracks
+// written pages, which must let every fault that is not its own end the process as it would; and the
+// statics, tracked page by page as the region is.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -174,6 +175,50 @@ TEST(SnapshotHeapFaults, AFirstWriteKeepsErrnoAndASentSignalReachesTheHandlerBef
     ASSERT_FALSE(ended.timedOut);
     ASSERT_TRUE(WIFEXITED(ended.status)) << ended.errors;
     EXPECT_EQ(WEXITSTATUS(ended.status), 0) << "3: errno or the write lost, 4: the signal not passed on";
+}
+
+// Statics the game writes, on pages of their own (the statics are tracked page by page).
+alignas(4096) volatile int g_written[2048];
+alignas(4096) volatile int g_untouched[1024] = {5};
+
+// While the tracking runs, a static written since track is put back by a restore of the base and by one of
+// an image saved after the write, and one never written stays as it was; also once a fault passed on to
+// another handler has left the statics untracked (that handler may write them unmarked).
+TEST(SnapshotHeapStatics, ARestoreBringsBackTheStaticsWrittenSinceTrack) {
+    const Ended ended = inChild(
+        [] {
+            static volatile sig_atomic_t caught = 0;
+            struct sigaction before {};
+            before.sa_handler = [](int) { caught = 1; };
+            sigemptyset(&before.sa_mask);
+            ::sigaction(SIGSEGV, &before, nullptr);
+            for (const bool loosened : {false, true}) {
+                g_written[0] = 1;
+                g_written[1024] = 1;
+                {
+                    heap::Scope scope;
+                    (void)std::make_unique<int>(0);
+                }
+                const auto base = std::make_shared<const heap::Image>(heap::save());
+                heap::track(base);
+                g_written[0] = 2;  // a first write: faults once, and is marked
+                if (loosened) ::kill(::getpid(), SIGSEGV);
+                const heap::Image two = heap::save(base);
+                g_written[0] = 3;
+                g_written[1024] = 3;
+                heap::restore(*base);
+                if (g_written[0] != 1 || g_written[1024] != 1 || g_untouched[0] != 5) ::_exit(3);
+                heap::restore(two);
+                if (g_written[0] != 2 || g_written[1024] != 1) ::_exit(4);
+                heap::track(nullptr);
+            }
+            ::_exit(caught ? 0 : 5);
+        },
+        std::chrono::seconds(30));
+    ASSERT_FALSE(ended.timedOut);
+    ASSERT_TRUE(WIFEXITED(ended.status)) << ended.errors;
+    EXPECT_EQ(WEXITSTATUS(ended.status), 0)
+        << "3: a restore of the base, 4: of the later image; 5: the signal not passed on";
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ int entranceCommand(const fs::path& sources, int world) {
     for (const auto& source : levelSources(sources)) {
         if (world != 0 && source.world != world) continue;
         ++levels;
-        PlaySimulation sim(source.level());
+        PlaySimulation sim(source.level(), "", true);
         const auto outcome = jumpInPlace(sim);
         if (!outcome.diedAt) continue;
         ++kills;

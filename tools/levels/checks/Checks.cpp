@@ -1,11 +1,7 @@
 // The level checks: the wall figures, standing still and jumping in place at the entrance.
 #include "tools/levels/checks/Checks.hpp"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
@@ -32,29 +28,6 @@ std::optional<std::int32_t> playJump(Simulation& sim) {
         if (left && sim.standing()) break;
     }
     return std::nullopt;
-}
-
-// Whether the jump pressed now kills, played in a forked copy of the process, which carries the game as it
-// stands and leaves this one as it was. A fork costs a few milliseconds even under the sanitizers, where
-// saving and restoring the game copies their tens of megabytes of static data each time.
-bool jumpKillsInCopy(Simulation& sim) {
-    constexpr int SURVIVED = 0, KILLED = 10;
-    // A copy that never ends (stuck on a lock another thread held at the fork) fails the check, not hangs it:
-    // a jump takes well under a second.
-    constexpr unsigned LIMIT_SECONDS = 60;
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("cannot fork the level for a jump in place");
-    if (child == 0) {
-        ::alarm(LIMIT_SECONDS);
-        // Leaves at once: no destructor or exit handler of this process's objects runs twice.
-        ::_exit(playJump(sim) ? KILLED : SURVIVED);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || (WEXITSTATUS(status) != SURVIVED && WEXITSTATUS(status) != KILLED))
-        throw std::runtime_error("a forked copy of the level did not finish its jump in place");
-    return WEXITSTATUS(status) == KILLED;
 }
 
 }  // namespace
@@ -143,16 +116,17 @@ JumpOutcome jumpInPlace(Simulation& sim) {
     for (auto press = ENTRANCE_JUMP_FIRST; press <= ENTRANCE_JUMP_LAST; press += ENTRANCE_JUMP_EVERY) {
         for (; played < press - 1 && sim.status() == Status::playing; ++played) sim.step(0);
         if (sim.status() != Status::playing) break;
-        if (!jumpKillsInCopy(sim)) continue;
-        // The killing jump played again here, from the same situation: it dies at the same step.
-        const auto died = playJump(sim);
-        if (!died) throw std::logic_error("a jump in place that killed in a copy of the level did not here");
-        const auto p = sim.player();
-        outcome.pressedAt = press;
-        outcome.diedAt = press + *died;
-        outcome.x = p.x;
-        outcome.y = p.y;
-        return outcome;
+        const auto standing = sim.save();
+        if (!standing) throw std::invalid_argument("the entrance check needs a simulation that saves");
+        if (const auto died = playJump(sim)) {
+            const auto p = sim.player();
+            outcome.pressedAt = press;
+            outcome.diedAt = press + *died;
+            outcome.x = p.x;
+            outcome.y = p.y;
+            return outcome;
+        }
+        sim.restore(*standing);
     }
     return outcome;
 }

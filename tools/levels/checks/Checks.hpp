@@ -65,8 +65,9 @@ inline constexpr std::int32_t ENTRANCE_JUMP_STEPS = 60;
 
 // The first of those jumps that kills: the step it was pressed at and the step the player died at (both
 // counted from the level's start, 1 the first), or none. The jumps stop where standing still has killed
-// first (the idle check's finding). Each jump is played in a forked copy of the process, branched from the
-// one standing still; a killing jump is played again here, so sim ends where the player died.
+// first (the idle check's finding). The level is played standing still once; each jump branches from it,
+// saved at its press and restored after it, so sim must save (std::invalid_argument otherwise), and ends
+// where the player died when a jump kills.
 struct JumpOutcome {
     std::optional<std::int32_t> pressedAt, diedAt;
     double x = 0, y = 0;  // the player's centre where it died, px

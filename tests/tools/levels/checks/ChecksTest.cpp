@@ -1,8 +1,9 @@
 // The cheap level checks: shared walls (a mirrored copy shares all of them), the open share, the most similar
 // level, the idle check on a turret firing along the entrance's row, and the entrance jump check on one
-// firing across it at jump height.
+// firing across it at jump height and on two former levels whose entrances killed a jump.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ TEST_F(IdleCheck, ATurretFiringAlongTheEntrancesRowKillsAPlayerStandingStill) {
 }
 
 // The first killing jump in place found the slow way, each jump played from the level's start; the check
-// branches them all from one run standing still.
+// branches them all from one run standing still, saved at each press and restored after the jump.
 JumpOutcome firstKillingJumpFromTheStart(Simulation& sim) {
     for (auto press = ENTRANCE_JUMP_FIRST; press <= ENTRANCE_JUMP_LAST; press += ENTRANCE_JUMP_EVERY) {
         sim.restart();
@@ -153,7 +154,7 @@ TEST_F(IdleCheck, ATurretFiringAcrossTheEntranceAtJumpHeightKillsAJumpInPlaceOnl
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("dir ") + c.dir + ", row " + std::to_string(c.row));
-        PlaySimulation sim("1-1", turretMap(c.dir, c.row));
+        PlaySimulation sim("1-1", turretMap(c.dir, c.row), true);
         EXPECT_EQ(standStill(sim).diedAt.has_value(), c.standingDies);
         const auto jump = jumpInPlace(sim);
         EXPECT_EQ(jump.diedAt.has_value(), c.jumpingDies);
@@ -174,6 +175,41 @@ TEST_F(IdleCheck, ATurretFiringAcrossTheEntranceAtJumpHeightKillsAJumpInPlaceOnl
         EXPECT_EQ(slow.x, jump.x);
         EXPECT_EQ(slow.y, jump.y);
     }
+}
+
+// Two levels as they once were, whose entrances killed a player jumping in place (a turret's shot along the
+// row over the entrance's head on 4-25, the door tower's falling set on 5-5): the first killing jump, where
+// and when, as the check found it when it played each jump in a forked copy of the process.
+TEST_F(IdleCheck, TheEntranceKillsOfTwoFormerLevelsAreFoundAsBefore) {
+    const struct {
+        const char* level;
+        std::int32_t pressedAt, diedAt;
+        double x, y;
+    } cases[] = {
+        {"4-25", 71, 73, 40, 208},
+        {"5-5", 111, 140, 40, 192},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string file = std::string("levels/jump-kill-") + c.level + ".lvl";
+        const auto text = kit::Assets::getText(file);
+        ASSERT_TRUE(text.has_value()) << file;
+        PlaySimulation sim(c.level, registerMapAsset(levels::compileLevel(levels::parseLevel(*text, file))),
+                           true);
+        EXPECT_FALSE(standStill(sim).diedAt.has_value());
+        const auto jump = jumpInPlace(sim);
+        EXPECT_EQ(jump.pressedAt, c.pressedAt);
+        EXPECT_EQ(jump.diedAt, c.diedAt);
+        EXPECT_NEAR(jump.x, c.x, 0.5);
+        EXPECT_NEAR(jump.y, c.y, 0.5);
+        EXPECT_EQ(sim.status(), Status::died);
+    }
+}
+
+// A simulation that cannot save has no way to branch the jumps from one run: the check says so.
+TEST_F(IdleCheck, TheEntranceCheckRefusesASimulationThatCannotSave) {
+    PlaySimulation sim("1-1", turretMap("1", 12));
+    EXPECT_THROW(jumpInPlace(sim), std::invalid_argument);
 }
 
 }  // namespace
