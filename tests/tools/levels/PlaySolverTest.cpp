@@ -31,6 +31,9 @@ struct PlaySolver : ::testing::Test {
     }
     void TearDown() override { kit::Assets::clear(); }
 };
+// The cases that play committed replays, a suite (and ctest test) of their own beside the search that runs
+// out its budget: together they took over two minutes sanitized on a busy core.
+struct PlaySolverReplay : PlaySolver {};
 
 TEST_F(PlaySolver, AWalledInGoalIsUnsolvableWithinTheBudget) {
     PlaySimulation sim("1-2", "play/walledgoal.tmx");
@@ -54,7 +57,7 @@ replay::Replay committedReplay(const std::string& level) {
     return replay::parse({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
 }
 
-TEST_F(PlaySolver, ARestoredSnapshotPlaysOnAsPlayingStraightThrough) {
+TEST_F(PlaySolverReplay, ARestoredSnapshotPlaysOnAsPlayingStraightThrough) {
 #if defined(__SANITIZE_ADDRESS__)
     // A restore to an older image drops the last pointer to a system block the game made after it (a cached
     // sound, a large bitmap): the snapshot heap holds such blocks until the exit by design, which the leak
@@ -105,7 +108,7 @@ TEST_F(PlaySolver, ARestoredSnapshotPlaysOnAsPlayingStraightThrough) {
 #endif
 }
 
-TEST_F(PlaySolver, AReplayOneStepShortDoesNotFinish) {
+TEST_F(PlaySolverReplay, AReplayOneStepShortDoesNotFinish) {
     const auto committed = committedReplay("1-1");
     PlaySimulation sim(committed.level);
     const auto whole = play(sim, committed.steps);
