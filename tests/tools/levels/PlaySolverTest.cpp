@@ -32,11 +32,13 @@ struct PlaySolver : ::testing::Test {
     void TearDown() override { kit::Assets::clear(); }
 };
 // The cases that play committed replays, a suite (and ctest test) of their own beside the search that runs
-// out its budget: together they took over two minutes sanitized on a busy core.
+// out its budget: sanitized on a busy machine they take over a minute.
 struct PlaySolverReplay : PlaySolver {};
 
 TEST_F(PlaySolver, AWalledInGoalIsUnsolvableWithinTheBudget) {
-    PlaySimulation sim("1-2", "play/walledgoal.tmx");
+    // In the snapshot heap, so that each situation is played on from its copy rather than from the start
+    // (the search without copies is the toy level's, in SolverTest).
+    PlaySimulation sim("1-2", "play/walledgoal.tmx", true);
     // The pocket leaves little to try; a handful of macros visits all of it.
     const std::vector<Macro> macros = {{"wait", std::vector<Input>(10, 0)},
                                        {"run-right", std::vector<Input>(8, RIGHT)},
