@@ -9,6 +9,7 @@
 #include "game/Reg.hpp"
 #include "kit/Assets.hpp"
 #include "kit/Bitmap.hpp"
+#include "kit/DataFolderLock.hpp"
 #include "kit/Event.hpp"
 #include "kit/SharedObject.hpp"
 #include "kit/WindowStage.hpp"
@@ -31,12 +32,23 @@ std::shared_ptr<Main> Main::create() {
 }
 
 bool Main::claimDataFolder() {
+    const std::string folder = kit::SharedObject::storageDirectory().string();
     std::string why;
-    if (kit::SharedObject::lockStorageDirectory(why) != kit::StorageLock::IN_USE) return true;
-    // Two games on one folder would each write the statistics they hold over the other's.
-    const std::string text = "Pikon is already running with the data folder " +
-                             kit::SharedObject::storageDirectory().string() +
-                             ". Only one game at a time can use it: close the other one first.";
+    const kit::StorageLock lock = kit::DataFolderLock::claim(folder, why);
+    if (lock == kit::StorageLock::HELD) return true;
+    std::string text;
+    if (lock == kit::StorageLock::IN_USE) {
+        // Two games on one folder would each write the statistics they hold over the other's.
+        text = "Pikon is already running with the data folder " + folder +
+               ". Only one game at a time can use it: close the other one first.";
+    } else if (folder.empty() || !kit::SharedObject::unwritableReason(folder).empty()) {
+        // Nothing can be saved there, so no second game can lose a try to this one; the store says so.
+        return true;
+    } else {
+        text = "Pikon cannot lock its data folder " + folder + " (" + why +
+               "), so it cannot keep a second game from saving over this one's progress. " +
+               "Set XDG_DATA_HOME to a folder on a local disk to play.";
+    }
     std::fprintf(stderr, "%s This one does not start.\n", text.c_str());
     kit::WindowStage::showMessage("Pikon", text);
     return false;

@@ -15,9 +15,11 @@ public:
     // go of everything they made.
     static std::shared_ptr<Main> create();
 
-    // Takes the data folder for this game (the kit's lock on its storage directory, held while the process
-    // runs), before any store is read or written. False when another game holds it: then stderr and, where a
-    // window can be shown, a message box name the folder, and this game must not start. A folder that
-    // cannot be locked for another reason (read-only, no lock support) does not stop the game.
+    // Takes the data folder for this game (kit::DataFolderLock on its storage directory, held while the
+    // process runs and checked before every store write), before any store is read or written. False when
+    // another game holds it, or when the folder can be written but not locked (a file system without locks,
+    // a lock file that cannot be moved aside): then stderr and, where a window can be shown, a message box
+    // name the folder and the reason, and this game must not start. A folder where nothing can be saved
+    // (unknown, read-only) does not stop the game: no second game can lose a try to it.
     static bool claimDataFolder();
 };

@@ -33,6 +33,19 @@ bool isTemporaryOf(const std::string& entry, const std::string& fileName) {
     return true;
 }
 
+// Removes the temporary files of target beside it.
+void removeTemporariesBeside(const fs::path& target) {
+    const std::string fileName = target.filename().string();
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        std::error_code typeError;
+        if (isTemporaryOf(entry, fileName) && it->symlink_status(typeError).type() == fs::file_type::regular)
+            ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
@@ -68,15 +81,11 @@ bool writesPending() {
 void removeStaleTemporaries(const fs::path& target) {
     // The temporary file of a write under way is not stale.
     detail::StoreWriter::wait(target);
-    const std::string fileName = target.filename().string();
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        std::error_code typeError;
-        if (isTemporaryOf(entry, fileName) && it->symlink_status(typeError).type() == fs::file_type::regular)
-            ::unlink(it->path().c_str());
-    }
+    // A link's writes leave their temporaries beside the file it leads to.
+    std::string linkError;
+    if (const fs::path file = detail::resolveLinks(target, linkError); !file.empty() && file != target)
+        removeTemporariesBeside(file);
+    removeTemporariesBeside(target);
 }
 
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {

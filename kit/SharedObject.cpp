@@ -1,14 +1,10 @@
-// Store files: safe names, the per-user folder and its lock, and a store's read and write.
+// Store files: safe names, the per-user folder, and a store's read and write.
 #include "kit/SharedObject.hpp"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
 #include <system_error>
 
 #include "kit/Files.hpp"
@@ -75,52 +71,6 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std:
 
 void SharedObject::removeStaleTemporaries(const std::filesystem::path& file) {
     kit::removeStaleTemporaries(file);
-}
-
-StorageLock SharedObject::lockStorageDirectory(std::string& reason) {
-    reason.clear();
-    const fs::path dir = storageDirectory();
-    if (dir.empty()) {
-        reason = "the per-user data directory is unknown";
-        return StorageLock::UNAVAILABLE;
-    }
-    // The descriptors that hold the locks, by directory; never closed, so the locks last as long as the
-    // process.
-    static std::map<fs::path, int> held;
-    const fs::path file = dir / LOCK_FILE;
-    if (const auto it = held.find(file.lexically_normal()); it != held.end()) {
-        struct stat ours {
-        }, there{};
-        if (::fstat(it->second, &ours) == 0 && ::stat(file.c_str(), &there) == 0 &&
-            ours.st_dev == there.st_dev && ours.st_ino == there.st_ino)
-            return StorageLock::HELD;
-        // The folder was made again since: the lock held is on a file that is gone.
-        ::close(it->second);
-        held.erase(it);
-    }
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    // Not through a link, never waiting on a pipe; only a regular file is locked.
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0) {
-        reason = errnoText("cannot open", file);
-        return StorageLock::UNAVAILABLE;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = file.string() + " is not a regular file";
-        ::close(fd);
-        return StorageLock::UNAVAILABLE;
-    }
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        const bool inUse = errno == EWOULDBLOCK;
-        reason = inUse ? file.string() + " is locked by another process" : errnoText("cannot lock", file);
-        ::close(fd);
-        return inUse ? StorageLock::IN_USE : StorageLock::UNAVAILABLE;
-    }
-    held[file.lexically_normal()] = fd;
-    return StorageLock::HELD;
 }
 
 std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {

@@ -9,9 +9,6 @@
 
 namespace kit {
 
-// What lockStorageDirectory got: the lock is this process's, another process holds it, or it cannot be had.
-enum class StorageLock { HELD, IN_USE, UNAVAILABLE };
-
 // A store holds one text (the engine writes its own store format into it). getLocal reads the file once;
 // flush replaces the file atomically (temporary file, fsync, rename), so a crash mid-write keeps the old
 // file; clear deletes it. The file is <storage directory>/<local path>/<name>.sol.
@@ -32,15 +29,6 @@ public:
     // Why no file can be written in dir (it cannot be created, or is not a directory this process may write
     // in), or empty when files can be written there. Creates the directory when it is missing.
     static std::string unwritableReason(const std::filesystem::path& dir);
-
-    // The file in the storage directory whose lock a game holds while it runs.
-    static constexpr const char* LOCK_FILE = ".lock";
-    // Takes an advisory lock (flock) on LOCK_FILE in the storage directory, creating both when missing, and
-    // holds it until the process ends: the kernel lets go of it however the process ends, so a killed game
-    // leaves no stale lock. IN_USE when another process holds it; UNAVAILABLE (why in reason) when the
-    // directory or the file cannot be had (read-only, a folder in its place) or the file system does not
-    // lock. A second call for the same directory answers HELD again (while its lock file is the one locked).
-    static StorageLock lockStorageDirectory(std::string& reason);
 
     // The per-user data directory: the override when one is set, else SDL's pref path for the
     // application ($XDG_DATA_HOME/Pikon/ on Linux). Empty when neither can be had.

@@ -201,6 +201,8 @@ void WindowStage::showMessage(const std::string& title, const std::string& text)
     // The offscreen and dummy drivers show nothing, and neither does a box under them.
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) return;
+    // Nor does a session without a display (a box there could wait on a helper program).
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
 

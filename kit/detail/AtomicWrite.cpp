@@ -12,6 +12,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "kit/DataFolderLock.hpp"
 #include "kit/SharedObject.hpp"
 
 namespace kit {
@@ -163,19 +164,43 @@ void placeBackup(BackupTemporary& kept, const fs::path& backup, std::string& not
 
 }  // namespace
 
-bool detail::replaceWhole(const fs::path& target, std::string_view bytes, std::string& error, bool durable,
+fs::path detail::resolveLinks(const fs::path& file, std::string& error) {
+    fs::path at = file;
+    // As many links in a row as the kernel follows (40).
+    for (int hop = 0; hop <= 40; ++hop) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+        if (n < 0) {
+            error = errnoText("cannot read the link", at);
+            return {};
+        }
+        to.resize(static_cast<std::size_t>(n));
+        at = fs::path(to).is_absolute() ? fs::path(to) : at.parent_path() / to;
+    }
+    error = "cannot write through " + file.string() + ": " + std::strerror(ELOOP);
+    return {};
+}
+
+bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::string& error, bool durable,
                           const fs::path& backup, std::string* backupNote) {
     error.clear();
     std::string note;
     ignoreFileSizeSignal();
     // A bare file name lives in the working directory.
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path linkDir = link.has_parent_path() ? link.parent_path() : fs::path(".");
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    fs::create_directories(linkDir, ec);
     if (ec) {
-        error = "cannot create " + dir.string() + ": " + ec.message();
+        error = "cannot create " + linkDir.string() + ": " + ec.message();
         return false;
     }
+    // A file that is a symbolic link (a store linked into a synced folder) stays one: the file it leads to
+    // is replaced, beside itself. Its folder is not made: a link into nowhere is an error.
+    const fs::path target = resolveLinks(link, error);
+    if (target.empty()) return false;
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
@@ -192,6 +217,8 @@ bool detail::replaceWhole(const fs::path& target, std::string_view bytes, std::s
         error = errnoText("cannot close", tmpl);
     }
     if (!ok) return false;
+    // Written only while this game holds its data folder's lock (a second game may have taken it).
+    if (!DataFolderLock::confirmFor(link, error)) return false;
     // Only now that the new bytes are whole does the file they replace get its backup name.
     BackupTemporary kept;
     if (!backup.empty()) prepareBackup(target, backup, durable, kept, note);

@@ -14,6 +14,10 @@ namespace kit::detail {
 bool replaceWhole(const std::filesystem::path& target, std::string_view bytes, std::string& error,
                   bool durable, const std::filesystem::path& backup = {}, std::string* backupNote = nullptr);
 
+// The file that file leads to through symbolic links (file itself when it is none, or is missing); empty,
+// with the reason in error, when a link cannot be read or the links loop.
+std::filesystem::path resolveLinks(const std::filesystem::path& file, std::string& error);
+
 // "<what> <p>: <the system's reason for the last failed call>", for the errors of calls on p.
 std::string errnoText(const char* what, const std::filesystem::path& p);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Two games on one data folder: the pikon executable started while another one runs on the same folder says
 # so on stderr, naming the folder, and ends with a non-zero status before it reads or writes any store or the
-# statistics report; once the first one is killed, its lock is gone and a game starts again (and ends with
-# status 0 on SIGTERM). Headless: the offscreen video driver, no display for a message box.
+# statistics report; a folder standing where the lock file belongs is moved aside by the first one, which
+# says so; once the first one is killed, its lock is gone and a game starts again (and ends with status 0 on
+# SIGTERM). Headless: the offscreen video driver, no display for a message box.
 # Usage: second_instance_test.sh PATH_TO_PIKON
 set -uo pipefail
 pikon=$(realpath "$1")
@@ -38,9 +39,14 @@ settled() {
 }
 stores() { find "$folder" -type f -exec md5sum {} + | sort; }
 
+# A folder where the lock file belongs locks nothing: the first game moves it aside, says so, and locks.
+mkdir -p "$folder/.lock/kept"
 start first
 first=$pid
 settled first
+grep -q "was a folder; moved it aside as $folder/.lock.aside-1" "$work/first.out" ||
+    fail "the first game did not say it moved the folder in the lock file's place aside"
+[ -d "$folder/.lock.aside-1/kept" ] || fail "the folder moved aside was not kept"
 before=$(stores)
 
 mkdir -p "$work/second"

@@ -153,6 +153,75 @@ TEST_F(FilesTest, AReplaceKeepsTheReplacedFileAsABackupOfItsOwn) {
     }
 }
 
+// A file that is a symbolic link (a store linked into a synced folder) stays a link: each write replaces the
+// file it leads to, beside that file, the backup keeps the replaced text, and no temporary is left in either
+// folder; a link into a folder that is not there fails and makes nothing.
+TEST_F(FilesTest, AFileThatIsALinkStaysOneAndItsFileIsReplaced) {
+    const struct {
+        const char* name;
+        const char* linkText;  // "store.sol" in dir leads there, relative to dir
+        const char* file;      // the regular file it leads to, relative to dir
+    } links[] = {
+        {"an absolute link", "", "synced/save.sol"},
+        {"a relative link", "synced/save.sol", "synced/save.sol"},
+        {"a link to a link", "hop.sol", "synced/save.sol"},
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path& store, const fs::path& backup, std::string& error)> write;
+    } writers[] = {
+        {"writeFileAtomically", [](const fs::path& s, const fs::path&,
+                                   std::string& e) { return kit::writeFileAtomically(s, "new", e); }},
+        {"writeFileKeepingBackup",
+         [](const fs::path& s, const fs::path& b, std::string& e) {
+             std::string note;
+             return kit::writeFileKeepingBackup(s, "new", b, e, note) && note.empty();
+         }},
+        {"writeFileInBackground",
+         [](const fs::path& s, const fs::path& b, std::string&) {
+             // What it wrote is read from the files below.
+             kit::writeFileInBackground(s, "new", nullptr, b);
+             kit::waitForWrites();
+             return true;
+         }},
+    };
+    for (const auto& link : links)
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(link.name) + ", " + writer.name);
+            fs::remove_all(dir);
+            fs::create_directories(dir / "synced");
+            put(link.file, "old");
+            const fs::path store = dir / "store.sol";
+            const std::string linkText = *link.linkText ? link.linkText : (dir / link.file).string();
+            fs::create_symlink(linkText, store);
+            if (std::string(link.linkText) == "hop.sol")
+                fs::create_symlink("synced/save.sol", dir / "hop.sol");
+
+            std::string error;
+            ASSERT_TRUE(writer.write(store, dir / "store.bak.sol", error)) << error;
+            EXPECT_EQ(fs::read_symlink(store), linkText) << "the link stays";
+            EXPECT_EQ(kit::readRegularFile(dir / link.file, 10), "new");
+            if (std::string(writer.name) != "writeFileAtomically") {
+                EXPECT_EQ(kit::readRegularFile(dir / "store.bak.sol", 10), "old");
+            }
+            for (const fs::path& folder : {dir, dir / "synced"})
+                for (const auto& name : kit::listFolder(folder).value_or(std::vector<std::string>{}))
+                    EXPECT_NE(name.front(), '.') << "left behind: " << name;
+        }
+
+    // An interrupted write's temporary beside the linked file is cleared like one beside the link.
+    put("synced/.save.sol.Ab12Cd", "half");
+    kit::removeStaleTemporaries(dir / "store.sol");
+    EXPECT_FALSE(fs::exists(dir / "synced" / ".save.sol.Ab12Cd"));
+
+    fs::remove(dir / "store.sol");
+    fs::create_symlink(dir / "gone" / "save.sol", dir / "store.sol");
+    std::string error;
+    EXPECT_FALSE(kit::writeFileAtomically(dir / "store.sol", "new", error));
+    EXPECT_NE(error.find((dir / "gone").string()), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
 TEST_F(FilesTest, ABareFileNameIsWrittenInTheWorkingDirectory) {
     const fs::path before = fs::current_path();
     fs::current_path(dir);

@@ -1,5 +1,5 @@
 // Store files: the round trip, refused names, the storage directory, a crash before the rename, files that
-// are not read, stale temporary files, the file-size limit and the lock that keeps a second game out.
+// are not read, stale temporary files and the file-size limit.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -172,45 +172,6 @@ TEST_F(SharedObjectTest, AFlushOverTheFileSizeLimitFailsInsteadOfEndingTheProces
     for (const auto& e : fs::directory_iterator(dir / "data")) files.push_back(e.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"pikon.sol"}) << "no temporary file is left";
     EXPECT_EQ(testsupport::fileText(dir / "data" / "pikon.sol"), "old progress");
-}
-
-// Two games on one data folder used to overwrite each other's statistics. One process at a time holds the
-// storage directory's lock; a killed holder leaves no stale lock; a folder that cannot be locked for another
-// reason is told apart from one in use.
-TEST_F(SharedObjectTest, OneProcessAtATimeHoldsTheStorageDirectory) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    std::fflush(nullptr);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        std::string why;
-        const char held = kit::SharedObject::lockStorageDirectory(why) == kit::StorageLock::HELD ? 1 : 0;
-        if (::write(ready[1], &held, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
-    }
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    EXPECT_EQ(held, 1) << "the first process takes the lock";
-    std::string why;
-    EXPECT_EQ(kit::SharedObject::lockStorageDirectory(why), kit::StorageLock::IN_USE);
-    EXPECT_NE(why.find((dir / "data" / kit::SharedObject::LOCK_FILE).string()), std::string::npos) << why;
-
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    EXPECT_EQ(kit::SharedObject::lockStorageDirectory(why), kit::StorageLock::HELD) << why;
-    EXPECT_EQ(kit::SharedObject::lockStorageDirectory(why), kit::StorageLock::HELD) << "held already";
-
-    fs::create_directories(dir);
-    std::ofstream(dir / "blocker") << "a file where the directory should be";
-    fs::create_directories(dir / "locked" / kit::SharedObject::LOCK_FILE);
-    for (const auto& folder : {dir / "blocker" / "sub", dir / "locked"}) {
-        kit::SharedObject::setStorageDirectory(folder);
-        EXPECT_EQ(kit::SharedObject::lockStorageDirectory(why), kit::StorageLock::UNAVAILABLE) << folder;
-        EXPECT_NE(why, "") << folder;
-    }
 }
 
 TEST_F(SharedObjectTest, ThePlatformDirectoryFollowsXdgDataHome) {

@@ -1,0 +1,100 @@
+// The claim on the data folder at start: when it cannot be had the game says why, naming the folder, and
+// does not start, unless nothing can be saved there anyway.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "game/Main.hpp"
+#include "kit/DataFolderLock.hpp"
+#include "kit/SharedObject.hpp"
+#include "tests/support/TempFolder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Another game holding folder's lock while it lives.
+class OtherGame {
+public:
+    explicit OtherGame(const fs::path& folder) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        std::fflush(nullptr);
+        _pid = ::fork();
+        if (_pid == 0) {
+            std::string why;
+            const char held = kit::DataFolderLock::claim(folder, why) == kit::StorageLock::HELD ? 1 : 0;
+            if (::write(ready[1], &held, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        }
+        char held = 0;
+        _held = _pid > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~OtherGame() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, nullptr, 0);
+    }
+    OtherGame(const OtherGame&) = delete;
+    OtherGame& operator=(const OtherGame&) = delete;
+    bool held() const { return _held; }
+
+private:
+    pid_t _pid = -1;
+    bool _held = false;
+};
+
+TEST(MainTest, AGameThatCannotHaveItsDataFolderSaysWhyAndDoesNotStart) {
+    testsupport::TempFolder temp("claim");
+    std::ofstream(temp.path() / "blocker") << "a file where the folder should be";
+    const struct {
+        const char* name;
+        fs::path folder;
+        int lockFailure;
+        bool otherGame;
+        bool starts;
+        std::string said;  // in stderr besides the folder's name; empty: nothing is said
+    } rows[] = {
+        {"a free folder", temp.path() / "free", 0, false, true, ""},
+        {"another game in it", temp.path() / "shared", 0, true, false, "is already running"},
+        {"a file system without locks", temp.path() / "nfs", ENOLCK, false, false,
+         std::string("cannot lock ") + (temp.path() / "nfs" / ".lock").string() + ": " +
+             std::strerror(ENOLCK)},
+        // Nothing can be saved there, so nothing can be lost to a second game.
+        {"a folder that cannot be made", temp.path() / "blocker" / "data", 0, false, true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        kit::SharedObject::setStorageDirectory(row.folder);
+        std::optional<OtherGame> other;
+        if (row.otherGame) {
+            ASSERT_TRUE(other.emplace(row.folder).held());
+        }
+        kit::testing::setLockFailure(row.lockFailure);
+        ::testing::internal::CaptureStderr();
+        const bool started = Main::claimDataFolder();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        kit::testing::setLockFailure(0);
+        kit::SharedObject::setStorageDirectory({});
+        EXPECT_EQ(started, row.starts);
+        if (row.said.empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(row.folder.string()), std::string::npos) << said;
+            EXPECT_NE(said.find(row.said), std::string::npos) << said;
+            EXPECT_NE(said.find("This one does not start."), std::string::npos) << said;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The data folder's lock, between two processes: whatever stands at the lock file's name, one game at a time
+// holds the folder; a folder that cannot be locked says why; a lock file removed while a game runs stops
+// that game's writes while another game holds the new one.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "kit/DataFolderLock.hpp"
+#include "kit/Files.hpp"
+#include "tests/support/FileText.hpp"
+#include "tests/support/TempFolder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game in a process of its own: on command it claims the folder ('c') or writes its statistics store
+// there ('w'), and answers one line: "HELD", "IN_USE" or "UNAVAILABLE", or "WRITTEN" or "REFUSED", then
+// the reason. Its stderr goes to the file log.
+class LockingGame {
+public:
+    LockingGame(fs::path folder, fs::path log, int lockFailure = 0) : _folder(std::move(folder)) {
+        int down[2], up[2];
+        if (::pipe(down) != 0 || ::pipe(up) != 0) throw std::runtime_error("no pipe");
+        std::fflush(nullptr);
+        _pid = ::fork();
+        if (_pid < 0) throw std::runtime_error("no fork");
+        if (_pid == 0) {
+            ::close(down[1]);
+            ::close(up[0]);
+            if (std::freopen(log.c_str(), "w", stderr)) std::setvbuf(stderr, nullptr, _IONBF, 0);
+            kit::testing::setLockFailure(lockFailure);
+            serve(down[0], up[1]);
+            ::_exit(0);
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        _commands = down[1];
+        _answers = up[0];
+    }
+    ~LockingGame() {
+        ::close(_commands);
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, nullptr, 0);
+        ::close(_answers);
+    }
+    LockingGame(const LockingGame&) = delete;
+    LockingGame& operator=(const LockingGame&) = delete;
+
+    // The answer to command, or "NO ANSWER" when none came within a generous deadline.
+    std::string ask(char command) {
+        if (::write(_commands, &command, 1) != 1) return "NO ANSWER (cannot ask)";
+        std::string line;
+        char c = 0;
+        while (c != '\n') {
+            pollfd p{_answers, POLLIN, 0};
+            if (::poll(&p, 1, 30000) != 1 || ::read(_answers, &c, 1) != 1) return "NO ANSWER " + line;
+            line += c;
+        }
+        line.pop_back();
+        return line;
+    }
+
+private:
+    void serve(int commands, int answers) const {
+        char command = 0;
+        while (::read(commands, &command, 1) == 1) {
+            std::string answer;
+            if (command == 'c') {
+                static const char* const names[] = {"HELD", "IN_USE", "UNAVAILABLE"};
+                std::string why;
+                const kit::StorageLock got = kit::DataFolderLock::claim(_folder, why);
+                answer = names[static_cast<int>(got)] + (" " + why);
+            } else {
+                std::string error;
+                const bool written = kit::writeFileAtomically(
+                    _folder / "pikonstats.sol", "tries of " + std::to_string(::getpid()), error);
+                answer = (written ? "WRITTEN " : "REFUSED ") + error;
+            }
+            for (char& c : answer)
+                if (c == '\n') c = ' ';
+            answer += '\n';
+            if (::write(answers, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) return;
+        }
+    }
+
+    fs::path _folder;
+    pid_t _pid = -1;
+    int _commands = -1;
+    int _answers = -1;
+};
+
+std::string startOf(const std::string& answer) {
+    return answer.substr(0, answer.find(' '));
+}
+
+class DataFolderLockTest : public ::testing::Test {
+protected:
+    testsupport::TempFolder temp{"lock"};
+    const fs::path folder = temp.path() / "data";
+    const fs::path lockFile = folder / kit::DataFolderLock::LOCK_FILE;
+    fs::path log(const char* name) const { return temp.path() / (std::string(name) + ".err"); }
+};
+
+// Two games started one after the other on one folder, for each thing that can stand at the lock file's
+// name: the first holds the folder (what was there moved aside, said and kept, a link's file untouched), the
+// second is refused and cannot write there.
+TEST_F(DataFolderLockTest, OneGameAtATimeWhateverStandsAtTheLockFile) {
+    const fs::path elsewhere = temp.path() / "elsewhere";
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        const char* said;  // in the first game's stderr; empty: nothing
+    } rows[] = {
+        {"nothing", [] {}, ""},
+        {"the lock file of an earlier game", [&] { std::ofstream(lockFile) << ""; }, ""},
+        {"a folder",
+         [&] {
+             fs::create_directories(lockFile);
+             std::ofstream(lockFile / "inside") << "a player's file";
+         },
+         "was a folder; moved it aside as"},
+        {"a named pipe", [&] { ::mkfifo(lockFile.c_str(), 0600); }, "was a named pipe"},
+        {"a link to a file",
+         [&] {
+             std::ofstream(elsewhere / "file") << "a player's file";
+             fs::create_symlink(elsewhere / "file", lockFile);
+         },
+         "was a symbolic link"},
+        {"a link to nothing", [&] { fs::create_symlink(elsewhere / "none", lockFile); },
+         "was a symbolic link"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        fs::remove_all(elsewhere);
+        fs::create_directories(folder);
+        fs::create_directories(elsewhere);
+        row.before();
+
+        LockingGame first(folder, log("first"));
+        ASSERT_EQ(startOf(first.ask('c')), "HELD");
+        LockingGame second(folder, log("second"));
+        const std::string refused = second.ask('c');
+        EXPECT_EQ(startOf(refused), "IN_USE") << refused;
+        EXPECT_NE(refused.find(lockFile.string()), std::string::npos) << refused;
+        const std::string notWritten = second.ask('w');
+        EXPECT_EQ(startOf(notWritten), "REFUSED");
+        EXPECT_NE(notWritten.find(folder.string()), std::string::npos) << notWritten;
+        EXPECT_EQ(startOf(first.ask('w')), "WRITTEN");
+
+        const std::string said = testsupport::fileText(log("first"));
+        if (*row.said) {
+            EXPECT_NE(said.find(row.said), std::string::npos) << said;
+            EXPECT_NE(said.find(lockFile.string() + ".aside-1"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
+        EXPECT_EQ(testsupport::fileText(lockFile.string() + ".aside-1/inside"),
+                  std::string(row.name) == "a folder" ? "a player's file" : "");
+        EXPECT_EQ(testsupport::fileText(elsewhere / "file"),
+                  std::string(row.name) == "a link to a file" ? "a player's file" : "");
+        EXPECT_FALSE(fs::exists(elsewhere / "none"));
+    }
+}
+
+// A file system without locks (NFS without its lock daemon): the claim says so, naming the lock file and the
+// reason, and no store is written there.
+TEST_F(DataFolderLockTest, AFolderThatCannotBeLockedSaysWhyAndTakesNoWrite) {
+    LockingGame game(folder, log("game"), ENOLCK);
+    const std::string answer = game.ask('c');
+    EXPECT_EQ(startOf(answer), "UNAVAILABLE");
+    EXPECT_NE(answer.find("cannot lock " + lockFile.string() + ": " + std::strerror(ENOLCK)),
+              std::string::npos)
+        << answer;
+    const std::string notWritten = game.ask('w');
+    EXPECT_EQ(startOf(notWritten), "REFUSED");
+    EXPECT_NE(notWritten.find(std::strerror(ENOLCK)), std::string::npos) << notWritten;
+    EXPECT_FALSE(fs::exists(folder / "pikonstats.sol"));
+}
+
+// The lock file removed while a game runs: a second game takes a new one and the first one's writes stop,
+// said once; with no other game holding it, the first game locks the folder again and writes.
+TEST_F(DataFolderLockTest, ALockFileRemovedWhileAGameRunsStopsItsWritesWhileAnotherHoldsTheFolder) {
+    LockingGame first(folder, log("first"));
+    ASSERT_EQ(startOf(first.ask('c')), "HELD");
+    fs::remove(lockFile);
+    {
+        LockingGame second(folder, log("second"));
+        ASSERT_EQ(startOf(second.ask('c')), "HELD") << "nothing can tell the second game";
+        ASSERT_EQ(startOf(second.ask('w')), "WRITTEN");
+        const std::string secondTries = testsupport::fileText(folder / "pikonstats.sol");
+        for (int write = 0; write < 2; ++write) {
+            const std::string refused = first.ask('w');
+            EXPECT_EQ(startOf(refused), "REFUSED") << refused;
+            EXPECT_NE(refused.find("the data folder " + folder.string()), std::string::npos) << refused;
+        }
+        EXPECT_EQ(testsupport::fileText(folder / "pikonstats.sol"), secondTries) << "the second game's kept";
+        const std::string said = testsupport::fileText(log("first"));
+        EXPECT_EQ(said.rfind("Not saved: the data folder " + folder.string(), 0), 0u) << said;
+        EXPECT_EQ(said.find("Not saved", 1), std::string::npos) << "said once: " << said;
+    }
+    EXPECT_EQ(startOf(first.ask('w')), "WRITTEN") << "the second game has ended";
+    fs::remove(lockFile);
+    EXPECT_EQ(startOf(first.ask('w')), "WRITTEN") << "no other game took the folder";
+    LockingGame third(folder, log("third"));
+    EXPECT_EQ(startOf(third.ask('c')), "IN_USE") << "the first game locked the new lock file";
+}
+
+// A killed holder leaves no stale lock; a second claim by the holder answers HELD again; a folder that
+// cannot be made or written is told apart from one in use.
+TEST_F(DataFolderLockTest, AKilledGameLeavesNoLockAndAnUnwritableFolderIsNotInUse) {
+    {
+        LockingGame holder(folder, log("holder"));
+        ASSERT_EQ(startOf(holder.ask('c')), "HELD");
+        LockingGame other(folder, log("other"));
+        EXPECT_EQ(startOf(other.ask('c')), "IN_USE");
+    }
+    LockingGame next(folder, log("next"));
+    EXPECT_EQ(startOf(next.ask('c')), "HELD");
+    EXPECT_EQ(startOf(next.ask('c')), "HELD") << "held already";
+
+    std::ofstream(temp.path() / "blocker") << "a file where the folder should be";
+    LockingGame blocked(temp.path() / "blocker" / "sub", log("blocked"));
+    const std::string answer = blocked.ask('c');
+    EXPECT_EQ(startOf(answer), "UNAVAILABLE");
+    EXPECT_NE(answer.find((temp.path() / "blocker").string()), std::string::npos) << answer;
+}
+
+}  // namespace
