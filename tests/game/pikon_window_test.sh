@@ -39,7 +39,7 @@ start() {
     win=$(timeout 120 xdotool search --sync --name '^Pikon$' 2>/dev/null | head -1)
     [ -n "$win" ] || fail "no window titled Pikon"
     # The last game's reader ends with its input.
-    if [ -n "${LOOK_PID:-}" ]; then
+    if [ -n "${LOOK[1]:-}" ]; then
         local fd=${LOOK[1]}
         exec {fd}>&-
         wait "$LOOK_PID"
