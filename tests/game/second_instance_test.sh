@@ -28,14 +28,26 @@ start() {
     pid=$!
     pids+=("$pid")
 }
-# Waits until the game $pid has set up its statistics (the store and the report), which it does at start.
+# Waits (up to 120 s: a sanitized start on a busy machine) until the game $pid has set up its statistics, the
+# store and the report, which it does once its window and its signal handling are up.
 settled() {
-    for _ in $(seq 1 600); do
-        [ -f "$folder/pikonstats.sol" ] && [ -f "$work/$1/stats.log" ] && { sleep 1; return 0; }
+    local end=$((SECONDS + 120))
+    until [ -f "$folder/pikonstats.sol" ] && [ -f "$work/$1/stats.log" ]; do
         kill -0 "$pid" 2>/dev/null || fail "the game in $1 ended early"
+        [ "$SECONDS" -lt "$end" ] || fail "the game in $1 did not start within 120 s"
         sleep 0.1
     done
-    fail "the game in $1 did not start within 60 s"
+}
+# Waits (up to 120 s) until the game $pid catches SIGTERM: SDL sets its handler as the window opens, after the
+# data folder's lock is taken.
+catches_sigterm() {
+    local end=$((SECONDS + 120)) caught
+    until caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null) &&
+        [ -n "$caught" ] && (((0x$caught >> 14) & 1)); do
+        kill -0 "$pid" 2>/dev/null || fail "the game in $1 ended early"
+        [ "$SECONDS" -lt "$end" ] || fail "the game in $1 did not start within 120 s"
+        sleep 0.1
+    done
 }
 stores() { find "$folder" -type f -exec md5sum {} + | sort; }
 
@@ -65,8 +77,7 @@ kill -0 "$first" 2>/dev/null || fail "the first game ended"
 kill -KILL "$first"
 wait "$first" 2>/dev/null
 start third
-sleep 3
-kill -0 "$pid" 2>/dev/null || fail "a game did not start after the first one was killed"
+catches_sigterm third
 grep -q "already running" "$work/third.out" && fail "the killed game's lock stayed"
 kill -TERM "$pid"
 wait "$pid"

@@ -1,15 +1,18 @@
-# The pikon executable in a real window under a virtual X display (xvfb-run, xdotool, ImageMagick, python3),
-# driven by key presses: the splash, the title, the stage select, level 1-1, a jump, the pause menu and the
-# ways out (the menus, the window's close request, SIGTERM, SIGHUP).
+# The pikon executable in a real window under a virtual X display (xvfb-run, xdotool, python3), driven by key
+# presses: the splash, the title, the stage select, level 1-1, a jump, the pause menu and the ways out (the
+# menus, the window's close request, SIGTERM, SIGHUP). window_pixels reads what the window shows.
+find_package(X11 REQUIRED)
+add_executable(window_pixels ${CMAKE_CURRENT_LIST_DIR}/../window/WindowPixels.cpp)
+target_compile_options(window_pixels PRIVATE ${PIKON_WARNINGS})
+target_link_libraries(window_pixels PRIVATE X11::X11)
 add_test(NAME pikon_window_smoke
-  COMMAND ${CMAKE_CURRENT_LIST_DIR}/pikon_window_test.sh $<TARGET_FILE:pikon>)
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/pikon_window_test.sh $<TARGET_FILE:pikon> $<TARGET_FILE:window_pixels>)
 set_tests_properties(pikon_window_smoke PROPERTIES TIMEOUT 520)
 
 # The stage takes the size the X server really gives the window after full-screen and resize requests,
 # granted or not (no window manager grants full screen under Xvfb).
 add_executable(kit_fullscreen_probe ${CMAKE_CURRENT_LIST_DIR}/../window/FullscreenWindowProbe.cpp)
 target_compile_options(kit_fullscreen_probe PRIVATE ${PIKON_WARNINGS})
-find_package(X11 REQUIRED)
 target_link_libraries(kit_fullscreen_probe PRIVATE kit X11::X11)
 add_test(NAME kit_fullscreen_window_size
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/../window/fullscreen_window_test.sh $<TARGET_FILE:kit_fullscreen_probe>)

@@ -76,6 +76,8 @@ protected:
         d.holding = d.held = d.slow = d.failing = false;
         d.landed.clear();
         kit::testing::setStoreRenameHook(Disk::atRename);
+        // The ends that must wait for their writes wait as long as a busy machine's disk takes.
+        kit::testing::setQuitWaitLimit(std::chrono::seconds(60));
     }
     void TearDown() override {
         Disk::get().letGo();
@@ -246,6 +248,7 @@ TEST_F(StoreWriterTest, TheEndOfARunOrOfAProcessWaitsForAHungDiskABoundedTime) {
     disk.letGo();
     kit::waitForWrites();
     EXPECT_EQ(testsupport::fileText(dir / "queued"), "behind it");
+    kit::testing::setQuitWaitLimit(std::chrono::seconds(60));
     disk.slow = true;
     kit::writeFileInBackground(dir / "later", "saved", note("later"));
     stage->endRun();
@@ -258,6 +261,7 @@ TEST_F(StoreWriterTest, TheEndOfARunOrOfAProcessWaitsForAHungDiskABoundedTime) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        kit::testing::setQuitWaitLimit(std::chrono::milliseconds(300));
         std::freopen((dir / "child.err").c_str(), "w", stderr);
         kit::testing::setStoreRenameHook([](const fs::path&, const fs::path&) {
             std::this_thread::sleep_for(std::chrono::seconds(10));

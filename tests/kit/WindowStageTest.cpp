@@ -121,6 +121,8 @@ std::filesystem::path slowWrite(const char* name) {
 // just handed over; it now ends the run as SIGTERM does: status 0, the write landed.
 TEST_F(WindowStageTest, AHangUpEndsTheRunAsSigtermDoesKeepingAHandedWrite) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The end waits for the write as long as a busy machine's disk takes: its bound is not what is checked.
+    kit::testing::setQuitWaitLimit(std::chrono::seconds(60));
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         const auto file = slowWrite(signal == SIGHUP ? "hangup-write" : "terminate-write");
@@ -143,6 +145,7 @@ TEST_F(WindowStageTest, AHangUpEndsTheRunAsSigtermDoesKeepingAHandedWrite) {
             ::testing::ExitedWithCode(0), "");
         kit::testing::setStoreRenameHook(nullptr);
     }
+    kit::testing::setQuitWaitLimit(std::chrono::seconds(3));
 }
 
 // An exception that escapes ends the process at once, but not before a write handed over just before it has

@@ -1,7 +1,9 @@
 // A window that asks for full screen, then for a new size, then for windowed again and for a new size once
 // more, one second apart, and a second after each request writes the stage's size beside the size the X
 // server gave the window ("fullscreen STAGE_W STAGE_H WINDOW_W WINDOW_H", then "resize", "windowed",
-// "granted"). It ends on the close request. Before all that it sends an event to a window already gone.
+// "granted"); the last, granted, once the X server has given the window its new size (the stage takes it
+// from the next frame's events), however late a busy server is. It ends on the close request. Before all
+// that it sends an event to a window already gone.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -52,14 +54,20 @@ int main() {
     XSync(display, False);
     int frame = 0;
     kit::WindowStage& window = *stage;
-    const auto report = [&window, display](const char* what) {
+    const auto serverSize = [display] {
         XWindowAttributes attributes{};
         if (const Window x = find(display, DefaultRootWindow(display), "Pikon"))
             XGetWindowAttributes(display, x, &attributes);
+        return attributes;
+    };
+    const auto report = [&window, &serverSize](const char* what) {
+        const XWindowAttributes attributes = serverSize();
         std::printf("%s %d %d %d %d\n", what, window.stageWidth(), window.stageHeight(), attributes.width,
                     attributes.height);
         std::fflush(stdout);
     };
+    // The frame that reports the granted size: 0 until the X server has given it, -1 once reported.
+    int grantedAt = 0;
     stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
         switch (++frame) {
             case 1:
@@ -77,10 +85,15 @@ int main() {
                 report("windowed");
                 window.resize(640, 360);
                 break;
-            case 240:
-                report("granted");
-                break;
             default:
+                if (frame < 240 || grantedAt < 0) break;
+                if (grantedAt == frame) {
+                    report("granted");
+                    grantedAt = -1;
+                } else if (const XWindowAttributes a = serverSize();
+                           grantedAt == 0 && a.width == 640 && a.height == 360) {
+                    grantedAt = frame + 1;
+                }
                 break;
         }
     });

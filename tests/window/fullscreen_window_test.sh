@@ -31,7 +31,7 @@ for what in fullscreen resize windowed granted; do
 done
 if [ "$stageW $stageH" != "640 360" ]; then echo "the last resize was not taken"; kill -KILL "$pid"; exit 1; fi
 python3 "$here/wm_close.py" Pikon || { echo "the window titled Pikon was not found"; kill -KILL "$pid"; exit 1; }
-for _ in $(seq 1 150); do
+for _ in $(seq 1 600); do  # up to 60 s
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
