@@ -9,17 +9,21 @@
 # Each screen is told by the colours of a few regions of the window's own image (416 x 240 at zoom 2). Nothing
 # is timed: each key is held until a look at the window shows what it did, and each wait polls for what it
 # needs up to a deadline long enough for a sanitized build on a busy machine.
-# Usage: pikon_window_test.sh PATH_TO_PIKON PATH_TO_WINDOW_PIXELS
+# Each run plays one of them, so that each stays short on a busy machine: PART is menus (1), close, SIGTERM or
+# SIGHUP (2 and 3).
+# Usage: pikon_window_test.sh PATH_TO_PIKON PATH_TO_WINDOW_PIXELS PART
 set -euo pipefail
 pikon=$(realpath "$1")
 pixels=$(realpath "$2")
+part=$3
+case "$part" in menus | close | SIGTERM | SIGHUP) ;; *) echo "unknown part: $part" >&2; exit 2 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -uo pipefail
-pikon=$1 pixels=$2 here=$3 work=$4
+pikon=$1 pixels=$2 here=$3 work=$4 part=$5
 looks=0
 
 fail() {
@@ -134,53 +138,56 @@ title_menu() {
 }
 
 # 1. Title, stage select, 1-1, a jump, pause, back to the title and out by its menu.
-start
-until_seen '! showing black' 120 || fail "no frame other than black"
-title_menu
-down 1
-hold c "showing select" 60 || fail "\"Stage Select\" did not open the stage select"
-hold c "showing start || showing level" 60 || fail "the stage select did not start a level"
-await level 120
-# The level's name fades out and the entrance lets the player out.
-until_seen note_feet 60 || fail "no player at the start of 1-1"
-# Jump after jump until a look catches the player in the air: one jump's 0.7 s can pass between two looks on a
-# busy machine. The controls are the player's once the entrance has closed behind it.
-rm -f "$work/stop"
-(
-    while [ ! -e "$work/stop" ] && kill -0 "$pid" 2>/dev/null; do
-        xdotool keydown c
-        sleep 0.3
-        xdotool keyup c
-        sleep 0.2
-    done
-) &
-jumper=$!
-xdotool windowfocus --sync "$win" > /dev/null 2>&1 || true
-until_seen risen 90
-rose=$?
-touch "$work/stop"
-wait "$jumper"
-xdotool keyup c
-echo "the player's feet: row $lowest standing, $highest at the highest"
-[ "$rose" = 0 ] || fail "the jump did not lift the player (feet at $lowest, $highest)"
-hold Escape "showing pause" 60 || fail "Escape did not pause"
-until_seen "cursor > /dev/null" 30 || fail "the pause menu has no cursor"
-down 2
-hold c "showing title" 60 || fail "the pause menu's \"Quit\" did not return to the title"
-title_menu
-down 3
-xdotool windowfocus --sync "$win" > /dev/null 2>&1 || true
-xdotool keydown c
-ended "the title's Quit"
-xdotool keyup c
-[ -f "$XDG_DATA_HOME/Pikon/pikon.sol" ] && fail "progress was stored, though no level was finished"
-report=$(tr -d '\r' < "$work/stats.log" 2>/dev/null | sed -n '/^1-1$/,/^$/p')
-echo "$report"
-[ "$(printf '%s\n' "$report" | grep -c '^Time: ')" = 1 ] || fail "the report does not list one try of 1-1"
-printf '%s\n' "$report" | grep -q 'Beat: false$' || fail "the try of 1-1 is not listed as not beaten"
+if [ "$part" = menus ]; then
+    start
+    until_seen '! showing black' 120 || fail "no frame other than black"
+    title_menu
+    down 1
+    hold c "showing select" 60 || fail "\"Stage Select\" did not open the stage select"
+    hold c "showing start || showing level" 60 || fail "the stage select did not start a level"
+    await level 120
+    # The level's name fades out and the entrance lets the player out.
+    until_seen note_feet 60 || fail "no player at the start of 1-1"
+    # Jump after jump until a look catches the player in the air: one jump's 0.7 s can pass between two looks
+    # on a busy machine. The controls are the player's once the entrance has closed behind it.
+    rm -f "$work/stop"
+    (
+        while [ ! -e "$work/stop" ] && kill -0 "$pid" 2>/dev/null; do
+            xdotool keydown c
+            sleep 0.3
+            xdotool keyup c
+            sleep 0.2
+        done
+    ) &
+    jumper=$!
+    xdotool windowfocus --sync "$win" > /dev/null 2>&1 || true
+    until_seen risen 90
+    rose=$?
+    touch "$work/stop"
+    wait "$jumper"
+    xdotool keyup c
+    echo "the player's feet: row $lowest standing, $highest at the highest"
+    [ "$rose" = 0 ] || fail "the jump did not lift the player (feet at $lowest, $highest)"
+    hold Escape "showing pause" 60 || fail "Escape did not pause"
+    until_seen "cursor > /dev/null" 30 || fail "the pause menu has no cursor"
+    down 2
+    hold c "showing title" 60 || fail "the pause menu's \"Quit\" did not return to the title"
+    title_menu
+    down 3
+    xdotool windowfocus --sync "$win" > /dev/null 2>&1 || true
+    xdotool keydown c
+    ended "the title's Quit"
+    xdotool keyup c
+    [ -f "$XDG_DATA_HOME/Pikon/pikon.sol" ] && fail "progress was stored, though no level was finished"
+    report=$(tr -d '\r' < "$work/stats.log" 2>/dev/null | sed -n '/^1-1$/,/^$/p')
+    echo "$report"
+    [ "$(printf '%s\n' "$report" | grep -c '^Time: ')" = 1 ] || fail "the report does not list one try of 1-1"
+    printf '%s\n' "$report" | grep -q 'Beat: false$' || fail "the try of 1-1 is not listed as not beaten"
+fi
 
-# 2 and 3. "New Game" into 1-1, ended by the window's close request, then by SIGTERM and SIGHUP.
-for how in close SIGTERM SIGHUP; do
+# 2 and 3. "New Game" into 1-1, ended by the window's close request, or by SIGTERM or SIGHUP.
+if [ "$part" != menus ]; then
+    how=$part
     start
     title_menu
     hold c "showing start || showing level" 60 || fail "\"New Game\" did not start a level"
@@ -194,7 +201,7 @@ for how in close SIGTERM SIGHUP; do
     ended "the $how in a level"
     after=$(stores)
     [ "$before" = "$after" ] || { echo "$before"; echo "$after"; fail "the stored files changed"; }
-done
+fi
 echo "$looks looks at the window in $SECONDS s"
 INSIDE
 
@@ -203,4 +210,5 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data"
 # (system libraries without frame pointers); the kit's own leaks are checked by kit_tests instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cd "$work"
-exec timeout 500 xvfb-run -a -s "-screen 0 1024x600x24 -r" bash "$work/inside.sh" "$pikon" "$pixels" "$here" "$work"
+exec timeout 280 xvfb-run -a -s "-screen 0 1024x600x24 -r" \
+    bash "$work/inside.sh" "$pikon" "$pixels" "$here" "$work" "$part"

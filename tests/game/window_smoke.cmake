@@ -5,9 +5,12 @@ find_package(X11 REQUIRED)
 add_executable(window_pixels ${CMAKE_CURRENT_LIST_DIR}/../window/WindowPixels.cpp)
 target_compile_options(window_pixels PRIVATE ${PIKON_WARNINGS})
 target_link_libraries(window_pixels PRIVATE X11::X11)
-add_test(NAME pikon_window_smoke
-  COMMAND ${CMAKE_CURRENT_LIST_DIR}/pikon_window_test.sh $<TARGET_FILE:pikon> $<TARGET_FILE:window_pixels>)
-set_tests_properties(pikon_window_smoke PROPERTIES TIMEOUT 520)
+# One test a part, each with a display of its own.
+foreach(part menus close SIGTERM SIGHUP)
+  add_test(NAME pikon_window_smoke.${part}
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/pikon_window_test.sh $<TARGET_FILE:pikon> $<TARGET_FILE:window_pixels> ${part})
+  set_tests_properties(pikon_window_smoke.${part} PROPERTIES TIMEOUT 300)
+endforeach()
 
 # The stage takes the size the X server really gives the window after full-screen and resize requests,
 # granted or not (no window manager grants full screen under Xvfb).
