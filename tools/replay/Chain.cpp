@@ -36,7 +36,7 @@ constexpr int ENDING_STEPS = 3000;
 // Zero-based: the last level of a regular world, the last regular world, the bonus world and its last level.
 constexpr std::int32_t LAST_IN_WORLD = 24;
 constexpr std::int32_t LAST_WORLD = 3;
-constexpr std::int32_t BONUS_WORLD = 4;
+constexpr std::int32_t BONUS_WORLD_INDEX = 4;
 constexpr std::int32_t LAST_IN_BONUS_WORLD = 4;
 // Steps the title screen runs at the end without requesting anything else.
 constexpr int TITLE_STEPS = 60;
@@ -68,13 +68,13 @@ private:
     std::shared_ptr<pxe::util::IPxStoreBackend> _previous;
 };
 
-bool isLevelLabel(const std::string& label) {
+bool isCatalogueLabel(const std::string& label) {
     const auto labels = ChainCheck::allLabels();
     return std::find(labels.begin(), labels.end(), label) != labels.end();
 }
 
 bool isBonusLabel(const std::string& label) {
-    return indicesOf(label).first == BONUS_WORLD;
+    return indicesOf(label).first == BONUS_WORLD_INDEX;
 }
 
 std::int32_t catalogueIndex(const std::string& label) {
@@ -234,7 +234,7 @@ ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
     Reg::loadGame();
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const auto& label = levels[i].replay.level;
-        if (!isLevelLabel(label) ||
+        if (!isCatalogueLabel(label) ||
             (i > 0 && catalogueIndex(label) <= catalogueIndex(levels[i - 1].replay.level)))
             throw std::invalid_argument("the chain's levels are not levels of the catalogue in its order: " +
                                         label);
@@ -279,7 +279,7 @@ ChainResult Chain::run(const std::vector<ChainLevel>& levels) {
         // The game's own answer to the end of this level: the next level of the world; at the end of a
         // regular world the stage select, after the last regular level the credits; after the last bonus
         // level the title screen.
-        const bool bonus = world == BONUS_WORLD;
+        const bool bonus = world == BONUS_WORLD_INDEX;
         const bool lastInWorld = num == (bonus ? LAST_IN_BONUS_WORLD : LAST_IN_WORLD);
         const std::string following = lastInWorld ? std::to_string(world + 2) + "-1"
                                                   : std::to_string(world + 1) + "-" + std::to_string(num + 2);
