@@ -79,8 +79,17 @@ struct Tracking {
     // The alternate signal stack made for a thread that had none (the address sanitizer gives each thread
     // one of its own), kept here so that it is never taken for a leak.
     void* signalStack = nullptr;
+    // One more at each track, so that a thread's retry noted under an earlier tracking is not this one's.
+    std::uint64_t round = 0;
 };
 Tracking* g_tracking = nullptr;
+
+// Where this thread last let a write run again on a page another thread had marked, and in which round.
+struct Retry {
+    const std::byte* at = nullptr;
+    std::uint64_t round = 0;
+};
+constinit thread_local Retry t_retry;
 
 void keep(void* p) {
     if (g_kept->count == g_kept->capacity) {
@@ -281,20 +290,27 @@ void passOn(int signal, siginfo_t* info, void* context) {
 }
 
 // A write to a protected page of the region that is not marked yet: the page is opened and then marked, and
-// the write runs again. Anything else (a write that faults on a page already open, a jump into the region, a
-// fault elsewhere, a signal sent by a process) is passed on.
+// the write runs again. A thread whose write faulted before another thread's handler opened the page finds it
+// marked: its write runs again too, once; a second fault at the same place under the same tracking is no
+// write (the page is open by then; a jump into the region faults so) and is passed on, like anything else (a
+// fault elsewhere, a signal sent by a process).
 void onFault(int signal, siginfo_t* info, void* context) {
     const int savedErrno = errno;
     auto* t = g_tracking;
     auto* at = static_cast<std::byte*>(info->si_addr);
     if (t && t->base && info->si_code == SEGV_ACCERR && inRegion(at)) {
         const auto page = static_cast<std::size_t>(at - g_region) / t->page;
-        // Opened before it is marked: a thread that faults on the page meanwhile still finds it unmarked.
-        if (!__atomic_load_n(&t->written[page], __ATOMIC_ACQUIRE) &&
-            ::mprotect(g_region + page * t->page, t->page, PROT_READ | PROT_WRITE) == 0) {
-            if (__atomic_exchange_n(&t->written[page], std::uint8_t{1}, __ATOMIC_ACQ_REL) == 0)
-                t->pages[__atomic_fetch_add(&t->count, 1, __ATOMIC_ACQ_REL)] =
-                    static_cast<std::uint32_t>(page);
+        // Opened before it is marked, so that a marked page is always open.
+        if (!__atomic_load_n(&t->written[page], __ATOMIC_ACQUIRE)) {
+            if (::mprotect(g_region + page * t->page, t->page, PROT_READ | PROT_WRITE) == 0) {
+                if (__atomic_exchange_n(&t->written[page], std::uint8_t{1}, __ATOMIC_ACQ_REL) == 0)
+                    t->pages[__atomic_fetch_add(&t->count, 1, __ATOMIC_ACQ_REL)] =
+                        static_cast<std::uint32_t>(page);
+                errno = savedErrno;
+                return;
+            }
+        } else if (t_retry.at != at || t_retry.round != t->round) {
+            t_retry = {at, t->round};
             errno = savedErrno;
             return;
         }
@@ -364,6 +380,7 @@ void track(const std::shared_ptr<const Image>& base) {
     }
     for (std::size_t i = 0; i < t.count; ++i) t.written[t.pages[i]] = 0;
     t.count = 0;
+    ++t.round;
     t.base = base.get();
     t.keep = base;
     if (::mprotect(g_region, RESERVED, PROT_READ) != 0)
