@@ -57,6 +57,14 @@ levelcheck)
     ln -s s9-9.tmx "$tmp/assets/assets/data/s9-9.tmx"
     expect 0 "skipped .*s9-9\.tmx" "$binary" --assets "$tmp/assets"
     expect 0 "ok   assets/data/s1-1\.tmx" "$binary" --assets "$tmp/assets"
+    # A map that is no file, alone under assets/data/, is named and fails as one too big to read does.
+    mkdir -p "$tmp/pipe/assets/data" "$tmp/zero/assets/data"
+    mkfifo "$tmp/pipe/assets/data/s1-1.tmx"
+    ln -s /dev/zero "$tmp/zero/assets/data/s1-1.tmx"
+    for odd in pipe zero; do
+        expect 1 "cannot read .*$odd/assets/data/s1-1\.tmx: not a regular file" "$binary" --assets "$tmp/$odd"
+        expect 1 "^FAIL assets/data/s1-1\.tmx" "$binary" --assets "$tmp/$odd"
+    done
     ;;
 levels)
     mkdir -p "$tmp/sources" "$tmp/maps"

@@ -76,8 +76,9 @@ std::vector<std::string> embeddedMaps() {
     return maps;
 }
 
-// The ids of the maps under DIR/assets/data/, sorted; an entry whose kind cannot be told (a link in a
-// loop) is passed over with a line on stderr.
+// The ids of the maps under DIR/assets/data/, sorted: every entry of a ".tmx" name but a folder, so that one
+// that is no regular file (a pipe, a link to a device) fails to read and is named, as a file too big does;
+// an entry whose kind cannot be told (a link in a loop) is passed over with a line on stderr.
 std::vector<std::string> folderMaps(const fs::path& root) {
     std::vector<std::string> maps;
     const fs::path data = root / "assets" / "data";
@@ -86,10 +87,11 @@ std::vector<std::string> folderMaps(const fs::path& root) {
          !error && it != end; it.increment(error)) {
         if (it->path().extension() != ".tmx") continue;
         std::error_code kind;
-        if (it->is_regular_file(kind))
-            maps.push_back(it->path().lexically_relative(root).generic_string());
-        else if (kind)
+        const bool folder = it->is_directory(kind);
+        if (kind)
             std::cerr << "levelcheck: skipped " << it->path().string() << ": " << kind.message() << "\n";
+        else if (!folder)
+            maps.push_back(it->path().lexically_relative(root).generic_string());
     }
     if (error) std::cerr << "levelcheck: cannot list " << data.string() << ": " << error.message() << "\n";
     std::sort(maps.begin(), maps.end());

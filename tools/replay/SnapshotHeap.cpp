@@ -90,8 +90,17 @@ struct Tracking {
     // The alternate signal stack made for a thread that had none (the address sanitizer gives each thread
     // one of its own), kept here so that it is never taken for a leak.
     void* signalStack = nullptr;
+    // One more at each track, so that a thread's retry noted under an earlier tracking is not this one's.
+    std::uint64_t round = 0;
 };
 Tracking* g_tracking = nullptr;
+
+// Where this thread last let a write run again on a page another thread had marked, and in which round.
+struct Retry {
+    const std::byte* at = nullptr;
+    std::uint64_t round = 0;
+};
+constinit thread_local Retry t_retry;
 
 void keep(void* p) {
     if (g_kept->count == g_kept->capacity) {
@@ -297,6 +306,15 @@ bool markFirstWrite(std::byte* begin, std::size_t pageSize, std::size_t page, st
     return true;
 }
 
+// A fault on page `page` of an area that another thread's handler marked after this thread's write faulted:
+// the write runs again, once for each place and tracking (a second fault there is no write).
+bool againOnce(const Tracking& t, const std::uint8_t* written, std::size_t page, const std::byte* at) {
+    if (!__atomic_load_n(&written[page], __ATOMIC_ACQUIRE) || (t_retry.at == at && t_retry.round == t.round))
+        return false;
+    t_retry = {at, t.round};
+    return true;
+}
+
 // The statics writable again and no longer tracked (see Tracking::staticsLoose).
 void loosenStatics(Tracking& t) {
     if (t.staticsLoose || t.staticsPageCount == 0) return;
@@ -329,15 +347,18 @@ void passOn(int signal, siginfo_t* info, void* context) {
 }
 
 // A write to a protected page of the region or the statics that is not marked yet: the page is opened and
-// then marked, and the write runs again. Anything else (a write that faults on a page already open, a jump
-// into the region, a fault elsewhere, a signal sent by a process) is passed on.
+// then marked, and the write runs again. A thread whose write faulted before another thread's handler opened
+// the page finds it marked: its write runs again too, once; a second fault at the same place under the same
+// tracking is no write (the page is open by then; a jump into the region faults so) and is passed on, like
+// anything else (a fault elsewhere, a signal sent by a process).
 void onFault(int signal, siginfo_t* info, void* context) {
     const int savedErrno = errno;
     auto* t = g_tracking;
     auto* at = static_cast<std::byte*>(info->si_addr);
     if (t && t->base && info->si_code == SEGV_ACCERR && inRegion(at)) {
         const auto page = static_cast<std::size_t>(at - g_region) / t->page;
-        if (markFirstWrite(g_region, t->page, page, t->written, t->pages, t->count)) {
+        if (markFirstWrite(g_region, t->page, page, t->written, t->pages, t->count) ||
+            againOnce(*t, t->written, page, at)) {
             errno = savedErrno;
             return;
         }
@@ -345,7 +366,8 @@ void onFault(int signal, siginfo_t* info, void* context) {
     if (t && t->base && !t->staticsLoose && info->si_code == SEGV_ACCERR && inStaticPages(*t, at)) {
         const auto page = static_cast<std::size_t>(at - t->staticsBegin) / t->page;
         if (markFirstWrite(t->staticsBegin, t->page, page, t->staticsWritten, t->staticsPages,
-                           t->staticsCount)) {
+                           t->staticsCount) ||
+            againOnce(*t, t->staticsWritten, page, at)) {
             errno = savedErrno;
             return;
         }
@@ -456,6 +478,7 @@ void track(const std::shared_ptr<const Image>& base) {
     t.count = 0;
     for (std::size_t i = 0; i < t.staticsCount; ++i) t.staticsWritten[t.staticsPages[i]] = 0;
     t.staticsCount = 0;
+    ++t.round;
     t.base = base.get();
     t.keep = base;
     if (::mprotect(g_region, RESERVED, PROT_READ) != 0)

@@ -70,11 +70,12 @@ void restore(const Image& image);
 // be a whole image of the game as it stands, kept alive by the caller; tracking another base ends the first
 // one's, and none ends the tracking (every save and restore then covers the whole region and statics again).
 // Call it with no Scope open. The marking is done by a SIGSEGV handler that takes only an access fault on an
-// unmarked page of the region or the statics and passes every other fault on to the handler installed before
-// it (or to the default action), after it has made the statics writable again and untracked (that handler
-// may write them; saves and restores then cover the whole statics until the next track); it runs on the
-// thread's alternate signal stack, made for the thread of the first call when it has none, so that a stack
-// overflow is still reported.
+// unmarked page of the region or the statics (and a thread's first fault on a page that another thread's
+// handler marked meanwhile, whose write then runs again) and passes every other fault on to the handler
+// installed before it (or to the default action), after it has made the statics writable again and untracked
+// (that handler may write them; saves and restores then cover the whole statics until the next track); it
+// runs on the thread's alternate signal stack, made for the thread of the first call when it has none, so
+// that a stack overflow is still reported.
 void track(const std::shared_ptr<const Image>& base);
 // Bytes of the region in use or on its free lists.
 std::size_t used();

@@ -1,7 +1,7 @@
 // The snapshot heap under the kit's drawing: the raster keeps scratch tables per thread, which no image
 // carries, so a restore must never give their memory back to the game; its fault handler while it tracks
-// written pages, which must let every fault that is not its own end the process as it would; and the
-// statics, tracked page by page as the region is.
+// written pages, which must let every fault that is not its own end the process as it would, and must let
+// every first write run, two threads' on one page too; and the statics, tracked page by page as the region is.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/BitmapData.hpp"
@@ -219,6 +221,70 @@ TEST(SnapshotHeapStatics, ARestoreBringsBackTheStaticsWrittenSinceTrack) {
     ASSERT_TRUE(WIFEXITED(ended.status)) << ended.errors;
     EXPECT_EQ(WEXITSTATUS(ended.status), 0)
         << "3: a restore of the base, 4: of the later image; 5: the signal not passed on";
+}
+
+// Two threads write to each page of the region at once, round after round (the tracking begun anew before
+// each round): where one thread's write faults before the other's handler opens the page, and its own
+// handler runs only after that handler marked it, the write must run again, not end the process. The second
+// thread's write lags the first's by a spin that grows page by page, so that some lags fall in that window
+// whatever the machine's speed.
+void writeFromTwoThreads() {
+    constexpr std::size_t PAGES = 512;
+    constexpr int ROUNDS = 16;
+    const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::byte* block;
+    {
+        heap::Scope scope;
+        block = new std::byte[PAGES * pageSize]();
+    }
+    const auto base = std::make_shared<const heap::Image>(heap::save());
+    // Both threads spin there a while, so that they leave it within a fraction of a microsecond, and then
+    // sleep, so that a busy machine does not spend its time slices on the spin.
+    std::atomic<std::uint64_t> arrived{0};
+    const auto together = [&](std::uint64_t& phase) {
+        const auto all = 2 * ++phase;
+        if (arrived.fetch_add(1) + 1 == all) {
+            arrived.notify_all();
+            return;
+        }
+        for (int spin = 0; spin < 4096 && arrived.load() < all; ++spin) {
+        }
+        for (auto seen = arrived.load(); seen < all; seen = arrived.load()) arrived.wait(seen);
+    };
+    // Each thread writes its own byte of every page: thread 0 the first, thread 1 the second.
+    const auto writer = [&](std::size_t which) {
+        std::uint64_t phase = 0;
+        for (int round = 1; round <= ROUNDS; ++round) {
+            together(phase);
+            if (which == 0) heap::track(base);
+            together(phase);
+            for (std::size_t page = 0; page < PAGES; ++page) {
+                together(phase);
+                volatile std::size_t spin = 0;
+                while (spin < which * (page % 64) * 64) spin = spin + 1;
+                *reinterpret_cast<volatile std::byte*>(block + page * pageSize + which) = std::byte(round);
+            }
+        }
+    };
+    std::thread second(writer, 1);
+    writer(0);
+    second.join();
+    for (std::size_t page = 0; page < PAGES; ++page)
+        for (std::size_t which = 0; which < 2; ++which)
+            if (block[page * pageSize + which] != std::byte(ROUNDS)) ::_exit(3);
+    // Every page both wrote is marked: putting the base back clears them all.
+    heap::restore(*base);
+    for (std::size_t page = 0; page < PAGES; ++page)
+        if (block[page * pageSize] != std::byte{0} || block[page * pageSize + 1] != std::byte{0}) ::_exit(4);
+}
+
+TEST(SnapshotHeapFaults, AFirstWriteFromTwoThreadsAtOnceRuns) {
+    const Ended ended = inChild(writeFromTwoThreads, std::chrono::seconds(30));
+    ASSERT_FALSE(ended.timedOut);
+    ASSERT_TRUE(WIFEXITED(ended.status))
+        << "ended by signal " << WTERMSIG(ended.status) << ": " << ended.errors;
+    EXPECT_EQ(WEXITSTATUS(ended.status), 0)
+        << "3: a write lost, 4: a written page not marked; " << ended.errors;
 }
 
 }  // namespace
