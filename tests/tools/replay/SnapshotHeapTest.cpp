@@ -1,7 +1,8 @@
 // The snapshot heap under the kit's drawing: the raster keeps scratch tables per thread, which no image
 // carries, so a restore must never give their memory back to the game; its fault handler while it tracks
 // written pages, which must let every fault that is not its own end the process as it would, and must let
-// every first write run, two threads' on one page too; and the statics, tracked page by page as the region is.
+// every first write run, two threads' on one page too; and the statics, tracked page by page as the region
+// is.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
