@@ -73,10 +73,6 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std:
     return store;
 }
 
-void SharedObject::removeStaleTemporaries(const std::filesystem::path& file) {
-    kit::removeStaleTemporaries(file);
-}
-
 StorageLock SharedObject::lockStorageDirectory(std::string& reason) {
     reason.clear();
     const fs::path dir = storageDirectory();
