@@ -116,6 +116,8 @@ void PxG::resetStatics() {
     worldBounds = math::PxRect::get();
     random = std::make_shared<math::PxRandom>();
     save = std::make_shared<util::PxSave>();
+    // The volume is saved in play (the sound tray): its syncs are the kit's store writer's, not a frame's.
+    save->inBackground = true;
     swipes.clear();
     inputs = std::make_shared<InputFrontEnd>();
     console = std::make_shared<ConsoleFrontEnd>();

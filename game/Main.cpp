@@ -25,7 +25,7 @@ std::shared_ptr<Main> Main::create() {
     // so that it goes with the stage and not among the static objects at exit.
     main->addEventListener(kit::Event::REMOVED_FROM_STAGE, [raw = main.get()](kit::Event&) {
         if (Reg::main.get() != raw) return;
-        Reg::saveKeptAtQuit();
+        Reg::retryUnsavedAtQuit();
         Reg::main = nullptr;
     });
     return main;

@@ -11,8 +11,8 @@ public:
     // Stored in Reg::main; the backdrop Reg::bg from the title image, added first so that it stays behind
     // the game; then the game at 416 x 240 game pixels, zoom 2, 60 steps and frames per second, no engine
     // splash, windowed, starting with InitState. Taken off the stage (the window's run has ended), the
-    // stores whose last save failed are tried once more (Reg::saveKeptAtQuit), and it and the game in it let
-    // go of everything they made.
+    // stores whose last save failed are tried once more (Reg::retryUnsavedAtQuit), and it and the game in it
+    // let go of everything they made.
     static std::shared_ptr<Main> create();
 
     // Takes the data folder for this game (kit::DataFolderLock on its storage directory, held while the

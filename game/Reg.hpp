@@ -77,7 +77,7 @@ public:
     static inline std::string defaultSaveName = "pikon";
     static inline bool saveInitialized = false;
     // Whether the last save of the progress or of the options failed; the values are tried once more at
-    // quit (saveKeptAtQuit).
+    // quit (retryUnsavedAtQuit).
     static inline bool progressUnsaved = false;
     static inline bool optionsUnsaved = false;
     // The locale the localisation object starts with; the options store replaces it.
@@ -114,5 +114,5 @@ public:
     // The end of the run: the progress, options and statistics whose last save failed are written once more
     // as they are (unless the disk has not finished the writes already handed to it), and what stays unsaved
     // is said on stderr, promising nothing more.
-    static void saveKeptAtQuit();
+    static void retryUnsavedAtQuit();
 };

@@ -130,19 +130,26 @@ void flushProgress(bool atQuit) {
         done(false);
 }
 
-bool flushOptions(bool atQuit) {
-    const bool written = Reg::optionsSave->flush();
-    Reg::optionsUnsaved = !written;
-    if (!written)
-        std::fputs(
-            atQuit ? "Options not saved at quit.\n" : "Options not saved; they are kept for the next save.\n",
-            stderr);
-    return written;
+// The same for the options.
+void flushOptions(bool atQuit) {
+    const auto done = [atQuit](bool written) {
+        Reg::optionsUnsaved = !written;
+        if (!written)
+            std::fputs(atQuit ? "Options not saved at quit.\n"
+                              : "Options not saved; they are kept for the next save.\n",
+                       stderr);
+    };
+    if (Reg::optionsSave->checkBinding())
+        Reg::optionsSave->flush(0, done);
+    else
+        done(false);
 }
 
 void ensureOptionsSave() {
     if (Reg::optionsSave) return;
     Reg::optionsSave = std::make_shared<PxSave>();
+    // Small, but its syncs are the disk's to take: a frame never waits for them.
+    Reg::optionsSave->inBackground = true;
     helpers::detail::bindOrKeepInMemory(*Reg::optionsSave, OPTIONS_STORE);
 }
 
@@ -220,7 +227,7 @@ void Reg::saveOptions() {
     flushOptions(false);
 }
 
-void Reg::saveKeptAtQuit() {
+void Reg::retryUnsavedAtQuit() {
     // Writes still under way past the end's bound: the disk does not answer, and is not asked again.
     const bool hung = kit::writesPending();
     if (progressUnsaved && save) {
@@ -235,7 +242,7 @@ void Reg::saveKeptAtQuit() {
         else
             flushOptions(true);
     }
-    if (statBox) statBox->saveKeptAtQuit(hung);
+    if (statBox) statBox->retryUnsavedAtQuit(hung);
 }
 
 // With "music" stored, every key is read; one absent or of the wrong kind takes its default.

@@ -70,12 +70,20 @@ void writeFileInBackground(const std::filesystem::path& target, std::string byte
     detail::StoreWriter::queue(target, std::move(bytes), std::move(done), backup);
 }
 
+void replaceFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done) {
+    detail::StoreWriter::queueAfterStores(target, std::move(bytes), std::move(done));
+}
+
 void waitForWrites() {
     detail::StoreWriter::waitAll();
 }
 
 bool writesPending() {
     return detail::StoreWriter::pending();
+}
+
+std::string unsavedAtQuit() {
+    return detail::StoreWriter::unsavedReport();
 }
 
 void removeStaleTemporaries(const fs::path& target) {

@@ -41,13 +41,21 @@ using WriteDone = std::function<void(bool written, const std::string& note)>;
 // With a backup path it is writeFileKeepingBackup, done in turn.
 void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr,
                            const std::filesystem::path& backup = {});
+// replaceFile done by the store writer in its turn, for a report made from the stores: only when every write
+// handed to it before and not landed yet then lands, so the report never shows what a store did not keep.
+// done gets (false, "") when it was skipped for that reason, else as writeFileInBackground's.
+void replaceFileInBackground(const std::filesystem::path& target, std::string bytes,
+                             WriteDone done = nullptr);
 // Returns once every write handed to the store writer has landed or failed; a kill keeps the previous file or
 // the new one whole. The stage's run and a process that exits (main returns, exit) end with the same wait,
-// bounded: after a few seconds they say on stderr which files were not saved and go on.
+// bounded (QUIT_WAIT_LIMIT, 30 s): past it they say on stderr which files were not saved and go on.
 void waitForWrites();
 // Whether writes handed to the store writer have not landed yet (at the end of a run: the disk did not
 // answer in time).
 bool writesPending();
+// What the end that gave up on the disk said on stderr (the files not saved), for a message on the screen;
+// empty when no end has given up, or the disk has caught up since.
+std::string unsavedAtQuit();
 
 // writeFileAtomically without the syncs, for files made again at the next change (reports): readers see the
 // old or the new content whole, but a power cut soon after may lose the new one.

@@ -69,8 +69,6 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std:
     return store;
 }
 
-void SharedObject::removeStaleTemporaries(const std::filesystem::path& file) {
-    kit::removeStaleTemporaries(file);
 }
 
 std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {

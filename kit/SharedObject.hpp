@@ -23,9 +23,6 @@ public:
     // otherwise. Temporary files that interrupted flushes of this store left behind are removed.
     static std::shared_ptr<SharedObject> getLocal(std::string_view name, std::string_view localPath = {});
 
-    // Removes the temporary files that interrupted writes of `file` left beside it: regular files named
-    // "." + the file name + "." + six letters or digits, and nothing else.
-    static void removeStaleTemporaries(const std::filesystem::path& file);
     // Why no file can be written in dir (it cannot be created, or is not a directory this process may write
     // in), or empty when files can be written there. Creates the directory when it is missing.
     static std::string unwritableReason(const std::filesystem::path& dir);
@@ -62,13 +59,5 @@ private:
     std::filesystem::path _path;
     std::string _lastError;
 };
-
-namespace testing {
-// Called by flush after the temporary file is written and synced, before it is renamed into place.
-// Returning false makes flush stop there as if the process had been killed: the temporary file stays,
-// the store file is not replaced and flush reports failure.
-using StoreRenameHook = bool (*)(const std::filesystem::path& temporary, const std::filesystem::path& target);
-void setStoreRenameHook(StoreRenameHook hook);
-}  // namespace testing
 
 }  // namespace kit

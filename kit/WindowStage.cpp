@@ -16,6 +16,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "kit/Int32.hpp"
@@ -36,10 +37,21 @@ struct Pad {
     std::vector<double> axes;
 };
 
+// The window of the run under way, hidden by an end that waits for the disk.
+SDL_Window* runningWindow = nullptr;
+
+// What a quit that gave up on the disk left unsaved, also in a message box where one can be shown (the
+// console has had it already).
+void showUnsaved() {
+    const std::string text = detail::StoreWriter::unsavedReport();
+    if (!text.empty() && detail::StoreWriter::pending()) WindowStage::showMessage("Pikon", text);
+}
+
 // Writes an exception that nothing caught with the stack it was thrown from (with no handler found, the
 // stack is never unwound) and ends the process with status 1, once the writes already handed to the store
-// writer have landed (within the bound of any end; without taking the writer's lock, which the exception may
-// have left held). Frames of the executable show as offsets: `addr2line -f -C -e pikon OFFSET` names them.
+// writer have landed (within the bound of any end, the window hidden meanwhile; without waiting on the
+// writer's lock, which the exception may have left held). Frames of the executable show as offsets:
+// `addr2line -f -C -e pikon OFFSET` names them.
 [[noreturn]] void reportUncaught() {
     void* frames[64];
     const int depth = backtrace(frames, 64);
@@ -55,8 +67,10 @@ struct Pad {
     std::fputs("\nCall stack:\n", stderr);
     std::fflush(stderr);
     backtrace_symbols_fd(frames, depth, 2);
-    detail::StoreWriter::drainWithoutLockUntil(detail::StoreWriter::Clock::now() +
-                                               detail::StoreWriter::quitWaitLimit());
+    if (runningWindow) SDL_HideWindow(runningWindow);
+    if (!detail::StoreWriter::drainWithoutLockUntil(detail::StoreWriter::Clock::now() +
+                                                    detail::StoreWriter::quitWaitLimit()))
+        showUnsaved();
     std::_Exit(1);
 }
 
@@ -197,7 +211,19 @@ std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
     return std::make_shared<MadeWindowStage>(std::move(impl), options);
 }
 
+namespace {
+std::vector<std::string>* capturedMessages = nullptr;
+}  // namespace
+
+void testing::captureMessages(std::vector<std::string>* into) {
+    capturedMessages = into;
+}
+
 void WindowStage::showMessage(const std::string& title, const std::string& text) {
+    if (capturedMessages) {
+        capturedMessages->push_back(title + ": " + text);
+        return;
+    }
     // The offscreen and dummy drivers show nothing, and neither does a box under them.
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) return;
@@ -226,6 +252,7 @@ std::int32_t WindowStage::getTimer() const {
 
 int WindowStage::run() {
     SDL_ShowWindow(_impl->window);
+    runningWindow = _impl->window;
     // Not caught here: catching would unwind the stack that the report shows.
     const std::terminate_handler previous = std::set_terminate(reportUncaught);
     begin(_impl->now());
@@ -247,7 +274,12 @@ int WindowStage::run() {
         runFrame(t);
         if (!closed()) present();
     }
+    // The window goes first: the end may wait for the disk, and a window left up would look frozen.
+    SDL_HideWindow(_impl->window);
+    SDL_PumpEvents();
     endRun();
+    showUnsaved();
+    runningWindow = nullptr;
     std::set_terminate(previous);
     return exitStatus();
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/Stage.hpp"
 
@@ -31,10 +32,11 @@ public:
     // Shows the window and runs the loop: events as they arrive, a frame whenever one is due (the display
     // list composited and presented). Returns the status given to close, 0 for the window's close button
     // (and for SIGTERM or SIGINT, which SDL turns into a quit request, and SIGHUP, a closed terminal, unless
-    // it is ignored); before it returns, the run ends (Stage::endRun: the store writes land, the stage's
-    // children are removed, so they receive "removedFromStage").
+    // it is ignored); before it returns, the window is hidden and the run ends (Stage::endRun: the store
+    // writes land, the stage's children are removed, so they receive "removedFromStage"); when the disk did
+    // not finish within the bound, what was not saved is shown in a message box as well as on stderr.
     // An exception escaping a listener is written to standard error with the stack it was thrown from,
-    // and the process exits with status 1.
+    // and the process exits with status 1 (the window hidden, the writes waited for and reported the same).
     int run();
 
     const BitmapData& framebuffer() override;
@@ -53,5 +55,11 @@ private:
 
     std::unique_ptr<Impl> _impl;
 };
+
+namespace testing {
+// Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
+// in into, instead of a box; null shows them again.
+void captureMessages(std::vector<std::string>* into);
+}  // namespace testing
 
 }  // namespace kit

@@ -75,7 +75,7 @@ bool PxFileStore::isRegular(const std::string& file) {
 }
 
 void PxFileStore::removeStaleTemporaries(const std::string& file) {
-    if (isPlainFileName(file)) kit::SharedObject::removeStaleTemporaries(path(file));
+    if (isPlainFileName(file)) kit::removeStaleTemporaries(path(file));
 }
 
 std::optional<std::string> PxFileStore::unwritable() {

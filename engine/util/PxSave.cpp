@@ -230,7 +230,14 @@ PxSaveStatus PxSave::writeStore() {
     IPxStoreBackend& store = *_sharedObject;
     const std::string file = fileName(name);
     std::string backup;
-    if (store.exists(file)) {
+    const bool underWay = *_writesUnderWay > 0;
+    bool existed = false;
+    if (underWay) {
+        // The file is being written: what it will hold is known, and reading it would wait for the disk.
+        if (text == _knownUsable) return PxSaveStatus::SUCCESS;
+        if (_backupWhileUnderWay) backup = backupName(name);
+    } else if (store.exists(file)) {
+        existed = true;
         auto old = store.read(file);
         if (!old) return PxSaveStatus::ERROR;
         if (*old == text) return PxSaveStatus::SUCCESS;
@@ -247,12 +254,19 @@ PxSaveStatus PxSave::writeStore() {
     };
     if (inBackground) {
         // The callback is copied: this save may be gone, or bound to another store, when the write lands.
-        const auto status = store.writeInBackground(
-            file, text, backup,
-            [callback = _onComplete, sayBackupNote](bool written, const std::string& note) {
-                if (written) sayBackupNote(note);
-                if (callback) callback(written);
-            });
+        const auto status =
+            store.writeInBackground(file, text, backup,
+                                    [callback = _onComplete, sayBackupNote, writes = _writesUnderWay](
+                                        bool written, const std::string& note) {
+                                        --*writes;
+                                        if (written) sayBackupNote(note);
+                                        if (callback) callback(written);
+                                    });
+        if (status == PxSaveStatus::PENDING) {
+            // A file that was usable, or none: whichever of the texts under way lands, the backup is good.
+            if (!underWay) _backupWhileUnderWay = !backup.empty() || !existed;
+            ++*_writesUnderWay;
+        }
         if (status != PxSaveStatus::ERROR) _knownUsable = std::move(text);
         return status;
     }
@@ -297,6 +311,8 @@ void PxSave::destroy() {
     _closeRequested = false;
     _inMemory = false;
     _knownUsable.clear();
+    _writesUnderWay = std::make_shared<int>(0);
+    _backupWhileUnderWay = false;
 }
 
 }  // namespace pxe::util

@@ -93,7 +93,8 @@ public:
     // flush hands the new text to the store's background writer instead of waiting for the disk (a store of
     // megabytes: its syncs take longer than a frame). flush then answers true once the text is handed over,
     // and the callback gets whether it was written at a later frame; a kill before it lands keeps the
-    // previous file. Kept by destroy.
+    // previous file. While a write is under way, flush does not read the file (it would wait for the disk):
+    // it knows the text it handed over. Kept by destroy.
     bool inBackground = false;
 
     // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A usable
@@ -168,8 +169,16 @@ private:
     bool _closeRequested = false;
     // The store's file is not a regular file: it is left alone and nothing is written.
     bool _inMemory = false;
-    // The store file's text as this save last read it usable or wrote it; empty when unknown.
+    // The store file's text as this save last read it usable or wrote it (or handed it over); empty when
+    // unknown.
     std::string _knownUsable;
+    // Background writes of this binding handed over and not answered yet; shared with their callbacks. While
+    // any is, the store file is not looked at (a frame would wait for the disk): it holds, once they land,
+    // the text handed over last.
+    std::shared_ptr<int> _writesUnderWay = std::make_shared<int>(0);
+    // Whether a write handed over while others are under way keeps the file it replaces as the backup: that
+    // file is one of their texts or the one the first of them replaced, so only when that one was usable.
+    bool _backupWhileUnderWay = false;
     // Whether this binding has said that its backup cannot be kept; shared with writes still under way.
     std::shared_ptr<bool> _backupNoteSaid = std::make_shared<bool>(false);
 };

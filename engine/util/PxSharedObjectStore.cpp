@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/util/PxFileStore.hpp"
+#include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
 
 namespace pxe::util {
@@ -85,8 +86,7 @@ bool PxSharedObjectStore::isRegular(const std::string& file) {
 
 void PxSharedObjectStore::removeStaleTemporaries(const std::string& file) {
     const auto dir = kit::SharedObject::storageDirectory();
-    if (!dir.empty() && file.find('/') == std::string::npos)
-        kit::SharedObject::removeStaleTemporaries(dir / file);
+    if (!dir.empty() && file.find('/') == std::string::npos) kit::removeStaleTemporaries(dir / file);
 }
 
 std::optional<std::string> PxSharedObjectStore::unwritable() {

@@ -1,5 +1,5 @@
 // Writer and reader of the store text format: PxStoreText's entry points over the format's writer and reader
-// (engine/util/detail/StoreTextWriter.hpp and StoreTextReader.hpp).
+// (engine/util/detail/StoreTextWriter and StoreTextReader).
 #include "engine/util/PxStoreText.hpp"
 
 #include <string>

@@ -270,15 +270,17 @@ void StatBox::saveStats() {
 }
 
 void StatBox::store(const PxSaveRecord* changed) {
-    flushStore(false);
+    const bool saving = flushStore(false);
     try {
-        writeReport(reportFromParts(changed));
+        // Made in any case: the parts kept are those of the entries as they now are.
+        std::string text = reportFromParts(changed);
+        if (saving) writeReport(std::move(text));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.what());
     }
 }
 
-void StatBox::flushStore(bool atQuit) {
+bool StatBox::flushStore(bool atQuit) {
     // A store bound only now holds what was on disk: it is marked as set up like a first start's.
     detail::rebindIfUnbound(*_saveFile, STORE_NAME);
     if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
@@ -292,18 +294,17 @@ void StatBox::flushStore(bool atQuit) {
                        stderr);
     };
     // An unbound save answers no callback.
-    if (_saveFile->checkBinding())
-        _saveFile->flush(0, done);
-    else
-        done(false);
+    if (_saveFile->checkBinding()) return _saveFile->flush(0, done);
+    done(false);
+    return false;
 }
 
-void StatBox::saveKeptAtQuit(bool diskHangs) {
+void StatBox::retryUnsavedAtQuit(bool diskHangs) {
     if (!*_unsaved) return;
     if (diskHangs)
         std::fputs("Statistics not saved at quit.\n", stderr);
-    else
-        flushStore(true);
+    else if (flushStore(true))
+        exportStats();  // the report the failed save skipped, once this one lands
 }
 
 void StatBox::exportStats() {
@@ -314,10 +315,12 @@ void StatBox::exportStats() {
     }
 }
 
-void StatBox::writeReport(const std::string& text) {
-    std::string error;
-    if (!kit::replaceFile(REPORT_FILE, text, error))
-        std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
+void StatBox::writeReport(std::string text) {
+    // Behind the store's write, and only once it has landed: the report never shows a try the store lacks.
+    kit::replaceFileInBackground(REPORT_FILE, std::move(text), [](bool written, const std::string& error) {
+        if (!written && !error.empty())
+            std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
+    });
 }
 
 std::string StatBox::reportText() const {

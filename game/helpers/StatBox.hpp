@@ -47,11 +47,12 @@ public:
     bool unsaved() const { return *_unsaved; }
     // The end of the run: when the last save failed, the statistics are written once more (not when the disk
     // hangs: said at once) and a failure is said, promising nothing more.
-    void saveKeptAtQuit(bool diskHangs);
+    void retryUnsavedAtQuit(bool diskHangs);
     // Replaces the statistics with the stored list; false when the store's "stats" is missing or not a list.
     bool loadStats();
     // Rewrites "stats.log" in the working directory, whole and without a sync (a report, made again at every
-    // change); best effort, every failure is swallowed.
+    // change), by the kit's store writer after the store writes handed over before it, and only when they
+    // land; a failure is said on stderr at a later frame.
     void exportStats();
     // The report's text, dated with the local date and time.
     std::string reportText() const;
@@ -80,12 +81,13 @@ private:
     // The report from the parts kept for unchanged entries; the parts of changed (null: of every entry) and
     // of new entries are made again.
     std::string reportFromParts(const pxe::util::PxSaveRecord* changed);
-    void writeReport(const std::string& text);
-    // Stores the statistics and rewrites the report, with changed as in reportFromParts.
+    void writeReport(std::string text);
+    // Stores the statistics and rewrites the report (unless the store refused them at once), with changed as
+    // in reportFromParts.
     void store(const pxe::util::PxSaveRecord* changed);
     // Writes the store; a failure is said at once or at the frame after the write landed, as for the last
-    // save when atQuit.
-    void flushStore(bool atQuit);
+    // save when atQuit. False when the store refused them at once.
+    bool flushStore(bool atQuit);
     // One entry with no tries per level of the catalogue, saved at once.
     void buildFresh();
     // Keeps one entry per level of the catalogue (the first; entries of other labels go), gives every entry

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <system_error>
 
 #include "kit/DataFolderLock.hpp"
@@ -24,6 +25,16 @@ using detail::errnoText;
 testing::StoreRenameHook& renameHook() {
     static testing::StoreRenameHook hook = nullptr;
     return hook;
+}
+
+testing::StoreSyncHook& syncHook() {
+    static testing::StoreSyncHook hook = nullptr;
+    return hook;
+}
+
+bool syncFile(int fd, const fs::path& file) {
+    if (syncHook()) syncHook()(file);
+    return ::fsync(fd) == 0;
 }
 
 // A write past the process's file-size limit raises SIGXFSZ, whose default action ends the process; ignored,
@@ -59,7 +70,7 @@ bool writeAll(int fd, std::string_view bytes) {
 void syncFolder(const fs::path& dir) {
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
-        ::fsync(dfd);
+        syncFile(dfd, dir);
         ::close(dfd);
     }
 }
@@ -72,6 +83,10 @@ std::string detail::errnoText(const char* what, const fs::path& p) {
 
 void testing::setStoreRenameHook(StoreRenameHook hook) {
     renameHook() = hook;
+}
+
+void testing::setStoreSyncHook(StoreSyncHook hook) {
+    syncHook() = hook;
 }
 
 namespace {
@@ -87,47 +102,55 @@ struct BackupTemporary {
     }
 };
 
-// A free name for a temporary file of target beside it, of the form removeStaleTemporaries clears; empty
-// (with the reason in error) when none can be had.
-std::string freeTemporaryName(const fs::path& target, std::string& error) {
+// Names tried for a backup's temporary file before giving up; a clash is one in 62^6 per try.
+constexpr int NAME_TRIES = 100;
+
+// A name for a temporary file of target beside it, of the form removeStaleTemporaries clears: "." + its name
+// + "." + six letters or digits. Not reserved: the caller creates it exclusively and tries another on EEXIST.
+std::string temporaryName(const fs::path& target) {
+    static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
+    std::string suffix(6, ' ');
+    for (char& c : suffix) c = LETTERS[pick(random)];
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string name = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        error = errnoText("cannot create a temporary file in", dir);
-        return {};
-    }
-    ::close(fd);
-    ::unlink(name.c_str());
-    return name;
+    return (dir / ("." + target.filename().string() + "." + suffix)).string();
 }
 
-// Copies the regular file at from into the new file at to, synced when durable.
-bool copyWhole(const fs::path& from, const std::string& to, bool durable, std::string& error) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) {
-        error = errnoText("cannot read", from);
+// Copies the regular file at from into the new file at to, synced when durable; a failed copy leaves no file
+// at to. clash is set when to already exists.
+bool copyWhole(const fs::path& from, const std::string& to, bool durable, std::string& error, bool& clash) {
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    clash = out < 0 && errno == EEXIST;
+    if (out < 0) {
+        error = errnoText("cannot create", to);
         return false;
     }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    bool ok = out >= 0;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    bool ok = in >= 0;
+    if (!ok) error = errnoText("cannot read", from);
     char buf[65536];
     while (ok) {
         const ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;
+            if (!ok) error = errnoText("cannot read", from);
             break;
         }
         ok = writeAll(out, std::string_view(buf, static_cast<std::size_t>(n)));
+        if (!ok) error = errnoText("cannot copy into", to);
     }
-    ok = ok && (!durable || ::fsync(out) == 0);
-    if (!ok) error = errnoText("cannot copy into", to);
-    if (out >= 0 && ::close(out) != 0 && ok) {
+    if (ok && durable && !syncFile(out, to)) {
+        ok = false;
+        error = errnoText("cannot copy into", to);
+    }
+    if (::close(out) != 0 && ok) {
         ok = false;
         error = errnoText("cannot close", to);
     }
-    ::close(in);
+    if (in >= 0) ::close(in);
+    if (!ok) ::unlink(to.c_str());
     return ok;
 }
 
@@ -138,16 +161,24 @@ void prepareBackup(const fs::path& target, const fs::path& backup, bool durable,
                    std::string& note) {
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    std::string name = freeTemporaryName(backup, note);
-    if (name.empty()) return;
-    if (::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        // No hard links here (or too many): a copy takes the link's place.
-        if (!copyWhole(target, name, durable, note)) {
-            ::unlink(name.c_str());
+    bool linking = true;
+    for (int tries = 0; tries < NAME_TRIES; ++tries) {
+        std::string name = temporaryName(backup);
+        if (linking && ::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            kept.path = std::move(name);
             return;
         }
+        if (linking && errno == EEXIST) continue;
+        // No hard links here (or too many): a copy takes the link's place.
+        linking = false;
+        bool clash = false;
+        if (copyWhole(target, name, durable, note, clash)) {
+            kept.path = std::move(name);
+            return;
+        }
+        if (!clash) return;
     }
-    kept.path = std::move(name);
+    note = "no free temporary name beside " + backup.string();
 }
 
 // Renames the prepared backup over backup. Where both already were one file the rename does nothing and
@@ -184,7 +215,7 @@ fs::path detail::resolveLinks(const fs::path& file, std::string& error) {
 }
 
 bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::string& error, bool durable,
-                          const fs::path& backup, std::string* backupNote) {
+                          const fs::path& backup, std::string* backupNote, std::atomic<bool>* renamed) {
     error.clear();
     std::string note;
     ignoreFileSizeSignal();
@@ -210,7 +241,7 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
     Temporary tmp{tmpl};
     // mkstemp makes the file 0600; a store is an ordinary user file.
     ::fchmod(fd, 0644);
-    bool ok = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
+    bool ok = writeAll(fd, bytes) && (!durable || syncFile(fd, tmpl));
     if (!ok) error = errnoText("cannot write", tmpl);
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -232,11 +263,11 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
         return false;
     }
     tmp.keep = true;
-    // Make the rename itself durable.
-    if (durable) syncFolder(dir);
-    // The backup's rename is not synced: it becomes durable with the synced write that follows (until then a
-    // power cut leaves the older backup).
+    // The backup takes its name before the folder's sync, so that one sync makes both renames durable and an
+    // end that does not wait for the sync leaves no temporary file.
     placeBackup(kept, backup, note);
+    if (renamed) *renamed = true;
+    if (durable) syncFolder(dir);
     if (backupNote) *backupNote = std::move(note);
     return true;
 }

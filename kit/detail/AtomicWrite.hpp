@@ -1,6 +1,7 @@
 // The kit's atomic whole-file replace: a temporary file beside the target, renamed over it, with the
 // replaced file kept as a backup on request. Files.hpp's writes and the store writer's thread both use it.
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,9 +11,11 @@ namespace kit::detail {
 // The temporary file, rename and folder sync of writeFileAtomically (durable adds the syncs), done now on the
 // calling thread without waiting for the store writer. With a backup path, the file target replaces (a
 // regular file, through links) is kept there as writeFileKeepingBackup says; backupNote then says why it was
-// not (empty when it was, or when there was nothing to keep).
+// not (empty when it was, or when there was nothing to keep). renamed, when given, is set once the new file
+// bears target's name (and the backup its own): only the folder's sync is left then.
 bool replaceWhole(const std::filesystem::path& target, std::string_view bytes, std::string& error,
-                  bool durable, const std::filesystem::path& backup = {}, std::string* backupNote = nullptr);
+                  bool durable, const std::filesystem::path& backup = {}, std::string* backupNote = nullptr,
+                  std::atomic<bool>* renamed = nullptr);
 
 // The file that file leads to through symbolic links (file itself when it is none, or is missing); empty,
 // with the reason in error, when a link cannot be read or the links loop.
@@ -22,3 +25,15 @@ std::filesystem::path resolveLinks(const std::filesystem::path& file, std::strin
 std::string errnoText(const char* what, const std::filesystem::path& p);
 
 }  // namespace kit::detail
+
+namespace kit::testing {
+// Called by replaceWhole after the temporary file is written and synced, before it is renamed into place.
+// Returning false makes the write stop there as if the process had been killed: the temporary file stays,
+// the target is not replaced and the write reports failure.
+using StoreRenameHook = bool (*)(const std::filesystem::path& temporary, const std::filesystem::path& target);
+void setStoreRenameHook(StoreRenameHook hook);
+// Called by a durable replaceWhole right before each of its syncs: the temporary file's (with its path) and
+// the folder's once the file is renamed (with the folder's). Tests stand a slow disk in with it.
+using StoreSyncHook = void (*)(const std::filesystem::path& synced);
+void setStoreSyncHook(StoreSyncHook hook);
+}  // namespace kit::testing

@@ -26,11 +26,25 @@ void useSoftwareRendering() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-WindowShot shootWindow() {
-    WindowShot shot;
+namespace {
+
+SDL_Window* newestWindow() {
     SDL_Window* newest = nullptr;
     for (Uint32 id = 1; id < 4096; ++id)
         if (SDL_Window* w = SDL_GetWindowFromID(id)) newest = w;
+    return newest;
+}
+
+}  // namespace
+
+bool windowShown() {
+    SDL_Window* window = newestWindow();
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) == 0;
+}
+
+WindowShot shootWindow() {
+    WindowShot shot;
+    SDL_Window* newest = newestWindow();
     SDL_Surface* s = newest ? SDL_GetWindowSurface(newest) : nullptr;
     if (!s || SDL_LockSurface(s) != 0) return shot;
     shot.width = s->w;

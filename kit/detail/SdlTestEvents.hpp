@@ -26,6 +26,8 @@ struct WindowShot {
     std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
 };
 WindowShot shootWindow();
+// Whether the newest open window is shown (not hidden); false when there is none.
+bool windowShown();
 
 // Attaches a virtual game controller with SDL's full button and axis set; the USB ids choose the kind SDL
 // reports (0x054c, 0x05c4: a DualShock 4; 0, 0: a generic pad). Returns a handle, -1 on failure.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -27,9 +28,10 @@ namespace fs = std::filesystem;
 using Clock = StoreWriter::Clock;
 
 // How long the end of a run or of a process waits for the store writer: a healthy disk lands the largest
-// store (some 5 MB at the statistics' cap) well within a second even when busy, and a desktop marks a
-// window that has not answered for about 5 s as not responding; a disk still writing after this is hung.
-constexpr Clock::duration QUIT_WAIT_LIMIT = std::chrono::seconds(3);
+// store (some 5 MB at the statistics' cap) well within a second even when busy, and a slow USB stick within
+// tens of seconds; the window is hidden by then, so the wait cannot look like a frozen game. A disk still
+// writing after this is hung.
+constexpr Clock::duration QUIT_WAIT_LIMIT = std::chrono::seconds(30);
 
 struct StoreJob {
     fs::path target;
@@ -37,6 +39,11 @@ struct StoreJob {
     std::vector<StoreWriter::Done> done;
     // Where the file replaced is kept; empty for none.
     fs::path backup;
+    // A store is synced; a report made from the stores is not.
+    bool durable = true;
+    // A report: written only when no store write failed since it was handed over (storeFailures then).
+    bool afterStores = false;
+    std::uint64_t failuresBefore = 0;
 };
 
 struct StoreResult {
@@ -50,14 +57,21 @@ struct StoreQueue {
     std::condition_variable queued;
     std::condition_variable landed;
     std::deque<StoreJob> jobs;
-    // The file the worker is replacing now.
+    // The file the worker is replacing now, and whether it already bears its name (the folder's sync is
+    // left), which is read without the lock by an end that names what it did not save.
     std::optional<fs::path> busy;
+    std::atomic<bool> busyRenamed{false};
+    // Store writes that failed so far; a report handed over after one does not wait for it.
+    std::uint64_t storeFailures = 0;
     std::vector<StoreResult> results;
     bool running = false;
     // Writes queued or under way, read without the lock by drainWithoutLockUntil.
     std::atomic<int> outstanding{0};
     // A drain gave up on the disk: later ones neither wait nor say it again.
     std::atomic<bool> gaveUp{false};
+    // What the drain that gave up said, for the program's own message (a box on the screen).
+    std::mutex reportMutex;
+    std::string unsavedReport;
     // The queue of the parent process, in a forked child: kept, but never used again.
     std::unique_ptr<StoreQueue> parents;
 };
@@ -88,11 +102,14 @@ bool storePending(const StoreQueue& w, const fs::path& key) {
                                         [&key](const StoreJob& job) { return job.target == key; });
 }
 
-StoreResult runStoreJob(StoreJob& job) {
+// skip: a report that would show what a failed store write did not save; done gets (false, "").
+StoreResult runStoreJob(StoreJob& job, bool skip, std::atomic<bool>* renamed) {
     StoreResult result;
     try {
         std::string note;
-        result.written = replaceWhole(job.target, job.bytes, result.error, true, job.backup, &note);
+        if (!skip)
+            result.written =
+                replaceWhole(job.target, job.bytes, result.error, job.durable, job.backup, &note, renamed);
         if (result.written) result.error = std::move(note);
     } catch (const std::exception& e) {
         result.error = e.what();
@@ -108,14 +125,20 @@ void storeWorker(StoreQueue& w) {
         StoreJob job = std::move(w.jobs.front());
         w.jobs.pop_front();
         w.busy = job.target;
+        w.busyRenamed = false;
+        const bool skip = job.afterStores && w.storeFailures != job.failuresBefore;
         lock.unlock();
-        StoreResult result = runStoreJob(job);
+        StoreResult result = runStoreJob(job, skip, &w.busyRenamed);
         // On disk (or failed) now, whatever happens to the lock.
         --w.outstanding;
         lock.lock();
+        if (job.durable && !result.written) ++w.storeFailures;
         w.busy.reset();
         // Whatever an end gave up on has landed after all: the next end waits again.
-        if (w.jobs.empty()) w.gaveUp = false;
+        if (w.jobs.empty() && w.gaveUp.exchange(false)) {
+            const std::lock_guard said(w.reportMutex);
+            w.unsavedReport.clear();
+        }
         w.results.push_back(std::move(result));
         w.landed.notify_all();
     }
@@ -165,10 +188,12 @@ bool startStoreWorker(StoreQueue& w) {
 
 }  // namespace
 
-void StoreWriter::queue(const fs::path& target, std::string bytes, Done done, const fs::path& backup) {
+namespace {
+
+void enqueue(StoreJob job, StoreWriter::Done done) {
     StoreQueue& w = storeQueue();
-    StoreJob job{storeKey(target), std::move(bytes), {}, backup.empty() ? fs::path() : storeKey(backup)};
     std::unique_lock lock(w.mutex);
+    job.failuresBefore = w.storeFailures;
     const auto older = std::find_if(w.jobs.begin(), w.jobs.end(),
                                     [&job](const StoreJob& queued) { return queued.target == job.target; });
     if (older != w.jobs.end()) {
@@ -179,12 +204,62 @@ void StoreWriter::queue(const fs::path& target, std::string bytes, Done done, co
     if (done) job.done.push_back(std::move(done));
     if (!startStoreWorker(w)) {
         // No thread to hand it to (and so nothing queued before it): written now.
-        w.results.push_back(runStoreJob(job));
+        w.results.push_back(runStoreJob(job, false, nullptr));
         return;
     }
     ++w.outstanding;
     w.jobs.push_back(std::move(job));
     w.queued.notify_one();
+}
+
+// With the lock held: the files the writer has not finished, as the line of an end that gave up says them.
+std::string describeUnsaved(const StoreQueue& w) {
+    std::vector<fs::path> notSaved;
+    std::optional<fs::path> unconfirmed;
+    if (w.busy) {
+        if (w.busyRenamed)
+            unconfirmed = w.busy;
+        else
+            notSaved.push_back(*w.busy);
+    }
+    for (const auto& job : w.jobs)
+        if (std::find(notSaved.begin(), notSaved.end(), job.target) == notSaved.end())
+            notSaved.push_back(job.target);
+    char within[64];
+    std::snprintf(within, sizeof within, "within %.3g s", seconds(StoreWriter::quitWaitLimit()));
+    std::string text;
+    if (!notSaved.empty()) {
+        text = std::string("Not saved, the disk did not finish writing ") + within + ": ";
+        for (std::size_t i = 0; i < notSaved.size(); ++i) text += (i ? ", " : "") + notSaved[i].string();
+        text += notSaved.size() == 1 ? " (it keeps its previous content)."
+                                     : " (each keeps its previous content).";
+    } else {
+        text = std::string("The disk did not finish writing ") + within + ".";
+    }
+    if (unconfirmed)
+        text += " Saved, though the disk has not confirmed it yet: " + unconfirmed->string() + ".";
+    return text;
+}
+
+// Says once, on stderr and for unsavedReport, what an end that gave up leaves unsaved.
+void sayUnsaved(StoreQueue& w, const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    const std::lock_guard lock(w.reportMutex);
+    w.unsavedReport = text;
+}
+
+}  // namespace
+
+void StoreWriter::queue(const fs::path& target, std::string bytes, Done done, const fs::path& backup) {
+    StoreJob job{storeKey(target), std::move(bytes), {}, backup.empty() ? fs::path() : storeKey(backup)};
+    enqueue(std::move(job), std::move(done));
+}
+
+void StoreWriter::queueAfterStores(const fs::path& target, std::string bytes, Done done) {
+    StoreJob job{storeKey(target), std::move(bytes), {}, {}};
+    job.durable = false;
+    job.afterStores = true;
+    enqueue(std::move(job), std::move(done));
 }
 
 void StoreWriter::wait(const fs::path& target) {
@@ -216,13 +291,7 @@ bool StoreWriter::drainUntil(Clock::time_point deadline) {
     std::unique_lock lock(w.mutex);
     const auto drained = [&w] { return w.jobs.empty() && !w.busy; };
     if (w.gaveUp ? drained() : w.landed.wait_until(lock, deadline, drained)) return true;
-    if (!w.gaveUp.exchange(true)) {
-        std::string files;
-        if (w.busy) files = w.busy->string();
-        for (const auto& job : w.jobs) files += (files.empty() ? "" : ", ") + job.target.string();
-        std::fprintf(stderr, "Not saved, the disk did not finish writing within %.3g s: %s\n",
-                     seconds(quitWaitLimit()), files.c_str());
-    }
+    if (!w.gaveUp.exchange(true)) sayUnsaved(w, describeUnsaved(w));
     return false;
 }
 
@@ -230,12 +299,29 @@ bool StoreWriter::drainWithoutLockUntil(Clock::time_point deadline) {
     StoreQueue& w = storeQueue();
     while (w.outstanding > 0 && !w.gaveUp && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (w.outstanding == 0) return true;
+    if (w.gaveUp.exchange(true)) return false;
+    // The worker holds the lock only for moments: a lock still held after a while is held for good.
+    std::unique_lock lock(w.mutex, std::defer_lock);
+    for (int tries = 0; tries < 50 && !lock.try_lock(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (lock.owns_lock()) {
+        sayUnsaved(w, describeUnsaved(w));
+        return false;
+    }
     const int left = w.outstanding;
-    if (left == 0) return true;
-    if (!w.gaveUp.exchange(true))
-        std::fprintf(stderr, "Not saved, the disk did not finish writing within %.3g s: %d store file%s.\n",
-                     seconds(quitWaitLimit()), left, left == 1 ? "" : "s");
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "Not saved, the disk did not finish writing within %.3g s: %d store file%s.",
+                  seconds(quitWaitLimit()), left, left == 1 ? "" : "s");
+    sayUnsaved(w, text);
     return false;
+}
+
+std::string StoreWriter::unsavedReport() {
+    StoreQueue& w = storeQueue();
+    const std::lock_guard lock(w.reportMutex);
+    return w.unsavedReport;
 }
 
 void StoreWriter::dispatchResults() {

@@ -21,6 +21,10 @@ public:
     // its done callbacks.
     static void queue(const std::filesystem::path& target, std::string bytes, Done done,
                       const std::filesystem::path& backup = {});
+    // Queues an unsynced replace of target (a report made from the stores), done in its turn only when every
+    // store write handed over before it and not landed yet then lands; otherwise it is skipped and done gets
+    // (false, ""). A replace of target still waiting gives way to this one, as for queue.
+    static void queueAfterStores(const std::filesystem::path& target, std::string bytes, Done done);
     // Returns once no write of target is waiting or under way.
     static void wait(const std::filesystem::path& target);
     // Returns once every write queued so far has landed or failed.
@@ -32,12 +36,15 @@ public:
     static void dispatchResults();
 
     // The end of a process or of its run: waits for the writes handed over until the deadline at most, and
-    // when some have not landed by then, says once on stderr which files were not saved. True when none is
-    // left. Once a wait has given up, later ones do not wait again: the disk did not answer.
+    // when some have not landed by then, says once on stderr which files were not saved (still holding their
+    // previous content) and which bear their new content but wait for the disk's last sync. True when none
+    // is left. Once a wait has given up, later ones do not wait again: the disk did not answer.
     static bool drainUntil(Clock::time_point deadline);
-    // The same without the queue's lock, for an end where the lock may be held for good (an exception that
-    // escaped with it held): it counts the writes left instead of naming their files.
+    // The same for an end where the queue's lock may be held for good (an exception that escaped with it
+    // held): it waits without the lock, and when the lock cannot be had to name the files, counts them.
     static bool drainWithoutLockUntil(Clock::time_point deadline);
+    // What the drain that gave up said (without its line end); empty while none has.
+    static std::string unsavedReport();
     // How long the end of a run or of a process waits for the writes at most.
     static Clock::duration quitWaitLimit();
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kit/SharedObject.hpp"
+#include "kit/detail/AtomicWrite.hpp"
 #include "tests/support/FileText.hpp"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "kit/Files.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/SharedObject.hpp"
+#include "kit/detail/AtomicWrite.hpp"
 #include "tests/support/FileText.hpp"
 #include "tests/support/TempFolder.hpp"
 
@@ -83,7 +84,7 @@ protected:
         Disk::get().letGo();
         kit::waitForWrites();
         kit::testing::setStoreRenameHook(nullptr);
-        kit::testing::setQuitWaitLimit(std::chrono::seconds(3));
+        kit::testing::setQuitWaitLimit(std::chrono::seconds(30));
     }
     // A done callback that notes "what written" or "what failed: error".
     kit::WriteDone note(const std::string& what) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 #include "kit/SharedObject.hpp"
 #include "kit/Sprite.hpp"
 #include "kit/WindowStage.hpp"
+#include "kit/detail/AtomicWrite.hpp"
 #include "kit/detail/InputTranslation.hpp"
 #include "kit/detail/SdlTestEvents.hpp"
 #include "tests/support/FileText.hpp"
@@ -170,6 +173,117 @@ TEST_F(WindowStageTest, AnUncaughtExceptionLetsAHandedWriteLandFirst) {
         ::testing::ExitedWithCode(1), "Uncaught exception: the level map is gone");
     kit::testing::setStoreRenameHook(nullptr);
     EXPECT_EQ(testsupport::fileText(file), "saved");
+}
+
+// A disk whose every sync takes a while, seen from the writer's thread: whether the window was still shown a
+// second into a sync, when the run that handed the write over and closed at once is long into its end.
+struct SlowSyncs {
+    static inline std::atomic<int> milliseconds{0};
+    static inline std::atomic<bool> shownDuringSync{false};
+    static void sync(const std::filesystem::path&) {
+        const int first = std::min(milliseconds.load(), 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(first));
+        if (kit::testing::windowShown()) shownDuringSync = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds.load() - first));
+    }
+};
+
+// A write that takes 7 s (two syncs of 3.5 s, a slow USB stick) used to be dropped after 3 s, the window left
+// up meanwhile. The window is hidden first, the write lands, and when the disk does not finish within the
+// bound what was not saved is shown in a message box as well as on the console.
+TEST_F(WindowStageTest, AQuitHidesTheWindowWaitsForASlowDiskAndShowsWhatItCouldNotSave) {
+    std::vector<std::string> messages;
+    kit::testing::captureMessages(&messages);
+    kit::testing::setStoreSyncHook(SlowSyncs::sync);
+    const auto file = std::filesystem::path(PIKON_BINARY_DIR) / "test-data" / "slow-quit";
+    struct Case {
+        int syncMilliseconds;
+        std::chrono::milliseconds bound;  // 0: the game's own
+        bool saved;
+    };
+    for (const Case c : {Case{3500, {}, true}, Case{1500, std::chrono::milliseconds(300), false}}) {
+        SCOPED_TRACE(c.syncMilliseconds);
+        std::filesystem::remove(file);
+        messages.clear();
+        SlowSyncs::milliseconds = c.syncMilliseconds;
+        SlowSyncs::shownDuringSync = false;
+        if (c.bound.count()) kit::testing::setQuitWaitLimit(c.bound);
+        ::testing::internal::CaptureStderr();
+        {
+            auto stage = kit::WindowStage::open(kit::WindowOptions{});
+            stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+                kit::writeFileInBackground(file, "saved");
+                stage->close(0);
+            });
+            EXPECT_EQ(stage->run(), 0);
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(SlowSyncs::shownDuringSync) << "the window was up while the quit waited";
+        EXPECT_EQ(std::filesystem::exists(file), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(said, "");
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(
+                messages[0].rfind("Pikon: Not saved, the disk did not finish writing within 0.3 s: ", 0), 0u)
+                << messages[0];
+            EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
+            EXPECT_EQ(said, messages[0].substr(7) + "\n");
+        }
+        kit::waitForWrites();
+        kit::testing::setQuitWaitLimit(std::chrono::seconds(30));
+    }
+    kit::testing::setStoreSyncHook(nullptr);
+    kit::testing::captureMessages(nullptr);
+}
+
+// A quit while the disk has yet to confirm a write that already bears its name (the folder's sync hangs):
+// that store is said to be saved, not lost, and no temporary file is left, the backup's included.
+TEST_F(WindowStageTest, AQuitDuringTheFoldersSyncSaysTheStoreIsSavedAndLeavesNoTemporary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static std::atomic<bool> folderSync{false};
+    for (const bool uncaught : {false, true}) {
+        SCOPED_TRACE(uncaught ? "uncaught exception" : "close");
+        const auto dir = std::filesystem::path(PIKON_BINARY_DIR) / "test-data" /
+                         (uncaught ? "unconfirmed-uncaught" : "unconfirmed-close");
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "pikon.sol") << "previous";
+        EXPECT_EXIT(
+            {
+                kit::testing::setQuitWaitLimit(std::chrono::milliseconds(500));
+                kit::testing::setStoreSyncHook([](const std::filesystem::path& synced) {
+                    if (!std::filesystem::is_directory(synced)) return;
+                    folderSync = true;
+                    std::this_thread::sleep_for(std::chrono::seconds(20));
+                });
+                const auto play = [&] {
+                    kit::testing::useSoftwareRendering();
+                    auto stage = kit::WindowStage::open(kit::WindowOptions{});
+                    int frames = 0;
+                    stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+                        if (++frames == 1)
+                            kit::writeFileInBackground(dir / "pikon.sol", "new", nullptr,
+                                                       dir / "pikon.bak.sol");
+                        if (!folderSync) return;
+                        if (uncaught) throw std::runtime_error("the level map is gone");
+                        stage->close(0);
+                    });
+                    return stage->run();
+                };
+                // The exception on a thread of its own, since the test framework catches what escapes here.
+                if (uncaught) std::thread(play).join();
+                std::exit(play());
+            },
+            ::testing::ExitedWithCode(uncaught ? 1 : 0),
+            "(^|\n)The disk did not finish writing within 0\\.5 s\\. Saved, though the disk has not "
+            "confirmed it "
+            "yet: [^\n]*/pikon\\.sol\\.\n");
+        EXPECT_EQ(testsupport::fileText(dir / "pikon.sol"), "new");
+        EXPECT_EQ(testsupport::fileText(dir / "pikon.bak.sol"), "previous");
+        EXPECT_EQ(kit::listFolder(dir), (std::vector<std::string>{"pikon.bak.sol", "pikon.sol"}));
+    }
 }
 
 // Each frame reaches the window, at the window's size after a resize; where the display list does not

@@ -23,6 +23,7 @@
 #include "kit/Files.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/SharedObject.hpp"
+#include "kit/detail/AtomicWrite.hpp"
 #include "tests/game/SaveFixture.hpp"
 #include "tests/support/KillDuringSaves.hpp"
 
@@ -56,7 +57,11 @@ bool isDateLine(const std::string& line) {
 }
 
 struct StatBoxTest : savetest::SaveTest {
-    std::string report() const { return readFile(dir / "stats.log"); }
+    // The report as it is once the writes handed over have landed.
+    std::string report() const {
+        kit::waitForWrites();
+        return readFile(dir / "stats.log");
+    }
     void playLevel(const std::string& label) const {
         for (const auto& record : Reg::levelManager->get__flatArray())
             if (helpers::LevelManager::getWorldLevelStringOf(*record) == label)
@@ -414,6 +419,35 @@ TEST_F(StatBoxTest, AStatisticsWriteThatFailsLaterIsSaidAtTheNextFrame) {
     box.registerStats(8, true);
     ASSERT_NE(storedTries(0), nullptr);
     EXPECT_EQ(storedTries(0)->items.size(), 2u);
+}
+
+// The report used to be written on the game thread before the store's write landed, so it could list a try
+// the store never kept. It is written by the store writer after the store, and only once the store landed.
+TEST_F(StatBoxTest, TheReportIsWrittenAfterTheStoreAndOnlyWhenTheStoreLanded) {
+    static std::vector<std::string> renamed;
+    const auto stage = kit::HeadlessStage::create();
+    StatBox box;
+    playLevel("1-1");
+    const std::string before = report();
+    {
+        const SlowDisk disk(SlowDisk::stopped);
+        box.registerStats(12.5, true);
+        kit::waitForWrites();
+        stage->nextFrame();
+        EXPECT_EQ(report(), before) << "the store did not keep the try";
+    }
+    {
+        renamed.clear();
+        const SlowDisk disk([](const std::filesystem::path&, const std::filesystem::path& target) {
+            renamed.push_back(target.filename().string());
+            return SlowDisk::slow(target, target);
+        });
+        box.registerStats(8, true);
+    }
+    EXPECT_EQ(renamed, (std::vector<std::string>{"pikonstats.sol", "stats.log"}));
+    const auto text = report();
+    EXPECT_NE(text.find("Time: 0:12.50"), std::string::npos) << text;
+    EXPECT_NE(text.find("Time: 0:08.00"), std::string::npos) << text;
 }
 
 // Killed at any moment of a run of level ends, the statistics load whole: every try up to one before the last
