@@ -69,8 +69,6 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std:
     return store;
 }
 
-}
-
 std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
