@@ -48,16 +48,18 @@ void removeTemporariesBeside(const fs::path& target) {
 
 }  // namespace
 
-bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error) {
+bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error,
+                         LinkedFile linked) {
     detail::StoreWriter::wait(target);
-    return detail::replaceWhole(target, bytes, error, true);
+    return detail::replaceWhole(target, bytes, error, true, {}, nullptr, nullptr,
+                                linked == LinkedFile::WRITTEN_THROUGH);
 }
 
 bool writeFileKeepingBackup(const fs::path& target, std::string_view bytes, const fs::path& backup,
                             std::string& error, std::string& backupNote) {
     detail::StoreWriter::wait(target);
     detail::StoreWriter::wait(backup);
-    return detail::replaceWhole(target, bytes, error, true, backup, &backupNote);
+    return detail::replaceWhole(target, bytes, error, true, backup, &backupNote, nullptr, true);
 }
 
 bool replaceFile(const fs::path& target, std::string_view bytes, std::string& error) {

@@ -16,13 +16,18 @@ namespace kit {
 // folder synced; missing folders are created. False (with the reason in error) when it could not be
 // written, a file-size limit included (SIGXFSZ is ignored, so the write fails with EFBIG instead of ending
 // the process); the previous file is then untouched and the temporary file removed.
-bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
+// A link at target is replaced by the file (what it leads to is untouched: a tool's output), unless the write
+// is a store's, LinkedFile::WRITTEN_THROUGH: a store the player linked elsewhere stays a link, and the file
+// it leads to is replaced beside itself.
+enum class LinkedFile { REPLACED, WRITTEN_THROUGH };
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error,
+                         LinkedFile linked = LinkedFile::REPLACED);
 
-// writeFileAtomically that also keeps the file it replaces (a regular file, through links; none when target
-// is new) as backup: a second name of it, or a copy where the file system cannot link, made once the new
-// bytes are written and synced, and renamed over backup right after target is replaced. So target and backup
-// are never one file (a pair left as one file gives way: backup keeps the replaced content), a failed write
-// changes neither, and a kill between the two renames leaves the older backup and a temporary file that
+// writeFileAtomically of a store (through links) that also keeps the file it replaces (a regular file; none
+// when target is new) as backup: a second name of it, or a copy where the file system cannot link, made once
+// the new bytes are written and synced, and renamed over backup right after target is replaced. So target and
+// backup are never one file (a pair left as one file gives way: backup keeps the replaced content), a failed
+// write changes neither, and a kill between the two renames leaves the older backup and a temporary file that
 // removeStaleTemporaries(backup) clears. True when target was written; backupNote then says why no backup
 // was kept (a folder in its place, which is left as it is), empty when one was or there was nothing to keep.
 bool writeFileKeepingBackup(const std::filesystem::path& target, std::string_view bytes,
@@ -32,13 +37,13 @@ bool writeFileKeepingBackup(const std::filesystem::path& target, std::string_vie
 // kept (empty when there is nothing to say).
 using WriteDone = std::function<void(bool written, const std::string& note)>;
 
-// writeFileAtomically done by the kit's store writer, one thread that replaces files in the order they were
-// handed over, so that the caller never waits for the syncs (tens of milliseconds for a file of megabytes).
-// A write of target still waiting its turn gives way to this one, whose done then answers for both. Every
-// other call here on target (a read, a question, a rename, another write) first waits for the writes of it
-// handed over before, so it sees the newest bytes. done runs on the game thread: the stage calls it at the
-// start of the first frame after the write landed, or at the end of its run.
-// With a backup path it is writeFileKeepingBackup, done in turn.
+// A store's writeFileAtomically (through links) done by the kit's store writer, one thread that replaces
+// files in the order they were handed over, so that the caller never waits for the syncs (tens of
+// milliseconds for a file of megabytes). A write of target still waiting its turn gives way to this one,
+// whose done then answers for both. Every other call here on target (a read, a question, a rename, another
+// write) first waits for the writes of it handed over before, so it sees the newest bytes. done runs on the
+// game thread: the stage calls it at the start of the first frame after the write landed, or at the end of
+// its run. With a backup path it is writeFileKeepingBackup, done in turn.
 void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr,
                            const std::filesystem::path& backup = {});
 // replaceFile done by the store writer in its turn, for a report made from the stores: only when every write

@@ -79,7 +79,7 @@ std::string SharedObject::unwritableReason(const std::filesystem::path& dir) {
 }
 
 bool SharedObject::flush() {
-    return writeFileAtomically(_path, data, _lastError);
+    return writeFileAtomically(_path, data, _lastError, LinkedFile::WRITTEN_THROUGH);
 }
 
 bool SharedObject::clear() {

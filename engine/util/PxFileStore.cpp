@@ -33,7 +33,7 @@ std::optional<std::string> PxFileStore::read(const std::string& file) {
 bool PxFileStore::write(const std::string& file, const std::string& text) {
     if (!isPlainFileName(file)) return false;
     std::string error;
-    return kit::writeFileAtomically(path(file), text, error);
+    return kit::writeFileAtomically(path(file), text, error, kit::LinkedFile::WRITTEN_THROUGH);
 }
 
 bool PxFileStore::writeKeeping(const std::string& file, const std::string& text, const std::string& backup,

@@ -215,7 +215,8 @@ fs::path detail::resolveLinks(const fs::path& file, std::string& error) {
 }
 
 bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::string& error, bool durable,
-                          const fs::path& backup, std::string* backupNote, std::atomic<bool>* renamed) {
+                          const fs::path& backup, std::string* backupNote, std::atomic<bool>* renamed,
+                          bool throughLinks) {
     error.clear();
     std::string note;
     ignoreFileSizeSignal();
@@ -227,9 +228,9 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
         error = "cannot create " + linkDir.string() + ": " + ec.message();
         return false;
     }
-    // A file that is a symbolic link (a store linked into a synced folder) stays one: the file it leads to
-    // is replaced, beside itself. Its folder is not made: a link into nowhere is an error.
-    const fs::path target = resolveLinks(link, error);
+    // A store that is a symbolic link (linked into a synced folder) stays one: the file it leads to is
+    // replaced, beside itself. Its folder is not made: a link into nowhere is an error.
+    const fs::path target = throughLinks ? resolveLinks(link, error) : link;
     if (target.empty()) return false;
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();

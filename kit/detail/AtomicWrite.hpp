@@ -12,10 +12,12 @@ namespace kit::detail {
 // calling thread without waiting for the store writer. With a backup path, the file target replaces (a
 // regular file, through links) is kept there as writeFileKeepingBackup says; backupNote then says why it was
 // not (empty when it was, or when there was nothing to keep). renamed, when given, is set once the new file
-// bears target's name (and the backup its own): only the folder's sync is left then.
+// bears target's name (and the backup its own): only the folder's sync is left then. With throughLinks, a
+// target that is a symbolic link stays one and the file it leads to is replaced, beside itself; without, the
+// link itself is replaced (what it leads to is never touched).
 bool replaceWhole(const std::filesystem::path& target, std::string_view bytes, std::string& error,
                   bool durable, const std::filesystem::path& backup = {}, std::string* backupNote = nullptr,
-                  std::atomic<bool>* renamed = nullptr);
+                  std::atomic<bool>* renamed = nullptr, bool throughLinks = false);
 
 // The file that file leads to through symbolic links (file itself when it is none, or is missing); empty,
 // with the reason in error, when a link cannot be read or the links loop.

@@ -39,7 +39,7 @@ struct StoreJob {
     std::vector<StoreWriter::Done> done;
     // Where the file replaced is kept; empty for none.
     fs::path backup;
-    // A store is synced; a report made from the stores is not.
+    // A store is synced, and written through a link; a report made from the stores is neither.
     bool durable = true;
     // A report: written only when no store write failed since it was handed over (storeFailures then).
     bool afterStores = false;
@@ -108,8 +108,8 @@ StoreResult runStoreJob(StoreJob& job, bool skip, std::atomic<bool>* renamed) {
     try {
         std::string note;
         if (!skip)
-            result.written =
-                replaceWhole(job.target, job.bytes, result.error, job.durable, job.backup, &note, renamed);
+            result.written = replaceWhole(job.target, job.bytes, result.error, job.durable, job.backup, &note,
+                                          renamed, job.durable);
         if (result.written) result.error = std::move(note);
     } catch (const std::exception& e) {
         result.error = e.what();

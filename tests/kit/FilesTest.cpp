@@ -170,8 +170,10 @@ TEST_F(FilesTest, AFileThatIsALinkStaysOneAndItsFileIsReplaced) {
         const char* name;
         std::function<bool(const fs::path& store, const fs::path& backup, std::string& error)> write;
     } writers[] = {
-        {"writeFileAtomically", [](const fs::path& s, const fs::path&,
-                                   std::string& e) { return kit::writeFileAtomically(s, "new", e); }},
+        {"writeFileAtomically",
+         [](const fs::path& s, const fs::path&, std::string& e) {
+             return kit::writeFileAtomically(s, "new", e, kit::LinkedFile::WRITTEN_THROUGH);
+         }},
         {"writeFileKeepingBackup",
          [](const fs::path& s, const fs::path& b, std::string& e) {
              std::string note;
