@@ -70,7 +70,9 @@ TEST_F(FilesTest, WriteReplacesTheFileOrSaysWhyNot) {
     const struct {
         const char* name;
         bool (*write)(const fs::path&, std::string_view, std::string&);
-    } writers[] = {{"writeFileAtomically", kit::writeFileAtomically}, {"replaceFile", kit::replaceFile}};
+    } writers[] = {{"writeFileAtomically", [](const fs::path& t, std::string_view b,
+                                              std::string& e) { return kit::writeFileAtomically(t, b, e); }},
+                   {"replaceFile", kit::replaceFile}};
     for (const auto& w : writers) {
         const fs::path a = dir / w.name;
         std::string error = "stale";
