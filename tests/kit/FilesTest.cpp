@@ -221,7 +221,7 @@ TEST_F(FilesTest, AFileThatIsALinkStaysOneAndItsFileIsReplaced) {
     fs::remove(dir / "store.sol");
     fs::create_symlink(dir / "gone" / "save.sol", dir / "store.sol");
     std::string error;
-    EXPECT_FALSE(kit::writeFileAtomically(dir / "store.sol", "new", error));
+    EXPECT_FALSE(kit::writeFileAtomically(dir / "store.sol", "new", error, kit::LinkedFile::WRITTEN_THROUGH));
     EXPECT_NE(error.find((dir / "gone").string()), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(dir / "gone"));
 }

@@ -148,7 +148,7 @@ TEST_F(WindowStageTest, AHangUpEndsTheRunAsSigtermDoesKeepingAHandedWrite) {
             ::testing::ExitedWithCode(0), "");
         kit::testing::setStoreRenameHook(nullptr);
     }
-    kit::testing::setQuitWaitLimit(std::chrono::seconds(3));
+    kit::testing::setQuitWaitLimit(std::chrono::seconds(30));
 }
 
 // An exception that escapes ends the process at once, but not before a write handed over just before it has

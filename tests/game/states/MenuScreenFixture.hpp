@@ -9,6 +9,7 @@
 
 #include "engine/PxG.hpp"
 #include "engine/PxState.hpp"
+#include "kit/Files.hpp"
 #include "tests/game/ScreenFixture.hpp"
 
 namespace menuscreens {
@@ -36,7 +37,11 @@ struct MenuScreenTest : screens::ScreenTest {
     }
     // Seconds of game time, in whole steps.
     void wait(double seconds) { runSteps(static_cast<int>(seconds * 60 + 0.5)); }
-    bool optionsStored() const { return std::filesystem::exists(dir / "stores" / "options.sol"); }
+    // Once the writes handed to the store writer have landed (the options are saved in the background).
+    bool optionsStored() const {
+        kit::waitForWrites();
+        return std::filesystem::exists(dir / "stores" / "options.sol");
+    }
 };
 
 }  // namespace menuscreens
