@@ -47,7 +47,8 @@ using WriteDone = std::function<void(bool written, const std::string& note)>;
 void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr,
                            const std::filesystem::path& backup = {});
 // replaceFile done by the store writer in its turn, for a report made from the stores: only when every write
-// handed to it before and not landed yet then lands, so the report never shows what a store did not keep.
+// handed to it before and not landed yet then lands and no store's last write failed, so the report never
+// shows what a store did not keep.
 // done gets (false, "") when it was skipped for that reason, else as writeFileInBackground's.
 void replaceFileInBackground(const std::filesystem::path& target, std::string bytes,
                              WriteDone done = nullptr);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -61,8 +62,10 @@ struct StoreQueue {
     // left), which is read without the lock by an end that names what it did not save.
     std::optional<fs::path> busy;
     std::atomic<bool> busyRenamed{false};
-    // Store writes that failed so far; a report handed over after one does not wait for it.
+    // Store writes that failed so far, and the stores whose last write failed (they lack what the game holds
+    // until a later write of them lands): a report is written only while there are none.
     std::uint64_t storeFailures = 0;
+    std::set<fs::path> failedStores;
     std::vector<StoreResult> results;
     bool running = false;
     // Writes queued or under way, read without the lock by drainWithoutLockUntil.
@@ -126,13 +129,19 @@ void storeWorker(StoreQueue& w) {
         w.jobs.pop_front();
         w.busy = job.target;
         w.busyRenamed = false;
-        const bool skip = job.afterStores && w.storeFailures != job.failuresBefore;
+        const bool skip =
+            job.afterStores && (w.storeFailures != job.failuresBefore || !w.failedStores.empty());
         lock.unlock();
         StoreResult result = runStoreJob(job, skip, &w.busyRenamed);
         // On disk (or failed) now, whatever happens to the lock.
         --w.outstanding;
         lock.lock();
-        if (job.durable && !result.written) ++w.storeFailures;
+        if (job.durable && !result.written) {
+            ++w.storeFailures;
+            w.failedStores.insert(job.target);
+        } else if (job.durable) {
+            w.failedStores.erase(job.target);
+        }
         w.busy.reset();
         // Whatever an end gave up on has landed after all: the next end waits again.
         if (w.jobs.empty() && w.gaveUp.exchange(false)) {
