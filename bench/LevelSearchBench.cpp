@@ -5,7 +5,8 @@
 // touch only the pages the game wrote beside the baseline that copies and compares the whole heap (and beside
 // the baselines of the macros without the short walks and without the late and falling throws); and the
 // shortcut check's searches from the replay's branch points, sharing the macros' outcomes, beside each search
-// alone. LEVEL (default 1-25, the busiest) picks the level.
+// alone; and a situation of a search drawn to the replay's places by the ways through the level's cells
+// beside one drawn by straight lines. LEVEL (default 1-25, the busiest) picks the level.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "tools/levels/solver/Branches.hpp"
 #include "tools/levels/solver/PlaySimulation.hpp"
 #include "tools/levels/solver/Solver.hpp"
+#include "tools/levels/solver/WayMap.hpp"
 #include "tools/replay/Replay.hpp"
 #include "tools/replay/SnapshotHeap.hpp"
 
@@ -119,10 +121,30 @@ std::vector<Macro> earlyThrowMacros() {
     return macros;
 }
 
+// The places of the committed replay that draw a branch search from its start, as the shortcut check has
+// them.
+std::vector<SearchOptions::Waypoint> replayWaypoints(Simulation& sim) {
+    const auto inputs = committed();
+    std::vector<std::pair<Point, bool>> along;
+    sim.restart();
+    along.emplace_back(sim.player(), sim.hasCoin());
+    for (const auto input : inputs) {
+        sim.step(input);
+        along.emplace_back(sim.player(), sim.hasCoin());
+    }
+    std::vector<Difficulty> restFrom;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(along.size()); ++i)
+        restFrom.push_back(measureFrom(inputs, i));
+    return waypointsFrom(along, 0, restFrom);
+}
+
 // Searches of a few situations from the level's start, each with a fresh expander (its saved situations
-// dropped): CPU time per situation expanded.
+// dropped): CPU time per situation expanded. Steered: drawn to the replay's places as a branch search is, by
+// the ways through the level's cells or (as before them) by straight lines.
 enum class Macros { today, withoutWalks, earlyThrows };
-void situations(benchmark::State& state, bool writtenPages, Macros which = Macros::today) {
+enum class Steering { goal, waysToPlaces, linesToPlaces };
+void situations(benchmark::State& state, bool writtenPages, Macros which = Macros::today,
+                Steering steering = Steering::goal) {
     PlaySimulation sim(level(), "", true);
     if (!writtenPages) replay::heap::track(nullptr);
     const auto macros = which == Macros::today          ? playerMacros()
@@ -130,6 +152,12 @@ void situations(benchmark::State& state, bool writtenPages, Macros which = Macro
                                                         : earlyThrowMacros();
     SearchOptions options;
     options.maxExpanded = 20;
+    const WayMap ways(sim.cells());
+    if (steering != Steering::goal) {
+        options.waypoints = replayWaypoints(sim);
+        options.maxThrows = measure(committed()).throws - 1;
+    }
+    if (steering == Steering::waysToPlaces) options.ways = &ways;
     std::int64_t expanded = 0;
     for (auto _ : state) {
         SnapshotExpander expander(sim);
@@ -155,6 +183,20 @@ void BM_SituationEarlyThrowsBaseline(benchmark::State& state) {
     situations(state, true, Macros::earlyThrows);
 }
 BENCHMARK(BM_SituationEarlyThrowsBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+void BM_SituationSteeredByWays(benchmark::State& state) {
+    situations(state, true, Macros::today, Steering::waysToPlaces);
+}
+BENCHMARK(BM_SituationSteeredByWays)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+void BM_SituationSteeredByLinesBaseline(benchmark::State& state) {
+    situations(state, true, Macros::today, Steering::linesToPlaces);
+}
+BENCHMARK(BM_SituationSteeredByLinesBaseline)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
@@ -233,6 +275,11 @@ int main(int argc, char** argv) {
             "and falling throws: %.2f ms\n",
             playerMacros().size(), m.at("BM_SituationWrittenPages") / 20, earlyThrowMacros().size(),
             m.at("BM_SituationEarlyThrowsBaseline") / 20);
+    if (m.count("BM_SituationSteeredByWays") && m.count("BM_SituationSteeredByLinesBaseline"))
+        std::printf(
+            "median CPU per situation drawn to the replay's places by the ways through the cells: %.2f ms; "
+            "baseline, by straight lines: %.2f ms\n",
+            m.at("BM_SituationSteeredByWays") / 20, m.at("BM_SituationSteeredByLinesBaseline") / 20);
     if (m.count("BM_BranchesShared") && m.count("BM_BranchesAloneBaseline"))
         std::printf(
             "median CPU of the branch searches of %s (20 situations each): %.0f ms; baseline, each "

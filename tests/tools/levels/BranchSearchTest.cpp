@@ -211,14 +211,58 @@ TEST(BranchSearchText, BranchPointsRestsAndLines) {
         EXPECT_EQ(cheaper(c.found, {100, 2, 0}, options.ratio), c.shortcut)
             << c.found.steps << " " << c.found.throws;
 
+    // The kinds, with the presses before the coin: against a rest of 100 steps and 2 throws, 1 of them
+    // before the coin.
+    const struct {
+        Difficulty found;
+        std::int32_t beforeCoin;
+        std::uint32_t kinds;
+    } kinds[] = {
+        {{100, 1, 0}, 1, FEWER_THROWS},
+        {{90, 2, 0}, 0, FEWER_THROWS_BEFORE_COIN},  // the coin first, the same throws after it
+        {{60, 1, 0}, 0, FEWER_THROWS | FEWER_THROWS_BEFORE_COIN | SHORTER},
+        {{90, 3, 0}, 0, 0u},   // fewer before the coin, but more in all
+        {{90, 2, 0}, -1, 0u},  // no coin taken after the branch point
+        {{69, 2, 0}, 1, SHORTER},
+    };
+    for (const auto& k : kinds)
+        EXPECT_EQ(shortcutKinds(k.found, k.beforeCoin, {100, 2, 0}, 1, options.ratio), k.kinds)
+            << k.found.steps << " " << k.found.throws << " " << k.beforeCoin;
+    EXPECT_EQ(shortcutKinds({90, 2, 0}, 0, {100, 2, 0}, -1, options.ratio), 0u) << "the rest takes no coin";
+
     BranchShortcut shortcut;
     shortcut.step = 132;
     shortcut.found = {255, 0, 2};
     shortcut.rest = {361, 2, 1};
+    shortcut.kinds = FEWER_THROWS | SHORTER;
     EXPECT_EQ(describe("4-14", shortcut),
-              "4-14  from step 132  goal: 0 throws, 255 steps against the rest's 2 throws, 361 steps");
+              "4-14  from step 132  goal: 0 throws, 255 steps against the rest's 2 "
+              "throws, 361 steps: fewer throws, fewer steps");
+    BranchShortcut sooner;
+    sooner.coin = true;
+    sooner.found = {300, 2, 3};
+    sooner.rest = {366, 2, 4};
+    sooner.foundBeforeCoin = 0;
+    sooner.restBeforeCoin = 1;
+    sooner.kinds = FEWER_THROWS_BEFORE_COIN;
+    EXPECT_EQ(describe("2-5", sooner),
+              "2-5  from step 0  goal+coin: 2 throws (0 before the coin), 300 steps "
+              "against the rest's 2 throws (1 before the coin), 366 steps: fewer "
+              "throws before the coin");
+
+    // Each find a file of its own: two from one branch point with the coin, told apart by their inputs.
+    auto other = sooner;
+    other.inputs = {RIGHT, RIGHT, JUMP};
+    sooner.inputs = {RIGHT, JUMP, JUMP};
+    const auto name = shortcutFileName("2-5", sooner);
+    EXPECT_EQ(name.rfind("2-5-from-0-coin-", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 7), ".replay");
+    EXPECT_NE(name, shortcutFileName("2-5", other));
+    EXPECT_EQ(name, shortcutFileName("2-5", sooner));
+
     auto coin = shortcut;
     coin.coin = true;
+    EXPECT_NE(shortcutFileName("4-14", shortcut), shortcutFileName("4-14", coin));
     EXPECT_EQ(summaryLine("4-14", {shortcut, coin, shortcut}, 41.4),
               "4-14  shortcuts: 3 (2 to the goal, 1 by way of the coin)  41 s");
     EXPECT_EQ(summaryLine("2-3", {}, 7.6), "2-3  shortcuts: none  8 s");

@@ -1,7 +1,8 @@
 // The search on small levels of the game made from text rows: a four-cell wall climbed from a weapon thrown
 // late in a jump's rise (the player lands on it at the top of the same jump), and a spike block in the floor
 // whose spikes decide whether a walk over it lives: the same place at another phase of its beat is another
-// situation, so an outcome kept by one search is not reused at another phase.
+// situation, so an outcome kept by one search is not reused at another phase, and a wait for the block's
+// phase brings back the moment a walk over it lives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,6 +190,19 @@ TEST_F(LateThrowAndPhase, AnOutcomeKeptAtOnePhaseOfASpikeBlockIsNotReusedAtAnoth
     ExpansionCache cache;
     EXPECT_FALSE(walkAfter(wDies, &cache));
     EXPECT_TRUE(walkAfter(wLives, &cache)) << "a death kept at one phase hid the walk at another";
+
+    // Standing from the moment the walk dies until the objects' phase is the one at which it lives: the walk
+    // then lives (a route that comes back onto another waits so for the objects it was timed to).
+    play(sim, std::vector<Input>(static_cast<std::size_t>(wLives), 0));
+    const auto living = sim.phase();
+    play(sim, std::vector<Input>(static_cast<std::size_t>(wDies), 0));
+    const auto waited = waitForPhase(sim, living, beatSteps);
+    ASSERT_GT(waited, 0);
+    EXPECT_LE(waited, wLives - wDies);
+    EXPECT_EQ(sim.phase(), living);
+    EXPECT_EQ(waitForPhase(sim, living, 0), 0) << "at it already";
+    EXPECT_EQ(waitForPhase(sim, living ^ 1, beatSteps), -1) << "a phase the block never has";
+    EXPECT_TRUE(walkAfter(wDies + waited, nullptr));
 
     // The block's beat (its spikes in, then out) comes back whole: the walk lives a beat later as it did.
     ASSERT_GT(beatSteps, 0);

@@ -2,7 +2,7 @@
 // the goal's neighbourhood and rarely reaches the places where a cheaper route leaves the designed one; so
 // each situation the route passes through (at each change of its held inputs, or every few steps) starts
 // searches of its own: to the goal, and by way of the big coin, each for a route with fewer weapon presses
-// than the route's rest or under a share of its remaining steps.
+// than the route's rest (in all, or before the coin) or under a share of its remaining steps.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,9 @@ struct BranchOptions {
     // The searches share what the macros did from each situation; false: each plays all its own.
     bool shared = true;
     // Each search from a branch point first tries its moves after waits of 1 step up to one beat of the
-    // level's moving objects (the steps until their phase comes back), at most this many steps: 6 s.
+    // level's moving objects (the steps until their phase comes back), at most this many steps: 6 s. A route
+    // that comes back onto the committed one there waits as long for the objects' phase to be the committed
+    // route's before it goes on with its rest.
     std::int32_t maxWait = 360;
 };
 
@@ -36,7 +38,28 @@ struct BranchShortcut {
     // The whole route: the committed route up to the branch point, then the new part, its needless presses
     // dropped and cut at the goal.
     std::vector<Input> inputs;
+    // Weapon presses from the branch point until the coin is taken: the new route's and the rest's; -1 where
+    // the coin is not taken after the branch point.
+    std::int32_t foundBeforeCoin = -1;
+    std::int32_t restBeforeCoin = -1;
+    // What makes it a shortcut (ShortcutKind bits).
+    std::uint32_t kinds = 0;
 };
+
+enum ShortcutKind : std::uint32_t {
+    FEWER_THROWS = 1,              // fewer weapon presses than the rest in all
+    FEWER_THROWS_BEFORE_COIN = 2,  // fewer before the coin is taken (as many or one more in all)
+    SHORTER = 4,                   // under the ratio of the rest's steps
+};
+
+// Which kinds of shortcut a route is against the rest (found and rest measured from the branch point, with
+// their presses before the coin, -1 for none).
+std::uint32_t shortcutKinds(const Difficulty& found, std::int32_t foundBeforeCoin, const Difficulty& rest,
+                            std::int32_t restBeforeCoin, double ratio);
+
+// The file a shortcut's replay is kept in: the level, the branch point, goal or coin, and a hash of its
+// inputs, so that two finds never share one: "3-14-from-120-coin-5f0e2a91.replay".
+std::string shortcutFileName(const std::string& level, const BranchShortcut& shortcut);
 
 // The steps where the route's searches start: 0, then each change of the held inputs (or every every steps).
 std::vector<std::int32_t> branchPoints(const std::vector<Input>& route, std::int32_t every);
@@ -66,6 +89,11 @@ std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<P
 // there); 0 when nothing moves. The simulation is left where the count ended.
 std::int32_t beat(Simulation& sim, std::int32_t max);
 
+// Waits with nothing held from the simulation's situation, while the player keeps its place (to 2 px, with
+// the coin as it stands), until the phase of the level's moving objects is phase: the steps waited (0 when it
+// is already), or -1 when it is not within max steps. The simulation is left where the wait ended.
+std::int32_t waitForPhase(Simulation& sim, std::uint64_t phase, std::int32_t max);
+
 // The search a branch point starts: from the route's first step inputs, for a route to the goal (by way of
 // the coin when withCoin) with fewer presses than the rest has or under ratio of its steps.
 SearchOptions branchSearch(const std::vector<Input>& route, std::int32_t step, bool withCoin,
@@ -83,17 +111,24 @@ struct BranchStats {
 };
 
 // Searches from every branch point of a route that finishes the level, and calls found with each shortcut as
-// it comes; the by-way-of-the-coin search only where the coin is still to be taken. A search that finds one
-// goes on for fewer throws than it has, and the one with the fewest is kept. The searches share what the
-// macros did from each situation, so a situation an earlier one expanded is not played again. A search that
-// comes, with fewer throws or far sooner, to a place the route passes later goes on with the route's rest
-// from there: the whole, when it finishes and is cheaper, is its find. Returns them all.
+// it comes; the by-way-of-the-coin search only where the coin is still to be taken, for fewer throws in all
+// or before the coin too. Where the rest throws, a search without a throw comes first. A search that finds
+// one goes on for fewer throws than it has, and the one with the fewest is kept. Every search is steered by
+// the ways through the level's cells (Simulation::cells) to the goal, the coin or a place of the route's rest
+// plus the way the route goes on from there. The searches share what the macros did from each situation, so
+// a situation an earlier one expanded is not played again. A search that comes, with fewer throws (in all or
+// before the coin) or far sooner, to a place the route passes later goes on with the route's rest from
+// there, after waiting (up to a beat) for the objects' phase to be the route's there, and at once: the
+// whole, when it finishes and is cheaper, is its find. Returns them all.
 std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<Input>& route,
                                            const BranchOptions& options,
                                            const std::function<void(const BranchShortcut&)>& found = {},
                                            BranchStats* stats = nullptr);
 
-// "4-14  from step 132  goal: 0 throws, 255 steps against the rest's 2 throws, 361 steps"
+// "4-14  from step 132  goal: 0 throws, 255 steps against the rest's 2 throws, 361 steps: fewer throws"; with
+// the coin taken after the branch point the presses before it too: "2-5  from step 0  goal+coin: 2 throws (0
+// before the coin), 300 steps against the rest's 2 throws (1 before the coin), 366 steps: fewer throws before
+// the coin"
 std::string describe(const std::string& level, const BranchShortcut& shortcut);
 
 // "4-14  12 branch points, 30 searches, 60000 situations: 21000 played, 650000 macros known before; 40

@@ -27,6 +27,7 @@
 #include "game/entities/enemies/Platformer.hpp"
 #include "game/entities/enemies/Turret.hpp"
 #include "game/entities/virtual/Switch.hpp"
+#include "game/helpers/CollisionArray.hpp"
 #include "game/helpers/SoundBank.hpp"
 #include "game/states/PlayState.hpp"
 #include "kit/Assets.hpp"
@@ -95,6 +96,12 @@ PlaySimulation::PlaySimulation(std::string level, const std::string& map, bool s
     if (state && state->grpCollectibles)
         for (const auto& member : state->grpCollectibles->members())
             if (const auto coin = std::dynamic_pointer_cast<entities::BigCoin>(member)) _coin = centre(*coin);
+    if (const auto* solid = state ? state->solidCells() : nullptr)
+        for (std::int32_t row = 0; row < solid->h; ++row) {
+            _cells.emplace_back(static_cast<std::size_t>(solid->w), '.');
+            for (std::int32_t col = 0; col < solid->w; ++col)
+                if (solid->isSolid(col, row)) _cells.back()[static_cast<std::size_t>(col)] = '#';
+        }
 }
 
 void PlaySimulation::restart() {

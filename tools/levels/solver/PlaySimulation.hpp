@@ -27,6 +27,7 @@ public:
     Point player() const override;
     Point goal() const override { return _goal; }
     std::optional<Point> coin() const override { return _coin; }
+    std::vector<std::string> cells() const override { return _cells; }
     std::shared_ptr<const Saved> save() const override;
     void restore(const Saved& saved) override;
     // The player's feet as a row of cells, and the weapon's hits on switches in this run so far.
@@ -54,6 +55,7 @@ private:
     std::shared_ptr<const Saved> _start;
     Point _goal;
     std::optional<Point> _coin;
+    std::vector<std::string> _cells;
 };
 
 // A compiled map (levels::compileLevel's text) made an asset the game can play in a level's place (the map of

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace levels::solver {
 
@@ -64,6 +66,9 @@ public:
     virtual Point goal() const = 0;
     // Where the level's big coin lies; none when the level has none.
     virtual std::optional<Point> coin() const = 0;
+    // The level's cells of 16 px as they stand at its start, one string a row from the top: '.' open, '#'
+    // solid. None: the search steers by straight lines.
+    virtual std::vector<std::string> cells() const { return {}; }
     // The situation as it stands, to come back to with restore; none when this simulation cannot save one
     // (the search then replays routes from the start). Playing on from a restored situation runs exactly as
     // playing on from where it was saved.

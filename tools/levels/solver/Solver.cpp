@@ -20,8 +20,9 @@ struct Node {
     std::int32_t wait = 0;
     std::int32_t steps = 0;  // route length to here
     bool coin = false;
-    std::int32_t throws = 0;  // weapon presses on the route to here
-    std::uint64_t place = 0;  // the situation's key with the coin, as the expansion cache knows it
+    std::int32_t throws = 0;       // weapon presses on the route to here
+    std::int32_t coinThrows = -1;  // of those, pressed before the coin was taken; -1: not taken yet
+    std::uint64_t place = 0;       // the situation's key with the coin, as the expansion cache knows it
     bool standing = true;
     // Reached by a short walk: only the macros that press jump at once go on from it.
     bool beforeJump = false;
@@ -402,7 +403,26 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     const auto target = [&](bool taken) { return wantCoin && !taken ? *coin : goal; };
     // How far a situation is from its aim: the target, or the nearest place the route to follow passes with
     // the coin as it stands.
+    const bool countThrows = options.maxThrows >= 0;
+    // The ways through the level's cells to the targets a situation is drawn to (by whether it has the coin
+    // and how many presses it made): climbs on the weapon unless the search may not throw.
+    const bool climbs = !countThrows || options.maxThrows > 0 || options.throwsFreeUnder > 0 ||
+                        options.maxThrowsBeforeCoin > 0;
+    std::map<std::pair<bool, std::int32_t>, WayMap::Field> fields;
+    const auto wayAway = [&](Point player, bool taken, std::int32_t throws) {
+        auto it = fields.find({taken, throws});
+        if (it == fields.end()) {
+            const double ahead = wantCoin && !taken && !options.waypoints.empty() ? options.coinAhead : 0;
+            std::vector<WayTarget> targets{{target(taken), ahead}};
+            for (const auto& waypoint : options.waypoints)
+                if (waypoint.coin == taken && throws < waypoint.throws)
+                    targets.push_back({waypoint.at, waypoint.ahead});
+            it = fields.emplace(std::pair{taken, throws}, options.ways->field(targets, climbs)).first;
+        }
+        return it->second.at(player);
+    };
     const auto away = [&](Point player, bool taken, std::int32_t throws) {
+        if (options.ways && !options.ways->empty()) return wayAway(player, taken, throws);
         auto d = distance(player, target(taken));
         if (options.waypoints.empty()) return d;
         if (wantCoin && !taken) d += options.coinAhead;
@@ -416,14 +436,16 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     std::vector<std::int32_t> macroThrows;
     for (const auto& macro : macros)
         macroThrows.push_back(static_cast<std::int32_t>(holds(macro.steps, WEAPON).size()));
-    const bool countThrows = options.maxThrows >= 0;
-    // Too many presses for a route this long.
-    const auto overThrown = [&](std::int32_t throws, std::int32_t steps) {
-        return countThrows && throws > options.maxThrows && steps >= options.throwsFreeUnder;
+    // Too many presses for a route this long (beforeCoin: of them, those pressed before the coin was taken,
+    // all of them while it is not).
+    const auto overThrown = [&](std::int32_t throws, std::int32_t steps, std::int32_t beforeCoin) {
+        if (!countThrows || throws <= options.maxThrows || steps < options.throwsFreeUnder) return false;
+        return beforeCoin > options.maxThrowsBeforeCoin || throws > options.maxThrows + 1;
     };
     // The macros played from a node, by the indices of those its presses still allow.
     std::map<std::vector<std::size_t>, std::vector<Macro>> subsets;
-    std::vector<Node> nodes{Node{-1, -1, 0, 0, start.coin, 0, situation(start), start.standing, false, true}};
+    std::vector<Node> nodes{Node{-1, -1, 0, 0, start.coin, 0, start.coin ? 0 : -1, situation(start),
+                                 start.standing, false, true}};
     std::unordered_set<std::uint64_t> seen{situation(start)};
     // Situations kept of each place, by the place's key with the coin (and the presses, when counted).
     std::unordered_map<std::uint64_t, std::int32_t> phasesAt{{placeOf(start), 1}};
@@ -453,9 +475,11 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         if (probe.status == Status::died) return false;
         const auto steps = nodes[at].steps + probe.steps;
         const auto throws = nodes[at].throws + (macro < 0 ? 0 : macroThrows[static_cast<std::size_t>(macro)]);
+        const auto coinThrows = nodes[at].coinThrows >= 0 ? nodes[at].coinThrows : probe.coin ? throws : -1;
+        const auto beforeCoin = coinThrows >= 0 ? coinThrows : throws;
         if (probe.status == Status::goal) {
             if (!finished({probe.status, 0, probe.coin}, wantCoin)) return false;
-            if (steps > options.maxRoute || overThrown(throws, steps)) return false;
+            if (steps > options.maxRoute || overThrown(throws, steps, beforeCoin)) return false;
             result.found = true;
             result.inputs = extended(prefix, macro, probe.steps);
             // A route through situations another search expanded stands on their keys alone: played
@@ -468,7 +492,7 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
             }
             return true;
         }
-        if (overThrown(throws, steps)) return false;
+        if (overThrown(throws, steps, beforeCoin)) return false;
         // A short walk counts where it stands the player for a jump; its situation, followed by jumps alone,
         // is not the same situation met otherwise, and it is told apart to an eighth of a pixel: walks of one
         // step more or less end 1.4 px apart, within the key's 2 px, and a creature's bare end is 2 px wide.
@@ -494,7 +518,7 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
                 return true;
             }
         }
-        nodes.push_back(Node{at, macro, macro < 0 ? probe.steps : 0, steps, probe.coin, throws,
+        nodes.push_back(Node{at, macro, macro < 0 ? probe.steps : 0, steps, probe.coin, throws, coinThrows,
                              situation(probe) ^ walked, probe.standing, beforeJump, everyPhase});
         const double priority = away(probe.player, probe.coin, throws) + options.stepWeight * steps;
         open.push({priority, order++, static_cast<std::int32_t>(nodes.size() - 1)});
@@ -509,7 +533,9 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         // A macro whose presses are too many however short it is, is not played at all.
         std::vector<std::size_t> played;
         for (std::size_t m = 0; m < macros.size(); ++m)
-            if (!overThrown(nodes[at].throws + macroThrows[m], nodes[at].steps) &&
+            if (!overThrown(
+                    nodes[at].throws + macroThrows[m], nodes[at].steps,
+                    nodes[at].coinThrows >= 0 ? nodes[at].coinThrows : nodes[at].throws + macroThrows[m]) &&
                 (nodes[at].standing || !macros[m].fromStanding) &&
                 (!nodes[at].beforeJump || (!macros[m].steps.empty() && (macros[m].steps.front() & JUMP))))
                 played.push_back(m);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/levels/solver/Simulation.hpp"
+#include "tools/levels/solver/WayMap.hpp"
 
 namespace levels::solver {
 
@@ -47,6 +48,10 @@ struct SearchOptions {
     // A route of fewer steps than this may use more weapon presses than maxThrows: with both, a route must
     // have few enough presses or be this short. 0: maxThrows holds for every route.
     std::int32_t throwsFreeUnder = 0;
+    // With maxThrows: a route that takes the coin after at most this many weapon presses may have one press
+    // more than maxThrows in all (the route it is measured against presses more on the way to the coin).
+    // Negative: none.
+    std::int32_t maxThrowsBeforeCoin = -1;
     // The search starts from the situation these inputs lead to; its routes begin with them, and their steps
     // and presses are counted from there.
     std::vector<Input> from;
@@ -85,6 +90,10 @@ struct SearchOptions {
     // macro's outcome; a route found by way of kept outcomes is played through, and the search runs again
     // alone (with its own count of steps) when it does not finish. Not owned; none: every one is played.
     ExpansionCache* cache = nullptr;
+    // The level's cells: the distances are the ways through them (walking, falling, jumping and, unless the
+    // search may not throw, climbing on the weapon), not straight lines through walls. Not owned; none or
+    // empty: straight lines.
+    const WayMap* ways = nullptr;
     // Asked at each new situation with the weapon presses and steps of the route to it and a way to get that
     // route: a whole route that finishes the search by way of this situation (the search then ends with it),
     // or nothing.

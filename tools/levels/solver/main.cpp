@@ -58,8 +58,9 @@ int usage() {
            "(every S\n"
            "         steps) for a route to the goal, and one by way of the big coin, with fewer throws "
            "than the\n"
-           "         replay's rest or under 70 % of its steps (N situations each, default 2000); prints "
-           "a line\n"
+           "         replay's rest (in all, or before the coin) or under 70 % of its steps (N situations "
+           "each,\n"
+           "         default 2000); prints a line\n"
            "         for each shortcut (exit status 3) with its replay in DIR (default ./shortcuts) and a "
            "summary\n"
            "         line; --from-start first searches from the start alone for each kind (N default "
@@ -269,8 +270,7 @@ int window(const fs::path& file, const Options& options) {
 
 // A shortcut's line, and its route as a replay in out to watch.
 void keepShortcut(const std::string& level, const BranchShortcut& shortcut, const fs::path& out) {
-    const auto name =
-        level + "-from-" + std::to_string(shortcut.step) + (shortcut.coin ? "-coin" : "-goal") + ".replay";
+    const auto name = shortcutFileName(level, shortcut);
     auto text = replay::format({level, shortcut.inputs});
     text.insert(text.find('\n', text.find("\nlevel ") + 1) + 1,
                 "# shortcut found by pikon_solve: " + describe(level, shortcut) + "\n");
@@ -318,6 +318,7 @@ int shortcuts(const std::string& level, const Options& options) {
                         f.steps, f.throws, f.jumps);
             std::cout << replay::format({level, lean});
             found.push_back({0, withCoin, f, d, lean});
+            found.back().kinds = shortcutKinds(f, -1, d, -1, options.branches.ratio);
         }
     }
     std::fflush(stdout);
