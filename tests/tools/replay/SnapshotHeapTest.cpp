@@ -157,22 +157,27 @@ TEST(SnapshotHeapFaults, AFaultThatIsNotAFirstWriteEndsTheProcess) {
     }
 }
 
+// A SIGSEGV handler of the program's own, there before the tracking's: it notes that it ran.
+volatile sig_atomic_t g_caught = 0;
+void catchSentFaults() {
+    struct sigaction before {};
+    before.sa_handler = [](int) { g_caught = 1; };
+    sigemptyset(&before.sa_mask);
+    ::sigaction(SIGSEGV, &before, nullptr);
+}
+
 // Faults the tracking owns leave errno as the interrupted code had it, and a signal sent by a process goes to
 // the handler that was there before.
 TEST(SnapshotHeapFaults, AFirstWriteKeepsErrnoAndASentSignalReachesTheHandlerBefore) {
     const Ended ended = inChild(
         [] {
-            static volatile sig_atomic_t caught = 0;
-            struct sigaction before {};
-            before.sa_handler = [](int) { caught = 1; };
-            sigemptyset(&before.sa_mask);
-            ::sigaction(SIGSEGV, &before, nullptr);
+            catchSentFaults();
             int* block = trackedBlock();
             errno = 1234;
             block[0] = 7;  // faults once, and is marked
             if (errno != 1234 || block[0] != 7) ::_exit(3);
             ::kill(::getpid(), SIGSEGV);
-            ::_exit(caught ? 0 : 4);
+            ::_exit(g_caught ? 0 : 4);
         },
         std::chrono::seconds(30));
     ASSERT_FALSE(ended.timedOut);
@@ -190,11 +195,7 @@ alignas(4096) volatile int g_untouched[1024] = {5};
 TEST(SnapshotHeapStatics, ARestoreBringsBackTheStaticsWrittenSinceTrack) {
     const Ended ended = inChild(
         [] {
-            static volatile sig_atomic_t caught = 0;
-            struct sigaction before {};
-            before.sa_handler = [](int) { caught = 1; };
-            sigemptyset(&before.sa_mask);
-            ::sigaction(SIGSEGV, &before, nullptr);
+            catchSentFaults();
             for (const bool loosened : {false, true}) {
                 g_written[0] = 1;
                 g_written[1024] = 1;
@@ -215,7 +216,7 @@ TEST(SnapshotHeapStatics, ARestoreBringsBackTheStaticsWrittenSinceTrack) {
                 if (g_written[0] != 2 || g_written[1024] != 1) ::_exit(4);
                 heap::track(nullptr);
             }
-            ::_exit(caught ? 0 : 5);
+            ::_exit(g_caught ? 0 : 5);
         },
         std::chrono::seconds(30));
     ASSERT_FALSE(ended.timedOut);
