@@ -261,7 +261,9 @@ TEST_F(ProgressTest, ATruncatedStoreFallsBackToItsBackupOrStartsFreshKeepingTheB
             makeProgress();
             Reg::saveGame();
             if (withBackup) {
-                // The progress above becomes the backup of a newer save.
+                // The progress above becomes the backup of a newer save. It lands first: saves handed to the
+                // writer while one is still waiting are written as the last of them alone.
+                kit::waitForWrites();
                 at(0, 4)->beat = true;
                 Reg::saveGame();
             }

@@ -176,7 +176,8 @@ TEST_F(PlayTest, AWorldsLastLevelOpensTheWorldEndOverlay) {
 // The statistics' write takes tens of milliseconds at their cap, and the progress used to be written before
 // it landed: a kill in between left a beaten level whose try the statistics lacked, for good. Killed at any
 // point of a run of level ends (here with the statistics' renames slowed, as a big store's are), every level
-// the stored progress has beaten has its try in the stored statistics.
+// the stored progress has beaten has its try in the stored statistics. How many of the level ends before the
+// kill have landed is the disk's pace alone (no level end waits for it), so that is not counted.
 TEST_F(PlayTest, ALevelEndsStatisticsReachTheDiskNoLaterThanItsProgress) {
     kit::waitForWrites();
     kit::testing::setStoreRenameHook([](const std::filesystem::path&, const std::filesystem::path& target) {
@@ -208,7 +209,6 @@ TEST_F(PlayTest, ALevelEndsStatisticsReachTheDiskNoLaterThanItsProgress) {
             EXPECT_FALSE(tries->items.empty())
                 << "round " << round << ": level " << i + 1 << " beaten, no try";
         }
-        EXPECT_GE(beaten + 1, killed.reported) << "round " << round;
         std::filesystem::remove_all(dir / "stores");
     }
     kit::testing::setStoreRenameHook(nullptr);

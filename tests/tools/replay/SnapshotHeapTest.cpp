@@ -241,17 +241,16 @@ void writeFromTwoThreads() {
     }
     const auto base = std::make_shared<const heap::Image>(heap::save());
     // Both threads spin there a while, so that they leave it within a fraction of a microsecond, and then
-    // sleep, so that a busy machine does not spend its time slices on the spin.
+    // sleep, so that a busy machine does not spend its time slices on the spin. Not on the atomic's own wait:
+    // the library waits on a futex in a table among the statics, shared between processes, which the kernel
+    // refuses (EFAULT) while the tracking has that page read-only.
     std::atomic<std::uint64_t> arrived{0};
     const auto together = [&](std::uint64_t& phase) {
         const auto all = 2 * ++phase;
-        if (arrived.fetch_add(1) + 1 == all) {
-            arrived.notify_all();
-            return;
-        }
+        if (arrived.fetch_add(1) + 1 == all) return;
         for (int spin = 0; spin < 4096 && arrived.load() < all; ++spin) {
         }
-        for (auto seen = arrived.load(); seen < all; seen = arrived.load()) arrived.wait(seen);
+        while (arrived.load() < all) std::this_thread::sleep_for(std::chrono::microseconds(20));
     };
     // Each thread writes its own byte of every page: thread 0 the first, thread 1 the second.
     const auto writer = [&](std::size_t which) {
