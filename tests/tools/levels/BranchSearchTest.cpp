@@ -151,6 +151,12 @@ TEST_F(BranchSearch, ARouteBackOntoTheCommittedOneWithFewerThrowsGoesOnWithItsRe
     EXPECT_EQ(stats.branchPoints, 2);
     EXPECT_GT(stats.searches, 0);
     EXPECT_LE(stats.expanded, stats.searches);
+
+    // The branch points up to step 359 alone: the start, from which one situation does not go far.
+    options.last = 359;
+    stats = {};
+    EXPECT_TRUE(searchBranches(sim, route, options, {}, &stats).empty());
+    EXPECT_EQ(stats.branchPoints, 1);
 }
 
 TEST(BranchSearchText, APlacePassedWithFewerThrowsDrawsNoSearch) {
