@@ -5,8 +5,9 @@
 // touch only the pages the game wrote beside the baseline that copies and compares the whole heap (and beside
 // the baselines of the macros without the short walks and without the late and falling throws); and the
 // shortcut check's searches from the replay's branch points, sharing the macros' outcomes, beside each search
-// alone; and a situation of a search drawn to the replay's places by the ways through the level's cells
-// beside one drawn by straight lines. LEVEL (default 1-25, the busiest) picks the level.
+// alone; and a situation of a search drawn to the replay's places by the ways through the level's cells,
+// crowded cells drawing less as a branch search has it, beside one drawn by straight lines and one without
+// the crowding. LEVEL (default 1-25, the busiest) picks the level.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -142,7 +143,7 @@ std::vector<SearchOptions::Waypoint> replayWaypoints(Simulation& sim) {
 // dropped): CPU time per situation expanded. Steered: drawn to the replay's places as a branch search is, by
 // the ways through the level's cells or (as before them) by straight lines.
 enum class Macros { today, withoutWalks, earlyThrows };
-enum class Steering { goal, waysToPlaces, linesToPlaces };
+enum class Steering { goal, waysToPlaces, linesToPlaces, waysUncrowded };
 void situations(benchmark::State& state, bool writtenPages, Macros which = Macros::today,
                 Steering steering = Steering::goal) {
     PlaySimulation sim(level(), "", true);
@@ -157,7 +158,9 @@ void situations(benchmark::State& state, bool writtenPages, Macros which = Macro
         options.waypoints = replayWaypoints(sim);
         options.maxThrows = measure(committed()).throws - 1;
     }
-    if (steering == Steering::waysToPlaces) options.ways = &ways;
+    if (steering == Steering::waysToPlaces || steering == Steering::waysUncrowded) options.ways = &ways;
+    if (steering == Steering::waysToPlaces)
+        options.crowdPenalty = branchSearch(committed(), 0, false, BranchOptions{}).crowdPenalty;
     std::int64_t expanded = 0;
     for (auto _ : state) {
         SnapshotExpander expander(sim);
@@ -197,6 +200,13 @@ void BM_SituationSteeredByLinesBaseline(benchmark::State& state) {
     situations(state, true, Macros::today, Steering::linesToPlaces);
 }
 BENCHMARK(BM_SituationSteeredByLinesBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+void BM_SituationUncrowdedBaseline(benchmark::State& state) {
+    situations(state, true, Macros::today, Steering::waysUncrowded);
+}
+BENCHMARK(BM_SituationUncrowdedBaseline)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
@@ -280,6 +290,11 @@ int main(int argc, char** argv) {
             "median CPU per situation drawn to the replay's places by the ways through the cells: %.2f ms; "
             "baseline, by straight lines: %.2f ms\n",
             m.at("BM_SituationSteeredByWays") / 20, m.at("BM_SituationSteeredByLinesBaseline") / 20);
+    if (m.count("BM_SituationSteeredByWays") && m.count("BM_SituationUncrowdedBaseline"))
+        std::printf(
+            "median CPU per situation drawn by the ways, crowded cells drawing less: %.2f ms; baseline, "
+            "without the crowding: %.2f ms\n",
+            m.at("BM_SituationSteeredByWays") / 20, m.at("BM_SituationUncrowdedBaseline") / 20);
     if (m.count("BM_BranchesShared") && m.count("BM_BranchesAloneBaseline"))
         std::printf(
             "median CPU of the branch searches of %s (20 situations each): %.0f ms; baseline, each "

@@ -102,8 +102,13 @@ TEST_F(BranchSearch, FindsTheThrowFreeWayThatASearchFromTheStartMisses) {
         searchBranches(sim, route, options, [&](const BranchShortcut& s) { reported.push_back(s); });
     ASSERT_FALSE(shortcuts.empty());
     EXPECT_EQ(reported.size(), shortcuts.size());
-    const auto& found = shortcuts.front();
-    EXPECT_EQ(found.step, 360) << "branches where the throw begins";
+    // Drawn along the route's places, and out of the start's crowded cell, the branch search from the start
+    // may find it too; the one where the throw begins does.
+    for (const auto& shortcut : shortcuts) EXPECT_EQ(shortcut.found.throws, 0) << "from " << shortcut.step;
+    const auto at = std::find_if(shortcuts.begin(), shortcuts.end(),
+                                 [](const BranchShortcut& s) { return s.step == 360; });
+    ASSERT_NE(at, shortcuts.end()) << "branches where the throw begins";
+    const auto& found = *at;
     EXPECT_FALSE(found.coin);
     EXPECT_EQ(found.found.throws, 0);
     EXPECT_EQ(found.rest.throws, 1);
@@ -146,6 +151,12 @@ TEST_F(BranchSearch, ARouteBackOntoTheCommittedOneWithFewerThrowsGoesOnWithItsRe
     EXPECT_EQ(stats.branchPoints, 2);
     EXPECT_GT(stats.searches, 0);
     EXPECT_LE(stats.expanded, stats.searches);
+
+    // The branch points up to step 359 alone: the start, from which one situation does not go far.
+    options.last = 359;
+    stats = {};
+    EXPECT_TRUE(searchBranches(sim, route, options, {}, &stats).empty());
+    EXPECT_EQ(stats.branchPoints, 1);
 }
 
 TEST(BranchSearchText, APlacePassedWithFewerThrowsDrawsNoSearch) {

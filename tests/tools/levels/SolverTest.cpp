@@ -273,6 +273,71 @@ TEST(Solver, PlacesOfTheRouteDrawTheSearchOnTowardsItsEndNotToTheNearest) {
     EXPECT_GT(held.expanded, 2 * drawnOn.expanded);
 }
 
+// The toy with a clock: every step is a situation of its own, as a level's turrets and pads make it, and its
+// cells are 16 px as the game's are.
+class TickingLevel : public ToyLevel {
+public:
+    using ToyLevel::ToyLevel;
+    void restart() override {
+        ToyLevel::restart();
+        _clock = 0;
+    }
+    void step(Input input) override {
+        ToyLevel::step(input);
+        ++_clock;
+    }
+    std::uint64_t key() const override { return ToyLevel::key() ^ static_cast<std::uint64_t>(_clock) << 48; }
+    Point player() const override { return scaled(ToyLevel::player()); }
+    Point goal() const override { return scaled(ToyLevel::goal()); }
+
+    struct Ticked : Saved {
+        std::shared_ptr<const Saved> toy;
+        std::int64_t clock = 0;
+        std::size_t bytes() const override { return sizeof *this + toy->bytes(); }
+    };
+    std::shared_ptr<const Saved> save() const override {
+        auto ticked = std::make_shared<Ticked>();
+        ticked->toy = ToyLevel::save();
+        ticked->clock = _clock;
+        return ticked;
+    }
+    void restore(const Saved& saved) override {
+        const auto& ticked = dynamic_cast<const Ticked&>(saved);
+        ToyLevel::restore(*ticked.toy);
+        _clock = ticked.clock;
+    }
+
+private:
+    static Point scaled(Point p) { return {p.x * 16, p.y * 16}; }
+    std::int64_t _clock = 0;
+};
+
+// The goal under the start, behind a floor: the way is left along the top, down at its end and back.
+const std::vector<std::string> U_TURN = {
+    "################",  //
+    "#.............P#",  //
+    "#.##############",  //
+    "#.............G#",  //
+    "################",  //
+};
+
+TEST(Solver, ACrowdedCellDrawsLessSoTheSearchLeavesADeadEndNearTheGoal) {
+    // At a branch search's budget: held at the start, where every step is another situation 32 px from the
+    // goal, it never turns back; with each crowded cell drawing 1 px less a situation, it does (in about
+    // 1,200 situations; about 4,600 without).
+    TickingLevel level(U_TURN, 2, true);
+    auto o = options(false);
+    o.maxExpanded = 2'000;
+    const auto held = solve(level, MACROS, o);
+    EXPECT_FALSE(held.found);
+    EXPECT_FALSE(held.exhausted);
+
+    o.crowdPenalty = 1;
+    const auto spread = solve(level, MACROS, o);
+    ASSERT_TRUE(spread.found);
+    EXPECT_EQ(play(level, spread.inputs).status, Status::goal);
+}
+
 TEST(Solver, SearchesSharingAnExpansionCacheFindWhatEachFindsAlone) {
     // From the start and from a few steps in, to the goal and by way of the coin: the later searches meet
     // situations the earlier ones expanded.

@@ -1,6 +1,7 @@
 // The ways through a level's cells that a search steers by: what a plain jump reaches (the movement figures'
 // steps and gaps), a wall too high for one that only a climb on the weapon passes, a ceiling the way goes
-// round rather than through, and the straight line near a target.
+// round rather than through, the straight line near a target, and the straight line and more from where the
+// cells give no way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,10 +50,12 @@ TEST(WayMap, APlainJumpReachesTheStepsAndGapsOfTheMovementFigures) {
         const auto start = centreOf(2, 7);
         const auto straight = std::hypot(target.x - start.x, target.y - start.y);
         const auto way = field.at(start);
-        // A way over the cells is longer than the straight line; with none, the straight line.
-        EXPECT_EQ(way > straight + 1, c.reached) << "gap " << c.gap << ", up " << c.up << ": " << way;
-        if (!c.reached) {
-            EXPECT_DOUBLE_EQ(way, straight) << "gap " << c.gap << ", up " << c.up;
+        // A way over the cells is longer than the straight line; with none, the straight line and more.
+        if (c.reached) {
+            EXPECT_GT(way, straight + 1) << "gap " << c.gap << ", up " << c.up;
+            EXPECT_LT(way, straight + WayMap::NO_WAY) << "gap " << c.gap << ", up " << c.up;
+        } else {
+            EXPECT_DOUBLE_EQ(way, straight + WayMap::NO_WAY) << "gap " << c.gap << ", up " << c.up;
         }
     }
 }
@@ -64,7 +67,7 @@ TEST(WayMap, AWallTooHighForAJumpIsPassedByAClimbOnTheWeapon) {
     const auto straight = std::hypot(target.x - start.x, target.y - start.y);
     const auto plain = ways.field({{target, 0}}, false).at(start);
     const auto climbing = ways.field({{target, 0}}, true).at(start);
-    EXPECT_DOUBLE_EQ(plain, straight) << "no way over the cells";
+    EXPECT_DOUBLE_EQ(plain, straight + WayMap::NO_WAY) << "no way over the cells";
     EXPECT_GT(climbing, straight + WayMap::THROW_COST);
     EXPECT_LT(climbing, straight + 200);
 }
@@ -88,7 +91,7 @@ TEST(WayMap, TheWayGoesRoundACeilingAndIsStraightNearTheTarget) {
     };
     const auto target = centreOf(2, 2), start = centreOf(4, 10);
     const auto straight = std::hypot(target.x - start.x, target.y - start.y);
-    EXPECT_DOUBLE_EQ(WayMap(rows).field({{target, 0}}, true).at(start), straight)
+    EXPECT_DOUBLE_EQ(WayMap(rows).field({{target, 0}}, true).at(start), straight + WayMap::NO_WAY)
         << "no way over the cells: not up through the gap, where no throw sticks";
 
     auto opening = rows;

@@ -32,6 +32,11 @@ std::uint64_t place(Point player, bool coin) {
 // Steps between the places of the route's rest that draw a branch search: 4 steps are 6 px of a run.
 constexpr std::size_t WAYPOINT_EVERY = 4;
 
+// px a branch search adds to a situation for each one already expanded in its cell beyond the first 16 (one
+// wait's phases of a place, a few times over): a search whose straight lines hold it where no move goes on
+// spreads out within its 2,000 situations instead of spending them there.
+constexpr double CROWD_PENALTY = 1;
+
 }  // namespace
 
 std::vector<std::int32_t> branchPoints(const std::vector<Input>& route, std::int32_t every) {
@@ -120,6 +125,7 @@ SearchOptions branchSearch(const std::vector<Input>& route, std::int32_t step, b
     search.maxExpanded = options.budget;
     search.maxSimulated = options.budget * 2'000;
     search.from.assign(route.begin(), route.begin() + step);
+    search.crowdPenalty = CROWD_PENALTY;
     const auto rest = measureFrom(route, step);
     const auto under = static_cast<std::int32_t>(std::ceil(rest.steps * options.ratio));
     if (rest.throws == 0) {
@@ -203,7 +209,9 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
     const double coinAhead = coinStep <= played ? ahead[static_cast<std::size_t>(coinStep)] : 0;
 
     std::vector<BranchShortcut> shortcuts;
-    for (const auto step : branchPoints(whole, options.every)) {
+    const auto points = branchPoints(whole, options.every);
+    for (const auto step : points) {
+        if (step < options.first || step > options.last) continue;
         const auto& rest = restFrom[static_cast<std::size_t>(step)];
         // The coin is still to be taken.
         const bool coinAfter = levelCoin && !coinBefore[static_cast<std::size_t>(step)];
@@ -377,7 +385,10 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
         }
     }
     if (stats) {
-        stats->branchPoints = static_cast<std::int32_t>(branchPoints(whole, options.every).size());
+        stats->branchPoints =
+            static_cast<std::int32_t>(std::count_if(points.begin(), points.end(), [&](std::int32_t step) {
+                return step >= options.first && step <= options.last;
+            }));
         stats->macrosKnown = cache.hits;
         stats->nodesPlayed = cache.misses;
         stats->retries = cache.retries;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct BranchOptions {
     // that comes back onto the committed one there waits as long for the objects' phase to be the committed
     // route's before it goes on with its rest.
     std::int32_t maxWait = 360;
+    // The branch points searched from: those at steps first to last (inclusive); the others are passed over.
+    std::int32_t first = 0;
+    std::int32_t last = std::numeric_limits<std::int32_t>::max();
 };
 
 struct BranchShortcut {

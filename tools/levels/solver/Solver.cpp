@@ -29,6 +29,8 @@ struct Node {
     // The first situation, a wait from it or a short walk from one of those: kept at every phase, so that the
     // moves from it are tried at every moment of a beat.
     bool everyPhase = false;
+    double priority = 0;     // without the crowding of its cell
+    std::uint64_t cell = 0;  // the player's cell, standing or not, with the coin and the counted presses
 };
 
 struct Entry {
@@ -44,6 +46,16 @@ struct Entry {
 std::uint64_t situation(const Probe& probe, std::int32_t throws = 0) {
     return (probe.key * 0x9E3779B97F4A7C15ull + (probe.coin ? 1 : 0)) * 0x100000001b3ull +
            static_cast<std::uint64_t>(throws);
+}
+
+// The player's cell (16 px), standing in it or in the air, with the coin and the presses: a floor's end is
+// not crowded by the jumps that pass over it.
+std::uint64_t cellOf(Point player, bool standing, bool coin, std::int32_t throws) {
+    const auto cell = [](double v) {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / WayMap::CELL)) & 0xffff);
+    };
+    return (((cell(player.x) << 16 | cell(player.y)) << 1 | (standing ? 1 : 0)) << 1 | (coin ? 1 : 0)) << 16 |
+           static_cast<std::uint64_t>(throws & 0xffff);
 }
 
 // The same for the place alone (the key without the phase).
@@ -451,7 +463,17 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     std::unordered_map<std::uint64_t, std::int32_t> phasesAt{{placeOf(start), 1}};
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     std::int64_t order = 0;
-    open.push({away(start.player, start.coin, 0), order++, 0});
+    // Situations expanded in each cell, and what that adds to the priority of the next one there.
+    std::unordered_map<std::uint64_t, std::int32_t> crowd;
+    const auto crowding = [&](std::uint64_t cell) {
+        if (options.crowdPenalty <= 0) return 0.0;
+        const auto it = crowd.find(cell);
+        const auto over = it == crowd.end() ? 0 : it->second - options.crowdFree;
+        return over > 0 ? options.crowdPenalty * over : 0.0;
+    };
+    nodes[0].priority = away(start.player, start.coin, 0);
+    nodes[0].cell = cellOf(start.player, start.standing, start.coin, 0);
+    open.push({nodes[0].priority, order++, 0});
 
     const auto account = [&] {
         result.simulated = spent();
@@ -521,13 +543,23 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         nodes.push_back(Node{at, macro, macro < 0 ? probe.steps : 0, steps, probe.coin, throws, coinThrows,
                              situation(probe) ^ walked, probe.standing, beforeJump, everyPhase});
         const double priority = away(probe.player, probe.coin, throws) + options.stepWeight * steps;
-        open.push({priority, order++, static_cast<std::int32_t>(nodes.size() - 1)});
+        auto& node = nodes.back();
+        node.priority = priority;
+        node.cell = cellOf(probe.player, probe.standing, probe.coin, countThrows ? throws : 0);
+        open.push({priority + crowding(node.cell), order++, static_cast<std::int32_t>(nodes.size() - 1)});
         return false;
     };
     while (!open.empty()) {
         if (result.expanded >= options.maxExpanded || spent() >= options.maxSimulated) return account();
-        const auto at = open.top().node;
+        const auto top = open.top();
+        const auto at = top.node;
         open.pop();
+        // Its cell has grown more crowded since it was queued: it waits its turn again.
+        if (const auto now = nodes[at].priority + crowding(nodes[at].cell); now > top.priority) {
+            open.push({now, order++, at});
+            continue;
+        }
+        if (options.crowdPenalty > 0) ++crowd[nodes[at].cell];
         ++result.expanded;
         const auto prefix = route(nodes, macros, at, options.from);
         // A macro whose presses are too many however short it is, is not played at all.

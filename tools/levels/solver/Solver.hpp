@@ -83,6 +83,13 @@ struct SearchOptions {
     // a search, and every place would be visited again at every step of waiting. The waits from the first
     // situation, and the short walks from them, do not count against it. Negative: no limit.
     std::int32_t phasesPerPlace = 4;
+    // px added to a situation's priority for every situation already expanded in the player's cell (16 px,
+    // standing or in the air, with the coin and the presses as the situation has them) beyond the first
+    // crowdFree: a search held where the target looks near but no move goes on to it (the top of a pad's
+    // bounce beside a coin, every bounce another situation as the shots fly) spreads out to the places the
+    // ways lead on from, which the step weight alone would never let it reach within its budget. 0: none.
+    double crowdPenalty = 0;
+    std::int32_t crowdFree = 16;
     // Where the macros led from situations met by earlier searches of the same level: a situation whose key
     // was expanded there is not played again. Two runs with one key are one situation to the search itself
     // too (the key holds the player's place to 2 px, the weapon, every object's place, velocity and timers,

@@ -128,7 +128,8 @@ WayMap::Field WayMap::field(const std::vector<WayTarget>& targets, bool climbs) 
         auto& way = field._way[static_cast<std::size_t>(cell)];
         if (way < FAR) continue;
         const auto c = centre(cell);
-        for (const auto& t : targets) way = std::min(way, t.ahead + std::hypot(c.x - t.at.x, c.y - t.at.y));
+        for (const auto& t : targets)
+            way = std::min(way, t.ahead + std::hypot(c.x - t.at.x, c.y - t.at.y) + NO_WAY);
     }
     return field;
 }

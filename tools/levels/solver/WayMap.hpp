@@ -21,6 +21,11 @@ public:
     // to.
     static constexpr double THROW_COST = 32;
     static constexpr double CELL = 16;
+    // px added to the straight line from a place the cells give no way from: the level's objects (blocks,
+    // pads, creatures, teleporters) are not in the cells, so a way by them may still be there (2-11's
+    // charge blocks), but such a place is as often a dead end (the floor under a pad, the foot of a tower
+    // climbed by throws), and by the straight line alone it drew a search from the places that have a way.
+    static constexpr double NO_WAY = 16 * CELL;
 
     // cells: one string a row from the top, '.' open, anything else solid (Simulation::cells).
     explicit WayMap(std::vector<std::string> cells);
@@ -29,9 +34,7 @@ public:
     // The way from every place to the nearest of some targets, each with its way on added.
     class Field {
     public:
-        // px. From a cell the cells give no way to the targets from, the straight line: the level's objects
-        // (blocks, pads, creatures, teleporters) are not in the cells, and a way by them is no longer than
-        // it looks.
+        // px. From a cell the cells give no way to the targets from, the straight line plus NO_WAY.
         double at(Point p) const;
 
     private:

@@ -51,9 +51,8 @@ int usage() {
            "       pikon_solve --window FILE.replay   each press of the replay and the steps its start may "
            "move\n"
            "                                           sooner and later with the replay still finishing\n"
-           "       pikon_solve [--budget N] [--every S] [--max-wait W] [--out DIR] [--from-start] "
-           "--shortcuts "
-           "LEVEL\n"
+           "       pikon_solve [--budget N] [--every S] [--steps A-B] [--max-wait W] [--out DIR] "
+           "[--from-start] --shortcuts LEVEL\n"
            "         searches from the committed replay's start and from each change of its held inputs "
            "(every S\n"
            "         steps) for a route to the goal, and one by way of the big coin, with fewer throws "
@@ -66,7 +65,8 @@ int usage() {
            "         line; --from-start first searches from the start alone for each kind (N default "
            "100000);\n"
            "         each search first waits 1 to W steps (default 360; 0: no waits) over one beat of what "
-           "moves\n"
+           "moves;\n"
+           "         --steps: only the branch points at steps A to B (A-: from A on)\n"
            "       pikon_solve --table [--check] [--windows] [--world W]\n"
            "         plays the replay of every level source and rewrites each world's difficulty table in\n"
            "         docs/levels.md, working out the timing windows of a replay whose stored windows\n"
@@ -521,6 +521,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--every" && i + 1 < argc) {
             options.branches.every = std::atoi(argv[++i]);
             if (options.branches.every <= 0) return usage();
+        } else if (arg == "--steps" && i + 1 < argc) {
+            const std::string range = argv[++i];
+            const auto dash = range.find('-');
+            options.branches.first = std::atoi(range.c_str());
+            if (dash != std::string::npos && dash + 1 < range.size())
+                options.branches.last = std::atoi(range.c_str() + dash + 1);
+            if (options.branches.first < 0 || options.branches.last < options.branches.first) return usage();
         } else if (arg == "--max-wait" && i + 1 < argc) {
             options.branches.maxWait = std::atoi(argv[++i]);
             if (options.branches.maxWait < 0) return usage();
