@@ -113,36 +113,28 @@ bool usableProgress(const PxSaveRecord& data) {
     return true;
 }
 
-// Writes the progress record as it stands; a failure is said (at once, or at the frame after the write
-// landed) and leaves the values for the next save, which at quit is the last one.
-void flushProgress(bool atQuit) {
-    const auto done = [atQuit](bool written) {
-        Reg::progressUnsaved = !written;
-        if (!written)
-            std::fputs(atQuit ? "Progress not saved at quit.\n"
-                              : "Progress not saved; it is kept for the next save.\n",
-                       stderr);
+// Writes a store's record as it stands; a failure is said (at once, or at the frame after the write landed),
+// marks the store unsaved and leaves the values for the next save, which at quit is the last one.
+void flushStore(PxSave& save, bool& unsaved, const char* notSavedAtQuit, const char* notSavedYet, bool atQuit) {
+    const auto done = [&unsaved, notSavedAtQuit, notSavedYet, atQuit](bool written) {
+        unsaved = !written;
+        if (!written) std::fputs(atQuit ? notSavedAtQuit : notSavedYet, stderr);
     };
     // An unbound save answers no callback.
-    if (Reg::save->checkBinding())
-        Reg::save->flush(0, done);
+    if (save.checkBinding())
+        save.flush(0, done);
     else
         done(false);
 }
 
-// The same for the options.
+void flushProgress(bool atQuit) {
+    flushStore(*Reg::save, Reg::progressUnsaved, "Progress not saved at quit.\n",
+               "Progress not saved; it is kept for the next save.\n", atQuit);
+}
+
 void flushOptions(bool atQuit) {
-    const auto done = [atQuit](bool written) {
-        Reg::optionsUnsaved = !written;
-        if (!written)
-            std::fputs(atQuit ? "Options not saved at quit.\n"
-                              : "Options not saved; they are kept for the next save.\n",
-                       stderr);
-    };
-    if (Reg::optionsSave->checkBinding())
-        Reg::optionsSave->flush(0, done);
-    else
-        done(false);
+    flushStore(*Reg::optionsSave, Reg::optionsUnsaved, "Options not saved at quit.\n",
+               "Options not saved; they are kept for the next save.\n", atQuit);
 }
 
 void ensureOptionsSave() {
