@@ -115,7 +115,8 @@ bool usableProgress(const PxSaveRecord& data) {
 
 // Writes a store's record as it stands; a failure is said (at once, or at the frame after the write landed),
 // marks the store unsaved and leaves the values for the next save, which at quit is the last one.
-void flushStore(PxSave& save, bool& unsaved, const char* notSavedAtQuit, const char* notSavedYet, bool atQuit) {
+void flushStore(PxSave& save, bool& unsaved, const char* notSavedAtQuit, const char* notSavedYet,
+                bool atQuit) {
     const auto done = [&unsaved, notSavedAtQuit, notSavedYet, atQuit](bool written) {
         unsaved = !written;
         if (!written) std::fputs(atQuit ? notSavedAtQuit : notSavedYet, stderr);
