@@ -280,3 +280,86 @@ TEST(BranchSearchText, BranchPointsRestsAndLines) {
 }
 
 }  // namespace
+
+// A corridor of four places on a beat of 40 steps. A step right (a press) from the start reaches the mud;
+// from the mud the next step right holds only after a throw or after standing in it for 30 steps; from there
+// a step right lands on a bridge only in the one step of the beat it lies across the gap (otherwise the
+// player falls in), and one more reaches the goal. Whether the weapon was thrown is part of the phase, as a
+// struck creature is: a route without the throw never meets the phase of one with it.
+class FerryLevel : public Simulation {
+public:
+    static constexpr int BEAT = 40;
+    static constexpr int BRIDGE_AT = 9;
+    static constexpr int MUD_STEPS = 30;
+
+    void restart() override { _t = _x = _inMud = 0, _thrown = false, _held = 0, _status = Status::playing; }
+    void step(Input input) override {
+        if (_status != Status::playing) return;
+        ++_t;
+        const Input pressed = input & ~_held;
+        _held = input;
+        if (pressed & WEAPON) _thrown = true;
+        if (_x == 1) ++_inMud;
+        if (!(pressed & RIGHT)) return;
+        if (_x == 0) {
+            _x = 1;
+        } else if (_x == 1) {
+            if (_thrown || _inMud > MUD_STEPS) _x = 2;
+        } else if (_x == 2) {
+            _t % BEAT == BRIDGE_AT ? void(_x = 3) : void(_status = Status::died);
+        } else {
+            _status = Status::goal;
+        }
+    }
+    Status status() const override { return _status; }
+    bool hasCoin() const override { return false; }
+    std::uint64_t key() const override {
+        return static_cast<std::uint64_t>(_x) << 16 | static_cast<std::uint64_t>(_inMud > MUD_STEPS) << 12 |
+               static_cast<std::uint64_t>(_held) << 24 | phase();
+    }
+    std::uint64_t phase() const override {
+        return static_cast<std::uint64_t>(_t % BEAT) | static_cast<std::uint64_t>(_thrown) << 8;
+    }
+    Point player() const override { return {16.0 * _x, 0}; }
+    Point goal() const override { return {64, 0}; }
+    std::optional<Point> coin() const override { return std::nullopt; }
+
+private:
+    int _t = 0, _x = 0, _inMud = 0;
+    bool _thrown = false;
+    Input _held = 0;
+    Status _status = Status::playing;
+};
+
+TEST(BranchSearchClock, AWayRoundAThrowThatComesBackLateWaitsTheClockRoundToTheRest) {
+    FerryLevel level;
+    // The committed route throws, crosses the mud at once and meets the bridge at step 9.
+    const auto route =
+        held({{3, WEAPON}, {1, 0}, {1, RIGHT}, {1, 0}, {1, RIGHT}, {1, 0}, {1, RIGHT}, {1, 0}, {1, RIGHT}});
+    ASSERT_EQ(play(level, route).status, Status::goal);
+    ASSERT_EQ(measure(route).throws, 1);
+
+    // Without the throw the mud holds the player 30 steps: the search comes to the route's place before the
+    // bridge far later than the route did, and the phase there never is the route's. Its own waits are too
+    // short to line it up (one step), and the route's rest, played at once, misses the bridge.
+    BranchOptions options;
+    options.budget = 12;
+    options.maxWait = 1;
+    options.last = 0;
+    BranchStats stats;
+    const auto shortcuts = searchBranches(level, route, options, {}, &stats);
+    ASSERT_EQ(shortcuts.size(), 1u) << stats.rejoins << " rejoins played";
+    const auto& found = shortcuts.front();
+    EXPECT_EQ(found.found.throws, 0);
+    EXPECT_EQ(found.rest.throws, 1);
+    // It waits at the bridge's edge until the clock is where the route's was there, then goes on with the
+    // route's rest: its last presses are the route's.
+    const auto replayed = play(level, found.inputs);
+    EXPECT_EQ(replayed.status, Status::goal);
+    EXPECT_GT(found.inputs.size(), static_cast<std::size_t>(FerryLevel::MUD_STEPS));
+    EXPECT_TRUE(std::equal(route.end() - 3, route.end(), found.inputs.end() - 3));
+
+    // With the waits off, nothing lines it up.
+    options.maxWait = 0;
+    EXPECT_TRUE(searchBranches(level, route, options).empty());
+}

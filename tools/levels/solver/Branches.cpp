@@ -163,6 +163,11 @@ namespace {
 // same place with the weapon, what is carried or the objects elsewhere).
 constexpr std::int32_t REJOINS_PER_STEP = 4;
 
+// The level's own clock: measured from a second after the start (when what falls into place there, a creature
+// onto its path, has), over at most 20 s.
+constexpr std::int32_t CLOCK_SETTLE = 60;
+constexpr std::int32_t CLOCK_MAX = 1200;
+
 }  // namespace
 
 std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<Input>& route,
@@ -198,6 +203,16 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
     // The step after which the route has the coin; the goal's when it never takes it.
     const auto coinStep =
         static_cast<std::int32_t>(std::find(coinBefore.begin(), coinBefore.end(), true) - coinBefore.begin());
+    // The beat of what moves on its own, from the level's start with nothing pressed (none when the waits are
+    // off): a route that comes to a place of the rest sooner or later than the rest did waits the clock round
+    // to the rest's there.
+    std::int32_t clockBeat = 0;
+    if (options.maxWait > 0) {
+        sim.restart();
+        for (std::int32_t i = 0; i < CLOCK_SETTLE && sim.status() == Status::playing; ++i) sim.step(0);
+        if (sim.status() == Status::playing) clockBeat = beat(sim, CLOCK_MAX);
+        if (clockBeat == CLOCK_MAX) clockBeat = 0;  // the phase never came back
+    }
     const auto macros = playerMacros();
     const WayMap ways(sim.cells());
     ExpansionCache cache;
@@ -288,12 +303,14 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
                         playOn(joined);
                         wait = waitForPhase(sim, phaseAt[at], waits);
                     }
-                    // Then the wait that brings the clock to the route's there (within a beat): the objects
-                    // that move on their own are where they were when the route passed, though one the
-                    // search left alone (a creature the route struck) puts the whole phase out; then at once.
+                    // Then the wait that brings the clock round to the route's there, come to sooner or
+                    // later (within the level's beat, or the branch point's where the level's was not
+                    // found): the objects that move on their own are where they were when the route passed,
+                    // though one the search left alone (a creature the route struck) puts the whole phase
+                    // out; then at once.
                     std::vector<std::int32_t> tries{0};
-                    if (const auto early = later - step - steps; waits > 0 && early > 0) {
-                        const auto clock = early > waits ? early % waits : early;
+                    if (const auto cycle = clockBeat > 0 ? clockBeat : waits; cycle > 0) {
+                        const auto clock = ((later - step - steps) % cycle + cycle) % cycle;
                         if (clock > 0 && clock != wait) tries.insert(tries.begin(), clock);
                     }
                     if (wait > 0) tries.insert(tries.begin(), wait);

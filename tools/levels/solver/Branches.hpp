@@ -27,7 +27,7 @@ struct BranchOptions {
     // Each search from a branch point first tries its moves after waits of 1 step up to one beat of the
     // level's moving objects (the steps until their phase comes back), at most this many steps: 6 s. A route
     // that comes back onto the committed one there waits as long for the objects' phase to be the committed
-    // route's before it goes on with its rest.
+    // route's before it goes on with its rest, or up to the level's own beat for its clock; 0: no waits.
     std::int32_t maxWait = 360;
     // The branch points searched from: those at steps first to last (inclusive); the others are passed over.
     std::int32_t first = 0;
@@ -122,8 +122,9 @@ struct BranchStats {
 // plus the way the route goes on from there. The searches share what the macros did from each situation, so
 // a situation an earlier one expanded is not played again. A search that comes, with fewer throws (in all or
 // before the coin) or far sooner, to a place the route passes later goes on with the route's rest from
-// there, after waiting (up to a beat) for the objects' phase to be the route's there, and at once: the
-// whole, when it finishes and is cheaper, is its find. Returns them all.
+// there, after waiting (up to a beat) for the objects' phase to be the route's there, after the wait that
+// brings the level's clock round to the route's there (come to sooner or later), and at once: the whole,
+// when it finishes and is cheaper, is its find. Returns them all.
 std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<Input>& route,
                                            const BranchOptions& options,
                                            const std::function<void(const BranchShortcut&)>& found = {},
