@@ -176,8 +176,9 @@ TEST_F(PlayTest, AWorldsLastLevelOpensTheWorldEndOverlay) {
 // The statistics' write takes tens of milliseconds at their cap, and the progress used to be written before
 // it landed: a kill in between left a beaten level whose try the statistics lacked, for good. Killed at any
 // point of a run of level ends (here with the statistics' renames slowed, as a big store's are), every level
-// the stored progress has beaten has its try in the stored statistics. How many of the level ends before the
-// kill have landed is the disk's pace alone (no level end waits for it), so that is not counted.
+// the stored progress has beaten has its try in the stored statistics. No level end waits for the disk, so
+// the child waits for each one's writes before the next: all but the last have landed, and the kill finds the
+// last wherever its writes are (on a fast build often before any of them).
 TEST_F(PlayTest, ALevelEndsStatisticsReachTheDiskNoLaterThanItsProgress) {
     kit::waitForWrites();
     kit::testing::setStoreRenameHook([](const std::filesystem::path&, const std::filesystem::path& target) {
@@ -188,6 +189,7 @@ TEST_F(PlayTest, ALevelEndsStatisticsReachTheDiskNoLaterThanItsProgress) {
         // The child's writes are its own: nothing of this process's may land beside them.
         kit::waitForWrites();
         const auto killed = testsupport::killDuringSaves(round, [this](int n) {
+            kit::waitForWrites();
             const auto state = play("walk", true, 0, (n - 1) % 20);
             state->endCurrentStage();
         });
@@ -199,16 +201,18 @@ TEST_F(PlayTest, ALevelEndsStatisticsReachTheDiskNoLaterThanItsProgress) {
         ASSERT_TRUE(stats.bind(helpers::StatBox::STORE_NAME));
         const auto worlds = progress.data->getArray("worldArray");
         const auto entries = stats.data->getArray("stats");
-        ASSERT_NE(entries, nullptr) << "round " << round;
         int beaten = 0;
         for (std::size_t i = 0; worlds && i < 20; ++i) {
             const auto level = worlds->items.at(0).asArray()->items.at(i).asRecord();
             if (level->getBool("beat") != true) continue;
             ++beaten;
+            ASSERT_NE(entries, nullptr)
+                << "round " << round << ": level " << i + 1 << " beaten, no statistics";
             const auto tries = entries->items.at(i).asRecord()->getArray("tries");
             EXPECT_FALSE(tries->items.empty())
                 << "round " << round << ": level " << i + 1 << " beaten, no try";
         }
+        EXPECT_GE(beaten, round - 1) << "the level ends waited for";
         std::filesystem::remove_all(dir / "stores");
     }
     kit::testing::setStoreRenameHook(nullptr);
