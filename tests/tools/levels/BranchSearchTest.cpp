@@ -363,3 +363,94 @@ TEST(BranchSearchClock, AWayRoundAThrowThatComesBackLateWaitsTheClockRoundToTheR
     options.maxWait = 0;
     EXPECT_TRUE(searchBranches(level, route, options).empty());
 }
+
+// A corridor of six places, each 16 px, with the player carrying a keg from the start. Holding right walks a
+// place every 4 steps. The gap after place 1 is crossed on a ferry: with the keg in hand only in the one step
+// of a 40-step beat the ferry lies there (otherwise the player falls), unless the weapon struck the ferry
+// first; without the keg, always (a light player jumps it). At place 3 a wall stands that the weapon breaks
+// only while the keg is carried (it is skewered into it); past it, place 4 and the goal. Down sets the keg
+// down for good.
+class KegLevel : public Simulation {
+public:
+    static constexpr int BEAT = 40;
+    static constexpr int FERRY_AT = 20;
+    static constexpr int STRIDE = 4;
+
+    void restart() override {
+        _t = _x = _stride = 0, _keg = true, _struck = _broken = false, _held = 0, _status = Status::playing;
+    }
+    void step(Input input) override {
+        if (_status != Status::playing) return;
+        ++_t;
+        const Input pressed = input & ~_held;
+        _held = input;
+        if (pressed & DOWN) _keg = false;
+        if (pressed & WEAPON) {
+            if (_x <= 1) _struck = true;
+            if (_x == 3 && _keg) _broken = true;
+        }
+        if (!(input & RIGHT)) {
+            _stride = 0;
+            return;
+        }
+        if (++_stride < STRIDE) return;
+        _stride = 0;
+        if (_x == 1 && _keg && !_struck && _t % BEAT != FERRY_AT) {
+            _status = Status::died;
+        } else if (_x == 3 && !_broken) {
+            return;
+        } else if (_x == 4) {
+            _status = Status::goal;
+        } else {
+            ++_x;
+        }
+    }
+    Status status() const override { return _status; }
+    bool hasCoin() const override { return false; }
+    std::uint64_t key() const override { return place() * 0x9E3779B97F4A7C15ull ^ phase(); }
+    std::uint64_t place() const override {
+        return static_cast<std::uint64_t>(_x) | static_cast<std::uint64_t>(_stride) << 4 |
+               static_cast<std::uint64_t>(_keg) << 8 | static_cast<std::uint64_t>(_broken) << 9 |
+               static_cast<std::uint64_t>(_held) << 12;
+    }
+    std::uint64_t phase() const override {
+        return static_cast<std::uint64_t>(_t % BEAT) | static_cast<std::uint64_t>(_struck) << 8;
+    }
+    Point player() const override { return {16.0 * _x, 0}; }
+    bool carrying() const override { return _keg; }
+    Point goal() const override { return {80, 0}; }
+    std::optional<Point> coin() const override { return std::nullopt; }
+
+private:
+    int _t = 0, _x = 0, _stride = 0;
+    bool _keg = true, _struck = false, _broken = false;
+    Input _held = 0;
+    Status _status = Status::playing;
+};
+
+TEST(BranchSearchCarrying, AWayRoundAThrowKeepsWhatTheRouteCarries) {
+    KegLevel level;
+    // The committed route strikes the ferry, crosses at once, walks to the wall, breaks it with the keg and
+    // walks on to the goal: two throws.
+    const auto route = held({{3, WEAPON}, {16, RIGHT}, {1, 0}, {3, WEAPON}, {12, RIGHT}});
+    ASSERT_EQ(play(level, route).status, Status::goal);
+    ASSERT_EQ(measure(route).throws, 2);
+
+    // The way round the first throw waits for the ferry with the keg in hand. Setting the keg down crosses
+    // at once and comes to the route's places sooner, but the route's rest then stands at the wall for good:
+    // a search drawn there as much as along the keg's way spends its situations (over 400 of them), and its
+    // tries at going on with the route's rest, on that.
+    BranchOptions options;
+    options.budget = 200;
+    options.last = 0;
+    BranchStats stats;
+    const auto shortcuts = searchBranches(level, route, options, {}, &stats);
+    ASSERT_EQ(shortcuts.size(), 1u) << stats.rejoins << " rejoins played, " << stats.expanded
+                                    << " situations";
+    const auto& found = shortcuts.front();
+    EXPECT_EQ(found.found.throws, 1);
+    EXPECT_EQ(found.rest.throws, 2);
+    EXPECT_EQ(play(level, found.inputs).status, Status::goal);
+    EXPECT_TRUE(std::none_of(found.inputs.begin(), found.inputs.end(), [](Input i) { return i & DOWN; }))
+        << "the keg is never set down";
+}

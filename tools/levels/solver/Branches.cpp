@@ -20,13 +20,13 @@ std::int32_t pressesFrom(const std::vector<Input>& route, Input button, std::siz
     return count;
 }
 
-// Where the player stands, to 2 px, with the coin: a search that comes to a place the route passes later may
-// go on with the route's rest from there.
-std::uint64_t place(Point player, bool coin) {
+// Where the player stands, to 2 px, with the coin and whether it carries an object: a search that comes to a
+// place the route passes later may go on with the route's rest from there.
+std::uint64_t place(Point player, bool coin, bool carrying = false) {
     const auto cell = [](double v) {
         return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / 2)) & 0xfffff);
     };
-    return cell(player.x) << 21 | cell(player.y) << 1 | (coin ? 1 : 0);
+    return cell(player.x) << 22 | cell(player.y) << 2 | (carrying ? 2 : 0) | (coin ? 1 : 0);
 }
 
 // Steps between the places of the route's rest that draw a branch search: 4 steps are 6 px of a run.
@@ -75,8 +75,8 @@ std::vector<double> pathAhead(const std::vector<std::pair<Point, bool>>& where) 
 }
 
 std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<Point, bool>>& where,
-                                                   std::int32_t step,
-                                                   const std::vector<Difficulty>& restFrom) {
+                                                   std::int32_t step, const std::vector<Difficulty>& restFrom,
+                                                   const std::vector<bool>& carried) {
     std::vector<SearchOptions::Waypoint> waypoints;
     const auto first = static_cast<std::size_t>(step);
     const auto ahead = pathAhead(where);
@@ -84,11 +84,12 @@ std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<P
     std::unordered_map<std::uint64_t, std::int32_t> fewest;
     for (auto i = first; i + 1 < where.size(); ++i) {
         const auto [at, coin] = where[i];
+        const bool carrying = i < carried.size() && carried[i];
         const auto throws = restFrom[first].throws - restFrom[i].throws;
-        const auto [passed, added] = fewest.try_emplace(place(at, coin), throws);
+        const auto [passed, added] = fewest.try_emplace(place(at, coin, carrying), throws);
         if (!added && passed->second < throws) continue;
         if (i > first && (i - first - 1) % WAYPOINT_EVERY == 0)
-            waypoints.push_back({at, coin, throws, ahead[i]});
+            waypoints.push_back({at, coin, throws, ahead[i], carrying});
     }
     return waypoints;
 }
@@ -181,19 +182,22 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
     // Where the player is after each step (and at the start), with the coin or not; and the phase of the
     // level's moving objects there.
     std::vector<std::pair<Point, bool>> along;
+    std::vector<bool> carried;
     std::vector<std::uint64_t> phaseAt;
     sim.restart();
     coinBefore[0] = sim.hasCoin();
     along.emplace_back(sim.player(), sim.hasCoin());
+    carried.push_back(sim.carrying());
     phaseAt.push_back(sim.phase());
     for (const auto input : route) {
         if (sim.status() != Status::playing) break;
         sim.step(input);
         coinBefore.push_back(sim.hasCoin());
         along.emplace_back(sim.player(), sim.hasCoin());
+        carried.push_back(sim.carrying());
         phaseAt.push_back(sim.phase());
         if (sim.status() == Status::playing)
-            stepsAt[place(sim.player(), sim.hasCoin())].push_back(
+            stepsAt[place(sim.player(), sim.hasCoin(), sim.carrying())].push_back(
                 static_cast<std::int32_t>(coinBefore.size()) - 1);
     }
     if (sim.status() != Status::goal) return {};
@@ -283,7 +287,7 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
             const auto rejoin =
                 [&](const Probe& probe, std::int32_t throws, std::int32_t steps,
                     const std::function<std::vector<Input>()>& inputs) -> std::optional<std::vector<Input>> {
-                const auto there = stepsAt.find(place(probe.player, probe.coin));
+                const auto there = stepsAt.find(place(probe.player, probe.coin, probe.carrying));
                 if (probe.status != Status::playing || there == stepsAt.end()) return std::nullopt;
                 for (const auto later : there->second) {
                     const auto at = static_cast<std::size_t>(later);
@@ -364,8 +368,10 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
             // on along the route (a ride that carries the player up beside the route's climb is nearer the
             // end than the climb's foot), over the level's ways, not through its walls.
             if (withCoin || !coinAfter) {
-                search.waypoints = waypointsFrom(along, step, restFrom);
+                search.waypoints = waypointsFrom(along, step, restFrom, carried);
                 if (withCoin) search.coinAhead = coinAhead;
+                search.coinCarrying = coinStep <= played && carried[static_cast<std::size_t>(coinStep)];
+                search.goalCarrying = carried.back();
             }
             std::optional<BranchShortcut> best;
             // A route without a throw first, wherever the rest throws: the macros without the weapon leave

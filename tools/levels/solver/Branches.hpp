@@ -84,9 +84,10 @@ std::vector<double> pathAhead(const std::vector<std::pair<Point, bool>>& where);
 // rest with fewer throws draws nothing: coming there with fewer throws is no way round them (the route was
 // there before them), and the branch point's own place, where a route stands while it throws, would hold each
 // search where it starts.
+// carried[i]: whether the player carries an object there (none: never).
 std::vector<SearchOptions::Waypoint> waypointsFrom(const std::vector<std::pair<Point, bool>>& where,
-                                                   std::int32_t step,
-                                                   const std::vector<Difficulty>& restFrom);
+                                                   std::int32_t step, const std::vector<Difficulty>& restFrom,
+                                                   const std::vector<bool>& carried = {});
 
 // The steps, at most max, until the phase of the level's moving objects, played on with nothing held, has
 // changed and come back to what it is in the simulation's situation (the player dying first ends the count

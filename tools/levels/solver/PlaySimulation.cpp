@@ -174,6 +174,11 @@ std::int32_t PlaySimulation::feetRow() const {
     return static_cast<std::int32_t>(std::floor((p.y + p.height - 1) / 16));
 }
 
+bool PlaySimulation::carrying() const {
+    const auto state = _session.play();
+    return state && state->player && state->player->get__carryingItem();
+}
+
 bool PlaySimulation::standing() const {
     const auto state = _session.play();
     if (!state || !state->player) return false;

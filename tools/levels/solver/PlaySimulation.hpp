@@ -34,6 +34,7 @@ public:
     std::int32_t feetRow() const;
     std::int32_t switchHits() const;
     bool standing() const override;
+    bool carrying() const override;
     // The game's state hash (see replay::Session::stateHash).
     std::uint64_t stateHash() const { return _session.stateHash(); }
     // The player's motion and the weapon's state, for a trace.

@@ -117,6 +117,7 @@ Probe probeHere(const Simulation& sim, std::int32_t steps) {
     probe.place = sim.place();
     probe.player = sim.player();
     probe.standing = sim.standing();
+    probe.carrying = sim.carrying();
     return probe;
 }
 
@@ -420,27 +421,39 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     // and how many presses it made): climbs on the weapon unless the search may not throw.
     const bool climbs = !countThrows || options.maxThrows > 0 || options.throwsFreeUnder > 0 ||
                         options.maxThrowsBeforeCoin > 0;
-    std::map<std::pair<bool, std::int32_t>, WayMap::Field> fields;
-    const auto wayAway = [&](Point player, bool taken, std::int32_t throws) {
-        auto it = fields.find({taken, throws});
+    std::map<std::tuple<bool, std::int32_t, bool>, WayMap::Field> fields;
+    // A target whose carrying is not the situation's is that much further: the route's rest goes on from it
+    // with what the route carries there.
+    const bool following = !options.waypoints.empty();
+    const auto unlike = [&](bool targetCarrying, bool carrying) {
+        return following && targetCarrying != carrying ? WayMap::NO_WAY : 0.0;
+    };
+    const auto targetCarrying = [&](bool taken) {
+        return wantCoin && !taken ? options.coinCarrying : options.goalCarrying;
+    };
+    const auto wayAway = [&](Point player, bool taken, std::int32_t throws, bool carrying) {
+        auto it = fields.find({taken, throws, carrying});
         if (it == fields.end()) {
-            const double ahead = wantCoin && !taken && !options.waypoints.empty() ? options.coinAhead : 0;
-            std::vector<WayTarget> targets{{target(taken), ahead}};
+            const double ahead = wantCoin && !taken && following ? options.coinAhead : 0;
+            std::vector<WayTarget> targets{{target(taken), ahead + unlike(targetCarrying(taken), carrying)}};
             for (const auto& waypoint : options.waypoints)
                 if (waypoint.coin == taken && throws < waypoint.throws)
-                    targets.push_back({waypoint.at, waypoint.ahead});
-            it = fields.emplace(std::pair{taken, throws}, options.ways->field(targets, climbs)).first;
+                    targets.push_back({waypoint.at, waypoint.ahead + unlike(waypoint.carrying, carrying)});
+            it = fields.emplace(std::tuple{taken, throws, carrying}, options.ways->field(targets, climbs))
+                     .first;
         }
         return it->second.at(player);
     };
-    const auto away = [&](Point player, bool taken, std::int32_t throws) {
-        if (options.ways && !options.ways->empty()) return wayAway(player, taken, throws);
+    const auto away = [&](Point player, bool taken, std::int32_t throws, bool carrying) {
+        if (options.ways && !options.ways->empty()) return wayAway(player, taken, throws, carrying);
         auto d = distance(player, target(taken));
-        if (options.waypoints.empty()) return d;
+        if (!following) return d;
         if (wantCoin && !taken) d += options.coinAhead;
+        d += unlike(targetCarrying(taken), carrying);
         for (const auto& waypoint : options.waypoints)
             if (waypoint.coin == taken && throws < waypoint.throws)
-                d = std::min(d, distance(player, waypoint.at) + waypoint.ahead);
+                d = std::min(
+                    d, distance(player, waypoint.at) + waypoint.ahead + unlike(waypoint.carrying, carrying));
         return d;
     };
     const auto start = expander.expand(options.from, {Macro{"start", {}}}).front();
@@ -471,7 +484,7 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         const auto over = it == crowd.end() ? 0 : it->second - options.crowdFree;
         return over > 0 ? options.crowdPenalty * over : 0.0;
     };
-    nodes[0].priority = away(start.player, start.coin, 0);
+    nodes[0].priority = away(start.player, start.coin, 0, start.carrying);
     nodes[0].cell = cellOf(start.player, start.standing, start.coin, 0);
     open.push({nodes[0].priority, order++, 0});
 
@@ -542,7 +555,8 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
         }
         nodes.push_back(Node{at, macro, macro < 0 ? probe.steps : 0, steps, probe.coin, throws, coinThrows,
                              situation(probe) ^ walked, probe.standing, beforeJump, everyPhase});
-        const double priority = away(probe.player, probe.coin, throws) + options.stepWeight * steps;
+        const double priority =
+            away(probe.player, probe.coin, throws, probe.carrying) + options.stepWeight * steps;
         auto& node = nodes.back();
         node.priority = priority;
         node.cell = cellOf(probe.player, probe.standing, probe.coin, countThrows ? throws : 0);

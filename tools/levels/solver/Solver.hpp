@@ -70,10 +70,17 @@ struct SearchOptions {
         bool coin = false;
         std::int32_t throws = 0;
         double ahead = 0;  // px the route goes on from here to its end
+        // The route carries an object here: a situation that does not as the route does (it set the object
+        // down, or never took it up) is drawn to the place as from a place the cells give no way from.
+        bool carrying = false;
     };
     std::vector<Waypoint> waypoints;
     // With waypoints: px the route goes on from where it takes the coin to its end (the coin as target).
     double coinAhead = 0;
+    // With waypoints: whether the route carries an object where it takes the coin, and where it ends; a
+    // situation that does not as the route does is drawn to the coin, or the goal, as to a waypoint it does
+    // not match.
+    bool coinCarrying = false, goalCarrying = false;
     // Waits of 1 to this many steps with nothing held, tried from the search's first situation before any
     // macro: each leaves the player where it was (or lets a jump land) with the level at another phase, a
     // situation of its own, so that a move is tried at every moment of a moving object's beat. 0: none.
@@ -127,7 +134,8 @@ struct Probe {
     std::uint64_t key = 0;
     std::uint64_t place = 0;  // the key without the phase
     Point player;
-    bool standing = true;  // the player stands where the macro ended
+    bool standing = true;   // the player stands where the macro ended
+    bool carrying = false;  // the player carries an object
 };
 
 // The probes of the macros from situations already expanded, by the situation's key (the player's place, the
