@@ -20,8 +20,8 @@ std::int32_t pressesFrom(const std::vector<Input>& route, Input button, std::siz
     return count;
 }
 
-// Where the player stands, to 2 px, with the coin and whether it carries an object: a search that comes to a
-// place the route passes later may go on with the route's rest from there.
+// Where the player stands, to 2 px, with the coin (and whether it carries an object): a search that comes to
+// a place the route passes later may go on with the route's rest from there.
 std::uint64_t place(Point player, bool coin, bool carrying = false) {
     const auto cell = [](double v) {
         return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / 2)) & 0xfffff);
@@ -197,7 +197,7 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
         carried.push_back(sim.carrying());
         phaseAt.push_back(sim.phase());
         if (sim.status() == Status::playing)
-            stepsAt[place(sim.player(), sim.hasCoin(), sim.carrying())].push_back(
+            stepsAt[place(sim.player(), sim.hasCoin())].push_back(
                 static_cast<std::int32_t>(coinBefore.size()) - 1);
     }
     if (sim.status() != Status::goal) return {};
@@ -287,11 +287,13 @@ std::vector<BranchShortcut> searchBranches(Simulation& sim, const std::vector<In
             const auto rejoin =
                 [&](const Probe& probe, std::int32_t throws, std::int32_t steps,
                     const std::function<std::vector<Input>()>& inputs) -> std::optional<std::vector<Input>> {
-                const auto there = stepsAt.find(place(probe.player, probe.coin, probe.carrying));
+                const auto there = stepsAt.find(place(probe.player, probe.coin));
                 if (probe.status != Status::playing || there == stepsAt.end()) return std::nullopt;
                 for (const auto later : there->second) {
                     const auto at = static_cast<std::size_t>(later);
-                    if (later <= step || rejoins[later] >= REJOINS_PER_STEP ||
+                    // The rest goes on with what the route carries there.
+                    if (later <= step || (carried[at] && !probe.carrying) ||
+                        rejoins[later] >= REJOINS_PER_STEP ||
                         !rejoined.insert(probe.key * 0x9E3779B97F4A7C15ull + at).second)
                         continue;
                     const auto& after = restFrom[at];

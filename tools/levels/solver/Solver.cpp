@@ -422,11 +422,11 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     const bool climbs = !countThrows || options.maxThrows > 0 || options.throwsFreeUnder > 0 ||
                         options.maxThrowsBeforeCoin > 0;
     std::map<std::tuple<bool, std::int32_t, bool>, WayMap::Field> fields;
-    // A target whose carrying is not the situation's is that much further: the route's rest goes on from it
-    // with what the route carries there.
+    // A target where the route carries an object is that much further for a situation without one: the
+    // route's rest goes on from it with the object.
     const bool following = !options.waypoints.empty();
     const auto unlike = [&](bool targetCarrying, bool carrying) {
-        return following && targetCarrying != carrying ? WayMap::NO_WAY : 0.0;
+        return following && targetCarrying && !carrying ? WayMap::NO_WAY : 0.0;
     };
     const auto targetCarrying = [&](bool taken) {
         return wantCoin && !taken ? options.coinCarrying : options.goalCarrying;

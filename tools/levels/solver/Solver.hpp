@@ -70,16 +70,16 @@ struct SearchOptions {
         bool coin = false;
         std::int32_t throws = 0;
         double ahead = 0;  // px the route goes on from here to its end
-        // The route carries an object here: a situation that does not as the route does (it set the object
-        // down, or never took it up) is drawn to the place as from a place the cells give no way from.
+        // The route carries an object here: a situation without one (it set the object down, or never took
+        // it up) is drawn to the place as from a place the cells give no way from. One that carries an object
+        // the route does not is drawn as any other: setting it down is a move of its own.
         bool carrying = false;
     };
     std::vector<Waypoint> waypoints;
     // With waypoints: px the route goes on from where it takes the coin to its end (the coin as target).
     double coinAhead = 0;
     // With waypoints: whether the route carries an object where it takes the coin, and where it ends; a
-    // situation that does not as the route does is drawn to the coin, or the goal, as to a waypoint it does
-    // not match.
+    // situation without one is drawn to the coin, or the goal, as to a waypoint where the route carries one.
     bool coinCarrying = false, goalCarrying = false;
     // Waits of 1 to this many steps with nothing held, tried from the search's first situation before any
     // macro: each leaves the player where it was (or lets a jump land) with the level at another phase, a
