@@ -6,8 +6,9 @@
 // the baselines of the macros without the short walks and without the late and falling throws); and the
 // shortcut check's searches from the replay's branch points, sharing the macros' outcomes, beside each search
 // alone; and a situation of a search drawn to the replay's places by the ways through the level's cells,
-// crowded cells drawing less as a branch search has it, beside one drawn by straight lines and one without
-// the crowding. LEVEL (default 1-25, the busiest) picks the level.
+// crowded cells drawing less as a branch search has it and what the replay carries told apart, beside one
+// drawn by straight lines, one without the crowding and one that does not tell apart what the replay
+// carries. LEVEL (default 1-25, the busiest) picks the level.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -123,27 +124,30 @@ std::vector<Macro> earlyThrowMacros() {
 }
 
 // The places of the committed replay that draw a branch search from its start, as the shortcut check has
-// them.
-std::vector<SearchOptions::Waypoint> replayWaypoints(Simulation& sim) {
+// them (withCarried: with what the replay carries at each, as before that was told apart: without).
+std::vector<SearchOptions::Waypoint> replayWaypoints(Simulation& sim, bool withCarried) {
     const auto inputs = committed();
     std::vector<std::pair<Point, bool>> along;
+    std::vector<bool> carried;
     sim.restart();
     along.emplace_back(sim.player(), sim.hasCoin());
+    carried.push_back(sim.carrying());
     for (const auto input : inputs) {
         sim.step(input);
         along.emplace_back(sim.player(), sim.hasCoin());
+        carried.push_back(sim.carrying());
     }
     std::vector<Difficulty> restFrom;
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(along.size()); ++i)
         restFrom.push_back(measureFrom(inputs, i));
-    return waypointsFrom(along, 0, restFrom);
+    return waypointsFrom(along, 0, restFrom, withCarried ? carried : std::vector<bool>{});
 }
 
 // Searches of a few situations from the level's start, each with a fresh expander (its saved situations
 // dropped): CPU time per situation expanded. Steered: drawn to the replay's places as a branch search is, by
 // the ways through the level's cells or (as before them) by straight lines.
 enum class Macros { today, withoutWalks, earlyThrows };
-enum class Steering { goal, waysToPlaces, linesToPlaces, waysUncrowded };
+enum class Steering { goal, waysToPlaces, linesToPlaces, waysUncrowded, waysUncarried };
 void situations(benchmark::State& state, bool writtenPages, Macros which = Macros::today,
                 Steering steering = Steering::goal) {
     PlaySimulation sim(level(), "", true);
@@ -155,11 +159,11 @@ void situations(benchmark::State& state, bool writtenPages, Macros which = Macro
     options.maxExpanded = 20;
     const WayMap ways(sim.cells());
     if (steering != Steering::goal) {
-        options.waypoints = replayWaypoints(sim);
+        options.waypoints = replayWaypoints(sim, steering != Steering::waysUncarried);
         options.maxThrows = measure(committed()).throws - 1;
     }
-    if (steering == Steering::waysToPlaces || steering == Steering::waysUncrowded) options.ways = &ways;
-    if (steering == Steering::waysToPlaces)
+    if (steering != Steering::goal && steering != Steering::linesToPlaces) options.ways = &ways;
+    if (steering == Steering::waysToPlaces || steering == Steering::waysUncarried)
         options.crowdPenalty = branchSearch(committed(), 0, false, BranchOptions{}).crowdPenalty;
     std::int64_t expanded = 0;
     for (auto _ : state) {
@@ -207,6 +211,13 @@ void BM_SituationUncrowdedBaseline(benchmark::State& state) {
     situations(state, true, Macros::today, Steering::waysUncrowded);
 }
 BENCHMARK(BM_SituationUncrowdedBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+void BM_SituationUncarriedBaseline(benchmark::State& state) {
+    situations(state, true, Macros::today, Steering::waysUncarried);
+}
+BENCHMARK(BM_SituationUncarriedBaseline)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
