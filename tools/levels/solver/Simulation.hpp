@@ -63,7 +63,7 @@ public:
     virtual Point player() const = 0;
     // The player stands on a floor, alive and free to move: a jump pressed now rises from here.
     virtual bool standing() const { return true; }
-    // The player carries an object (a barrel, a bouncer) over its head.
+    // The player carries an object (a barrel, a gem, a sponge, a carry teleporter) over its head.
     virtual bool carrying() const { return false; }
     virtual Point goal() const = 0;
     // Where the level's big coin lies; none when the level has none.

@@ -428,19 +428,25 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
     const auto unlike = [&](bool targetCarrying, bool carrying) {
         return following && targetCarrying && !carrying ? WayMap::NO_WAY : 0.0;
     };
+    // Whether the route carries an object at any target: where it carries none, a situation's ways are the
+    // same whether it carries one or not, and one field serves both.
+    const bool routeCarries =
+        following && (options.coinCarrying || options.goalCarrying ||
+                      std::any_of(options.waypoints.begin(), options.waypoints.end(),
+                                  [](const SearchOptions::Waypoint& w) { return w.carrying; }));
     const auto targetCarrying = [&](bool taken) {
         return wantCoin && !taken ? options.coinCarrying : options.goalCarrying;
     };
     const auto wayAway = [&](Point player, bool taken, std::int32_t throws, bool carrying) {
-        auto it = fields.find({taken, throws, carrying});
+        const std::tuple key{taken, throws, carrying || !routeCarries};
+        auto it = fields.find(key);
         if (it == fields.end()) {
             const double ahead = wantCoin && !taken && following ? options.coinAhead : 0;
             std::vector<WayTarget> targets{{target(taken), ahead + unlike(targetCarrying(taken), carrying)}};
             for (const auto& waypoint : options.waypoints)
                 if (waypoint.coin == taken && throws < waypoint.throws)
                     targets.push_back({waypoint.at, waypoint.ahead + unlike(waypoint.carrying, carrying)});
-            it = fields.emplace(std::tuple{taken, throws, carrying}, options.ways->field(targets, climbs))
-                     .first;
+            it = fields.emplace(key, options.ways->field(targets, climbs)).first;
         }
         return it->second.at(player);
     };
