@@ -264,7 +264,7 @@ void StoreWriter::queue(const fs::path& target, std::string bytes, Done done, co
     enqueue(std::move(job), std::move(done));
 }
 
-void StoreWriter::queueAfterStores(const fs::path& target, std::string bytes, Done done) {
+void StoreWriter::queueReportAfterStores(const fs::path& target, std::string bytes, Done done) {
     StoreJob job{storeKey(target), std::move(bytes), {}, {}};
     job.durable = false;
     job.afterStores = true;
