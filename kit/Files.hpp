@@ -1,7 +1,6 @@
 // Whole-file reads and atomic whole-file writes, and the few questions and changes of names in a folder: the
 // one path by which the layers above touch files.
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -105,10 +104,5 @@ bool renameEntry(const std::filesystem::path& from, const std::filesystem::path&
 std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder);
 // The same, saying why nothing was listed (the system's reason); error is emptied on success. For tools.
 std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder, std::string& error);
-
-namespace testing {
-// Tests shorten the bounded wait of the end of a run and of a process (a few seconds) to see it give up.
-void setQuitWaitLimit(std::chrono::milliseconds limit);
-}  // namespace testing
 
 }  // namespace kit

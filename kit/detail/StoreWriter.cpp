@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/StoreTestHooks.hpp"
 #include "kit/detail/AtomicWrite.hpp"
 
 namespace kit::detail {

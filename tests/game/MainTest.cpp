@@ -15,6 +15,7 @@
 #include "game/Main.hpp"
 #include "kit/DataFolderLock.hpp"
 #include "kit/SharedObject.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {

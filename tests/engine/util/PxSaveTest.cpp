@@ -22,7 +22,7 @@
 #include "engine/util/PxStoreText.hpp"
 #include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
-#include "kit/detail/AtomicWrite.hpp"
+#include "kit/StoreTestHooks.hpp"
 
 namespace {
 
