@@ -43,7 +43,7 @@ struct StoreJob {
     fs::path backup;
     // A store is synced, and written through a link; a report made from the stores is neither.
     bool durable = true;
-    // A report: written only when no store write failed since it was handed over (storeFailures then).
+    // A report: written only when no store write failed since it was handed over (failures.count then).
     bool afterStores = false;
     std::uint64_t failuresBefore = 0;
 };
@@ -52,6 +52,51 @@ struct StoreResult {
     std::vector<StoreWriter::Done> done;
     bool written = false;
     std::string error;
+};
+
+// The store writes that failed: how many so far, and the stores whose last write failed (they lack what the
+// game holds until a later write of them lands). A report is written only while neither says a store lacks
+// what the report would show.
+struct StoreFailures {
+    std::uint64_t count = 0;
+    std::set<fs::path> stores;
+
+    void record(const StoreJob& job, bool written) {
+        if (!job.durable) return;
+        if (written) {
+            stores.erase(job.target);
+            return;
+        }
+        ++count;
+        stores.insert(job.target);
+    }
+    // Whether a report handed over when count was countThen would show what a store did not keep.
+    bool blockReport(std::uint64_t countThen) const { return count != countThen || !stores.empty(); }
+};
+
+// What an end that gave up on the disk said, on stderr and for the program's own message (a box on the
+// screen): said once, and forgotten when the writes land after all.
+struct QuitReport {
+    // A drain gave up on the disk: later ones neither wait nor say it again.
+    std::atomic<bool> gaveUp{false};
+    std::mutex mutex;
+    std::string text;
+
+    void say(const std::string& said) {
+        std::fprintf(stderr, "%s\n", said.c_str());
+        const std::lock_guard lock(mutex);
+        text = said;
+    }
+    // The writes an end gave up on have landed: the next end waits again.
+    void caughtUp() {
+        if (!gaveUp.exchange(false)) return;
+        const std::lock_guard lock(mutex);
+        text.clear();
+    }
+    std::string said() {
+        const std::lock_guard lock(mutex);
+        return text;
+    }
 };
 
 struct StoreQueue {
@@ -63,19 +108,12 @@ struct StoreQueue {
     // left), which is read without the lock by an end that names what it did not save.
     std::optional<fs::path> busy;
     std::atomic<bool> busyRenamed{false};
-    // Store writes that failed so far, and the stores whose last write failed (they lack what the game holds
-    // until a later write of them lands): a report is written only while there are none.
-    std::uint64_t storeFailures = 0;
-    std::set<fs::path> failedStores;
     std::vector<StoreResult> results;
     bool running = false;
     // Writes queued or under way, read without the lock by drainWithoutLockUntil.
     std::atomic<int> outstanding{0};
-    // A drain gave up on the disk: later ones neither wait nor say it again.
-    std::atomic<bool> gaveUp{false};
-    // What the drain that gave up said, for the program's own message (a box on the screen).
-    std::mutex reportMutex;
-    std::string unsavedReport;
+    StoreFailures failures;
+    QuitReport quit;
     // The queue of the parent process, in a forked child: kept, but never used again.
     std::unique_ptr<StoreQueue> parents;
 };
@@ -130,25 +168,15 @@ void storeWorker(StoreQueue& w) {
         w.jobs.pop_front();
         w.busy = job.target;
         w.busyRenamed = false;
-        const bool skip =
-            job.afterStores && (w.storeFailures != job.failuresBefore || !w.failedStores.empty());
+        const bool skip = job.afterStores && w.failures.blockReport(job.failuresBefore);
         lock.unlock();
         StoreResult result = runStoreJob(job, skip, &w.busyRenamed);
         // On disk (or failed) now, whatever happens to the lock.
         --w.outstanding;
         lock.lock();
-        if (job.durable && !result.written) {
-            ++w.storeFailures;
-            w.failedStores.insert(job.target);
-        } else if (job.durable) {
-            w.failedStores.erase(job.target);
-        }
+        w.failures.record(job, result.written);
         w.busy.reset();
-        // Whatever an end gave up on has landed after all: the next end waits again.
-        if (w.jobs.empty() && w.gaveUp.exchange(false)) {
-            const std::lock_guard said(w.reportMutex);
-            w.unsavedReport.clear();
-        }
+        if (w.jobs.empty()) w.quit.caughtUp();
         w.results.push_back(std::move(result));
         w.landed.notify_all();
     }
@@ -203,7 +231,7 @@ namespace {
 void enqueue(StoreJob job, StoreWriter::Done done) {
     StoreQueue& w = storeQueue();
     std::unique_lock lock(w.mutex);
-    job.failuresBefore = w.storeFailures;
+    job.failuresBefore = w.failures.count;
     const auto older = std::find_if(w.jobs.begin(), w.jobs.end(),
                                     [&job](const StoreJob& queued) { return queued.target == job.target; });
     if (older != w.jobs.end()) {
@@ -251,13 +279,6 @@ std::string describeUnsaved(const StoreQueue& w) {
     return text;
 }
 
-// Says once, on stderr and for unsavedReport, what an end that gave up leaves unsaved.
-void sayUnsaved(StoreQueue& w, const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    const std::lock_guard lock(w.reportMutex);
-    w.unsavedReport = text;
-}
-
 }  // namespace
 
 void StoreWriter::queue(const fs::path& target, std::string bytes, Done done, const fs::path& backup) {
@@ -300,23 +321,23 @@ bool StoreWriter::drainUntil(Clock::time_point deadline) {
     StoreQueue& w = storeQueue();
     std::unique_lock lock(w.mutex);
     const auto drained = [&w] { return w.jobs.empty() && !w.busy; };
-    if (w.gaveUp ? drained() : w.landed.wait_until(lock, deadline, drained)) return true;
-    if (!w.gaveUp.exchange(true)) sayUnsaved(w, describeUnsaved(w));
+    if (w.quit.gaveUp ? drained() : w.landed.wait_until(lock, deadline, drained)) return true;
+    if (!w.quit.gaveUp.exchange(true)) w.quit.say(describeUnsaved(w));
     return false;
 }
 
 bool StoreWriter::drainWithoutLockUntil(Clock::time_point deadline) {
     StoreQueue& w = storeQueue();
-    while (w.outstanding > 0 && !w.gaveUp && Clock::now() < deadline)
+    while (w.outstanding > 0 && !w.quit.gaveUp && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (w.outstanding == 0) return true;
-    if (w.gaveUp.exchange(true)) return false;
+    if (w.quit.gaveUp.exchange(true)) return false;
     // The worker holds the lock only for moments: a lock still held after a while is held for good.
     std::unique_lock lock(w.mutex, std::defer_lock);
     for (int tries = 0; tries < 50 && !lock.try_lock(); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (lock.owns_lock()) {
-        sayUnsaved(w, describeUnsaved(w));
+        w.quit.say(describeUnsaved(w));
         return false;
     }
     const int left = w.outstanding;
@@ -324,14 +345,12 @@ bool StoreWriter::drainWithoutLockUntil(Clock::time_point deadline) {
     std::snprintf(text, sizeof text,
                   "Not saved, the disk did not finish writing within %.3g s: %d store file%s.",
                   seconds(quitWaitLimit()), left, left == 1 ? "" : "s");
-    sayUnsaved(w, text);
+    w.quit.say(text);
     return false;
 }
 
 std::string StoreWriter::unsavedReport() {
-    StoreQueue& w = storeQueue();
-    const std::lock_guard lock(w.reportMutex);
-    return w.unsavedReport;
+    return storeQueue().quit.said();
 }
 
 void StoreWriter::dispatchResults() {
