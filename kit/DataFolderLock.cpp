@@ -1,8 +1,10 @@
-// The data folder's lock: taking it on a regular lock file whatever stands at its name, and checking before
-// each store write that the file locked still bears the name.
+// The data folder's lock: taking it on a regular lock file whatever stands at its name, watching that the
+// file locked still bears the name, and checking before each store write that it does and that the store is
+// still what this process last saw of it.
 #include "kit/DataFolderLock.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,16 +14,39 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "kit/StoreTestHooks.hpp"
 #include "kit/detail/AtomicWrite.hpp"
+#include "kit/detail/StoreWriter.hpp"
 
 namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
 using detail::errnoText;
+
+// A file as this process last saw it at a name (through links): which file, its size and when it was last
+// written; or no file there.
+struct SeenFile {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const SeenFile& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+SeenFile seenNow(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
 
 // A folder this process claimed, and the lock file it holds there (fd -1: none now).
 struct ClaimedFolder {
@@ -30,6 +55,14 @@ struct ClaimedFolder {
     ino_t inode = 0;
     // The lock was had at the last look: a loss is said once, and so is a lock taken again.
     bool held = false;
+    // The lock was held once: the watch takes it again when it is lost.
+    bool watched = false;
+    // The lock was lost once since it was first held: another game may have saved here meanwhile.
+    bool lostOnce = false;
+    // The files this process read, looked at or wrote here, by absolute normal path, as it last saw them.
+    std::map<fs::path, SeenFile> seen;
+    // Those another process changed while this one did not hold the lock: never written by this one again.
+    std::set<fs::path> changed;
 };
 
 struct LockTable {
@@ -40,9 +73,10 @@ struct LockTable {
     int failure = 0;
 };
 
+// Never destroyed: the store writer's thread still watches the folders while the process exits.
 LockTable& lockTable() {
-    static LockTable table;
-    return table;
+    static LockTable* table = new LockTable;
+    return *table;
 }
 
 fs::path folderKey(const fs::path& p) {
@@ -143,7 +177,10 @@ StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, st
         // The lock counts only on the file that still bears the name.
         struct stat there {};
         if (::lstat(file.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino) {
-            claimed = {fd, st.st_dev, st.st_ino, true};
+            claimed.fd = fd;
+            claimed.device = st.st_dev;
+            claimed.inode = st.st_ino;
+            claimed.held = claimed.watched = true;
             return StorageLock::HELD;
         }
         ::close(fd);
@@ -159,6 +196,95 @@ bool stillHeld(const fs::path& folder, const ClaimedFolder& claimed) {
            there.st_dev == claimed.device && there.st_ino == claimed.inode;
 }
 
+void letGo(ClaimedFolder& claimed) {
+    if (claimed.fd >= 0) ::close(claimed.fd);
+    claimed.fd = -1;
+    claimed.held = false;
+}
+
+// The lock of folder, whose LOCK_FILE is not the file claimed holds (if any), taken again. With it held,
+// every file seen before that another process changed meanwhile is never written by this one again. A loss,
+// and the lock taken again, are said once on stderr.
+StorageLock relock(const fs::path& folder, ClaimedFolder& claimed, int failure, std::string& why) {
+    const bool wasHeld = claimed.held;
+    const bool wasWatched = claimed.watched;
+    claimed.lostOnce = claimed.lostOnce || wasWatched;
+    letGo(claimed);
+    const StorageLock got = take(folder, claimed, failure, why);
+    if (got != StorageLock::HELD) {
+        if (wasHeld)
+            std::fprintf(
+                stderr,
+                "Not saved: the data folder %s is not locked for this game (%s): another game may be "
+                "using it, so nothing is written there.\n",
+                folder.c_str(), why.c_str());
+        return got;
+    }
+    std::string changedNames;
+    for (const auto& [file, seen] : claimed.seen) {
+        if (claimed.changed.count(file) != 0 || seenNow(file) == seen) continue;
+        claimed.changed.insert(file);
+        changedNames += (changedNames.empty() ? "" : ", ") + file.string();
+    }
+    if (!wasWatched)
+        std::fprintf(stderr, "The data folder %s is locked for this game now.\n", folder.c_str());
+    else if (wasHeld)
+        std::fprintf(stderr, "The lock file of the data folder %s was removed or replaced; locked again.\n",
+                     folder.c_str());
+    else
+        std::fprintf(stderr, "The data folder %s is locked for this game again.\n", folder.c_str());
+    if (!changedNames.empty())
+        std::fprintf(stderr,
+                     "Not saved from now on: %s, which another game saved while this one did not hold the "
+                     "lock; each keeps what that game saved.\n",
+                     changedNames.c_str());
+    return got;
+}
+
+// The claimed folder that holds file (absolute and normal), or none.
+std::map<fs::path, ClaimedFolder>::iterator claimedFolderOf(LockTable& table, const fs::path& file) {
+    return std::find_if(table.folders.begin(), table.folders.end(),
+                        [&file](const auto& entry) { return inside(file, entry.first); });
+}
+
+// Whether file is still what this process last saw of it: unchanged since, or, when it never looked at it,
+// missing or in a folder whose lock was never lost (nobody else can have saved it). A file found changed is
+// never written by this process again, and said once.
+bool unchangedSinceSeen(ClaimedFolder& claimed, const fs::path& file) {
+    if (claimed.changed.count(file) != 0) return false;
+    const SeenFile now = seenNow(file);
+    const auto known = claimed.seen.find(file);
+    if (known == claimed.seen.end() ? !claimed.lostOnce || !now.exists : known->second == now) return true;
+    claimed.changed.insert(file);
+    std::fprintf(
+        stderr,
+        "Not saved from now on: %s, which changed since this game last read or wrote it (another game "
+        "saved it, or it was edited); it keeps what was saved there.\n",
+        file.c_str());
+    return false;
+}
+
+// A fork while the watch holds the table would leave the child's copy locked for good: the fork waits for it.
+void lockTableForFork() {
+    lockTable().mutex.lock();
+}
+void unlockTableAfterFork() {
+    lockTable().mutex.unlock();
+}
+
+// The store writer's look, every WATCH_PERIOD, at the folders whose lock was held once: a lock file removed
+// or replaced is locked again at once. A folder that is gone whole is left to the next write, which makes it.
+void watchClaims() {
+    LockTable& table = lockTable();
+    const std::lock_guard guard(table.mutex);
+    for (auto& [folder, claimed] : table.folders) {
+        struct stat st {};
+        if (!claimed.watched || stillHeld(folder, claimed) || ::stat(folder.c_str(), &st) != 0) continue;
+        std::string why;
+        relock(folder, claimed, table.failure, why);
+    }
+}
+
 }  // namespace
 
 StorageLock DataFolderLock::claim(const fs::path& folder, std::string& reason) {
@@ -167,14 +293,22 @@ StorageLock DataFolderLock::claim(const fs::path& folder, std::string& reason) {
         reason = "the per-user data folder is unknown";
         return StorageLock::UNAVAILABLE;
     }
-    LockTable& table = lockTable();
-    const std::lock_guard guard(table.mutex);
-    const fs::path key = folderKey(folder);
-    ClaimedFolder& claimed = table.folders[key];
-    if (stillHeld(key, claimed)) return StorageLock::HELD;
-    if (claimed.fd >= 0) ::close(claimed.fd);
-    claimed = {};
-    return take(key, claimed, table.failure, reason);
+    StorageLock got = StorageLock::UNAVAILABLE;
+    {
+        LockTable& table = lockTable();
+        const std::lock_guard guard(table.mutex);
+        const fs::path key = folderKey(folder);
+        ClaimedFolder& claimed = table.folders[key];
+        if (stillHeld(key, claimed)) return StorageLock::HELD;
+        got = claimed.watched ? relock(key, claimed, table.failure, reason)
+                              : take(key, claimed, table.failure, reason);
+    }
+    if (got != StorageLock::HELD) return got;
+    static const bool forkSafe =
+        ::pthread_atfork(lockTableForFork, unlockTableAfterFork, unlockTableAfterFork) == 0;
+    (void)forkSafe;
+    detail::StoreWriter::repeatBetweenWrites(watchClaims, WATCH_PERIOD);
+    return got;
 }
 
 bool DataFolderLock::confirmFor(const fs::path& file, std::string& reason) {
@@ -183,35 +317,54 @@ bool DataFolderLock::confirmFor(const fs::path& file, std::string& reason) {
     const std::lock_guard guard(table.mutex);
     if (table.folders.empty()) return true;
     const fs::path key = folderKey(file);
-    const auto it = std::find_if(table.folders.begin(), table.folders.end(),
-                                 [&key](const auto& entry) { return inside(key, entry.first); });
+    const auto it = claimedFolderOf(table, key);
     if (it == table.folders.end()) return true;
     const fs::path& folder = it->first;
     ClaimedFolder& claimed = it->second;
-    if (stillHeld(folder, claimed)) return true;
-    const bool wasHeld = claimed.held;
-    if (claimed.fd >= 0) ::close(claimed.fd);
-    claimed = {};
-    std::string why;
-    if (take(folder, claimed, table.failure, why) == StorageLock::HELD) {
-        if (!wasHeld)
-            std::fprintf(stderr, "The data folder %s is locked for this game now.\n", folder.c_str());
-        else
-            std::fprintf(stderr,
-                         "The lock file of the data folder %s was removed or replaced; locked again.\n",
-                         folder.c_str());
-        return true;
+    if (!stillHeld(folder, claimed)) {
+        std::string why;
+        if (relock(folder, claimed, table.failure, why) != StorageLock::HELD) {
+            reason = file.string() + " not written: the data folder " + folder.string() +
+                     " is not locked for this game (" + why + "): another game may be using it";
+            return false;
+        }
     }
-    reason = "the data folder " + folder.string() + " is not locked for this game (" + why +
-             "): another game may be using it, so nothing is written there";
-    if (wasHeld) std::fprintf(stderr, "Not saved: %s.\n", reason.c_str());
+    if (unchangedSinceSeen(claimed, key)) return true;
+    reason =
+        file.string() +
+        " not written: another game saved it while this one did not hold the lock on its data folder (or "
+        "it was edited), and it keeps what was saved there";
     return false;
+}
+
+void DataFolderLock::noteSeen(const fs::path& file) {
+    LockTable& table = lockTable();
+    const std::lock_guard guard(table.mutex);
+    if (table.folders.empty()) return;
+    const fs::path key = folderKey(file);
+    const auto it = claimedFolderOf(table, key);
+    if (it == table.folders.end() || it->second.changed.count(key) != 0) return;
+    // The file first, then the lock file: had another game saved the file, the lock file would show it.
+    const SeenFile now = seenNow(key);
+    ClaimedFolder& claimed = it->second;
+    const auto known = claimed.seen.find(key);
+    if (known == claimed.seen.end())
+        claimed.seen.emplace(key, now);
+    else if (stillHeld(it->first, claimed))
+        known->second = now;
 }
 
 void testing::setLockFailure(int error) {
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
     table.failure = error;
+}
+
+void testing::releaseDataFolders() {
+    LockTable& table = lockTable();
+    const std::lock_guard guard(table.mutex);
+    for (auto& entry : table.folders) letGo(entry.second);
+    table.folders.clear();
 }
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 // Whole-file reads that refuse anything but a regular file, the atomic whole-file writes, and the folder
-// questions and renames of the layers above, each after the writes of its file queued before it.
+// questions and renames of the layers above, each after the writes of its file queued before it, and each
+// telling the data folder's lock what it saw of the file.
 #include "kit/Files.hpp"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "kit/DataFolderLock.hpp"
 #include "kit/detail/AtomicWrite.hpp"
 #include "kit/detail/StoreWriter.hpp"
 
@@ -111,6 +113,7 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = std::system_category().message(errno);
+        DataFolderLock::noteSeen(file);
         return std::nullopt;
     }
     const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
@@ -140,13 +143,16 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
         }
     }
     ::close(fd);
+    DataFolderLock::noteSeen(file);
     return text;
 }
 
 bool entryExists(const std::filesystem::path& path) {
     detail::StoreWriter::wait(path);
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    DataFolderLock::noteSeen(path);
+    return exists;
 }
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -154,8 +160,11 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     detail::StoreWriter::wait(b);
     struct stat first {
     }, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const bool same = ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+                      first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    DataFolderLock::noteSeen(a);
+    DataFolderLock::noteSeen(b);
+    return same;
 }
 
 bool isRegularFile(const std::filesystem::path& path) {
@@ -172,6 +181,7 @@ bool isRegularFile(const std::filesystem::path& path, std::string& why) {
         why = ec.message();
     else if (!std::filesystem::is_regular_file(status))
         why = "not a regular file";
+    DataFolderLock::noteSeen(path);
     return why.empty();
 }
 
@@ -179,6 +189,7 @@ bool removeEntry(const std::filesystem::path& path) {
     detail::StoreWriter::wait(path);
     std::error_code ec;
     std::filesystem::remove(path, ec);
+    DataFolderLock::noteSeen(path);
     return !ec;
 }
 
@@ -187,6 +198,8 @@ bool renameEntry(const std::filesystem::path& from, const std::filesystem::path&
     detail::StoreWriter::wait(to);
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
+    DataFolderLock::noteSeen(from);
+    DataFolderLock::noteSeen(to);
     return !ec;
 }
 

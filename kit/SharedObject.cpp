@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "kit/DataFolderLock.hpp"
 #include "kit/Files.hpp"
 #include "kit/detail/AtomicWrite.hpp"
 
@@ -87,6 +88,7 @@ bool SharedObject::clear() {
     data.clear();
     std::error_code ec;
     fs::remove(_path, ec);
+    DataFolderLock::noteSeen(_path);
     if (ec) {
         _lastError = "cannot delete " + _path.string() + ": " + ec.message();
         return false;

@@ -25,6 +25,9 @@ void setStoreSyncHook(StoreSyncHook hook);
 // Makes every flock of a data folder's lock file fail with this errno (ENOLCK: a file system without lock
 // support); 0 locks for real again.
 void setLockFailure(int error);
+// Lets go of every folder this process claimed, and of what it saw there: a test that claimed a folder in its
+// own process does so before the folder goes, so that the watch does not make its lock file again.
+void releaseDataFolders();
 
 // Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
 // in into, instead of a box; null shows them again.

@@ -250,7 +250,8 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
         error = errnoText("cannot close", tmpl);
     }
     if (!ok) return false;
-    // Written only while this game holds its data folder's lock (a second game may have taken it).
+    // Written only while this game holds its data folder's lock (a second game may have taken it) and the
+    // file is what this game last saw of it (another game may have saved it while it did not).
     if (!DataFolderLock::confirmFor(link, error)) return false;
     // Only now that the new bytes are whole does the file they replace get its backup name.
     BackupTemporary kept;
@@ -268,6 +269,9 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
     // The backup takes its name before the folder's sync, so that one sync makes both renames durable and an
     // end that does not wait for the sync leaves no temporary file.
     placeBackup(kept, backup, note);
+    // What a later write of either name is held to.
+    DataFolderLock::noteSeen(link);
+    if (!backup.empty()) DataFolderLock::noteSeen(backup);
     if (renamed) *renamed = true;
     if (durable) syncFolder(dir);
     if (backupNote) *backupNote = std::move(note);

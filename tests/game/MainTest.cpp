@@ -86,6 +86,7 @@ TEST(MainTest, AGameThatCannotHaveItsDataFolderSaysWhyAndDoesNotStart) {
         const bool started = Main::claimDataFolder();
         const std::string said = ::testing::internal::GetCapturedStderr();
         kit::testing::setLockFailure(0);
+        kit::testing::releaseDataFolders();
         kit::SharedObject::setStorageDirectory({});
         EXPECT_EQ(started, row.starts);
         if (row.said.empty()) {

@@ -2,8 +2,10 @@
 # Two games on one data folder: the pikon executable started while another one runs on the same folder says
 # so on stderr, naming the folder, and ends with a non-zero status before it reads or writes any store or the
 # statistics report; a folder standing where the lock file belongs is moved aside by the first one, which
-# says so; once the first one is killed, its lock is gone and a game starts again (and ends with status 0 on
-# SIGTERM). Headless: the offscreen video driver, no display for a message box.
+# says so; once the first one is killed, its lock is gone and a game starts again; that game, its lock file
+# removed while it waits on the title, locks the folder again by itself, so that a game started after that is
+# refused as well; it ends with status 0 on SIGTERM. Headless: the offscreen video driver, no display for a
+# message box.
 # Usage: second_instance_test.sh PATH_TO_PIKON
 set -uo pipefail
 pikon=$(realpath "$1")
@@ -50,6 +52,23 @@ catches_sigterm() {
     done
 }
 stores() { find "$folder" -type f -exec md5sum {} + | sort; }
+# A game that must not start: started in the folder $work/$1 on the running game's data folder, it ends by
+# itself with a non-zero status, says why and names the folder, and leaves the stores and the report alone.
+refused() {
+    local before status
+    before=$(stores)
+    mkdir -p "$work/$1"
+    (cd "$work/$1" && timeout 60 "$pikon" > "$work/$1.out" 2>&1)
+    status=$?
+    echo "the game in $1 ended with status $status"
+    [ "$status" != 0 ] || fail "the game in $1 started on a folder in use"
+    [ "$status" != 124 ] || fail "the game in $1 did not end by itself"
+    grep -q "already running" "$work/$1.out" || fail "the game in $1 did not say why it does not start"
+    grep -qF "$folder" "$work/$1.out" || fail "the game in $1 did not name the folder"
+    [ "$(stores)" = "$before" ] || fail "the game in $1 changed the stores"
+    [ -e "$work/$1/stats.log" ] && fail "the game in $1 wrote a statistics report"
+    return 0
+}
 
 # A folder where the lock file belongs locks nothing: the first game moves it aside, says so, and locks.
 mkdir -p "$folder/.lock/kept"
@@ -59,18 +78,7 @@ settled first
 grep -q "was a folder; moved it aside as $folder/.lock.aside-1" "$work/first.out" ||
     fail "the first game did not say it moved the folder in the lock file's place aside"
 [ -d "$folder/.lock.aside-1/kept" ] || fail "the folder moved aside was not kept"
-before=$(stores)
-
-mkdir -p "$work/second"
-(cd "$work/second" && timeout 60 "$pikon" > "$work/second.out" 2>&1)
-status=$?
-echo "the second game ended with status $status"
-[ "$status" != 0 ] || fail "the second game on the folder started"
-[ "$status" != 124 ] || fail "the second game did not end by itself"
-grep -q "already running" "$work/second.out" || fail "the second game did not say why it does not start"
-grep -qF "$folder" "$work/second.out" || fail "the second game did not name the folder"
-[ "$(stores)" = "$before" ] || fail "the second game changed the stores"
-[ -e "$work/second/stats.log" ] && fail "the second game wrote a statistics report"
+refused second
 kill -0 "$first" 2>/dev/null || fail "the first game ended"
 
 # A killed game leaves no stale lock: the next one starts, and SIGTERM ends it with status 0.
@@ -79,6 +87,18 @@ wait "$first" 2>/dev/null
 start third
 catches_sigterm third
 grep -q "already running" "$work/third.out" && fail "the killed game's lock stayed"
+
+# The lock file removed under a running game: it locks the folder again without waiting for a save (within 60
+# s: it looks about twice a second), and the next game is refused.
+rm "$folder/.lock"
+end=$((SECONDS + 60))
+until grep -q "was removed or replaced; locked again" "$work/third.out"; do
+    kill -0 "$pid" 2>/dev/null || fail "the game in third ended"
+    [ "$SECONDS" -lt "$end" ] || fail "the game in third did not lock its folder again"
+    sleep 0.1
+done
+[ -f "$folder/.lock" ] || fail "the lock file was not made again"
+refused fourth
 kill -TERM "$pid"
 wait "$pid"
 status=$?

@@ -1,6 +1,7 @@
 // The data folder's lock, between two processes: whatever stands at the lock file's name, one game at a time
 // holds the folder; a folder that cannot be locked says why; a lock file removed while a game runs stops
-// that game's writes while another game holds the new one.
+// that game's writes while another game holds the new one, is locked again without a write so that a game
+// started later is refused, and a store another game saved meanwhile is never written over.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,10 +18,12 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "kit/DataFolderLock.hpp"
 #include "kit/Files.hpp"
 #include "kit/StoreTestHooks.hpp"
+#include "kit/detail/StoreWriter.hpp"
 #include "tests/support/FileText.hpp"
 #include "tests/support/TempFolder.hpp"
 
@@ -27,9 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A game in a process of its own: on command it claims the folder ('c') or writes its statistics store
-// there ('w'), and answers one line: "HELD", "IN_USE" or "UNAVAILABLE", or "WRITTEN" or "REFUSED", then
-// the reason. Its stderr goes to the file log.
+// A game in a process of its own: on command it claims the folder ('c'), writes its statistics store there
+// at once ('w') or saves it as the game does ('s': by the store writer, keeping the backup, answered at the
+// next frame), and answers one line: "HELD", "IN_USE" or "UNAVAILABLE", or "WRITTEN" or "REFUSED", then the
+// reason. Its stderr goes to the file log. It can be stopped and let go on, as a suspended or hung game.
 class LockingGame {
 public:
     LockingGame(fs::path folder, fs::path log, int lockFailure = 0) : _folder(std::move(folder)) {
@@ -60,6 +65,17 @@ public:
     LockingGame(const LockingGame&) = delete;
     LockingGame& operator=(const LockingGame&) = delete;
 
+    void stop() const {
+        int status = 0;
+        ::kill(_pid, SIGSTOP);
+        ::waitpid(_pid, &status, WUNTRACED);
+    }
+    void goOn() const {
+        int status = 0;
+        ::kill(_pid, SIGCONT);
+        ::waitpid(_pid, &status, WCONTINUED);
+    }
+
     // The answer to command, or "NO ANSWER" when none came within a generous deadline.
     std::string ask(char command) {
         if (::write(_commands, &command, 1) != 1) return "NO ANSWER (cannot ask)";
@@ -84,6 +100,8 @@ private:
                 std::string why;
                 const kit::StorageLock got = kit::DataFolderLock::claim(_folder, why);
                 answer = names[static_cast<int>(got)] + (" " + why);
+            } else if (command == 's') {
+                answer = save();
             } else {
                 std::string error;
                 const bool written = kit::writeFileAtomically(
@@ -97,6 +115,22 @@ private:
         }
     }
 
+    std::string save() const {
+        static int saves = 0;
+        const std::string tries =
+            "tries of " + std::to_string(::getpid()) + ", save " + std::to_string(++saves);
+        std::string answer = "NOT ANSWERED";
+        kit::writeFileInBackground(
+            _folder / "pikonstats.sol", tries,
+            [&answer](bool written, const std::string& note) {
+                answer = (written ? "WRITTEN " : "REFUSED ") + note;
+            },
+            _folder / "pikonstats.bak.sol");
+        kit::waitForWrites();
+        kit::detail::StoreWriter::dispatchResults();
+        return answer;
+    }
+
     fs::path _folder;
     pid_t _pid = -1;
     int _commands = -1;
@@ -105,6 +139,16 @@ private:
 
 std::string startOf(const std::string& answer) {
     return answer.substr(0, answer.find(' '));
+}
+
+// Whether the file holds text, or comes to within a deadline generous for a sanitized build on a busy
+// machine.
+bool comesToHold(const fs::path& file, const std::string& text) {
+    for (int look = 0; look < 600; ++look) {
+        if (testsupport::fileText(file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 class DataFolderLockTest : public ::testing::Test {
@@ -193,32 +237,97 @@ TEST_F(DataFolderLockTest, AFolderThatCannotBeLockedSaysWhyAndTakesNoWrite) {
     EXPECT_FALSE(fs::exists(folder / "pikonstats.sol"));
 }
 
-// The lock file removed while a game runs: a second game takes a new one and the first one's writes stop,
-// said once; with no other game holding it, the first game locks the folder again and writes.
+// The lock file removed while a game cannot notice it (stopped, as a suspended or hung game is): a second
+// game takes a new one, and the first one's writes stop, said once, naming the folder and the file; once the
+// second game has ended, a store it saved is still not written by the first one.
 TEST_F(DataFolderLockTest, ALockFileRemovedWhileAGameRunsStopsItsWritesWhileAnotherHoldsTheFolder) {
+    const fs::path store = folder / "pikonstats.sol";
     LockingGame first(folder, log("first"));
     ASSERT_EQ(startOf(first.ask('c')), "HELD");
+    first.stop();
     fs::remove(lockFile);
+    std::string secondTries;
     {
         LockingGame second(folder, log("second"));
         ASSERT_EQ(startOf(second.ask('c')), "HELD") << "nothing can tell the second game";
         ASSERT_EQ(startOf(second.ask('w')), "WRITTEN");
-        const std::string secondTries = testsupport::fileText(folder / "pikonstats.sol");
+        secondTries = testsupport::fileText(store);
+        first.goOn();
         for (int write = 0; write < 2; ++write) {
             const std::string refused = first.ask('w');
             EXPECT_EQ(startOf(refused), "REFUSED") << refused;
             EXPECT_NE(refused.find("the data folder " + folder.string()), std::string::npos) << refused;
+            EXPECT_NE(refused.find(store.string()), std::string::npos) << refused;
         }
-        EXPECT_EQ(testsupport::fileText(folder / "pikonstats.sol"), secondTries) << "the second game's kept";
+        EXPECT_EQ(testsupport::fileText(store), secondTries) << "the second game's kept";
         const std::string said = testsupport::fileText(log("first"));
         EXPECT_EQ(said.rfind("Not saved: the data folder " + folder.string(), 0), 0u) << said;
         EXPECT_EQ(said.find("Not saved", 1), std::string::npos) << "said once: " << said;
     }
-    EXPECT_EQ(startOf(first.ask('w')), "WRITTEN") << "the second game has ended";
+    const std::string refused = first.ask('w');
+    EXPECT_EQ(startOf(refused), "REFUSED") << "the second game saved it: " << refused;
+    EXPECT_EQ(testsupport::fileText(store), secondTries) << "the second game's kept";
+}
+
+// The lock file removed while a game waits on its title: the game locks the folder again by itself, without
+// a save, so that a game started after that is refused at its start; the first game's saves go on.
+TEST_F(DataFolderLockTest, ALockFileRemovedIsLockedAgainBeforeTheNextGameStarts) {
+    LockingGame first(folder, log("first"));
+    ASSERT_EQ(startOf(first.ask('c')), "HELD");
+    ASSERT_EQ(startOf(first.ask('s')), "WRITTEN");
     fs::remove(lockFile);
-    EXPECT_EQ(startOf(first.ask('w')), "WRITTEN") << "no other game took the folder";
-    LockingGame third(folder, log("third"));
-    EXPECT_EQ(startOf(third.ask('c')), "IN_USE") << "the first game locked the new lock file";
+    ASSERT_TRUE(comesToHold(log("first"), "was removed or replaced; locked again"))
+        << testsupport::fileText(log("first"));
+    LockingGame second(folder, log("second"));
+    EXPECT_EQ(startOf(second.ask('c')), "IN_USE");
+    EXPECT_EQ(startOf(first.ask('s')), "WRITTEN");
+}
+
+// A game that could not notice its lock was lost (stopped, as a suspended or hung one is) while another game
+// started, saved and ended: once it goes on it writes a store only while that store is still what it last
+// wrote. One the other game saved is left with what that game saved, backup included, and every save of it
+// answers as failed, naming the file and the cause; a store the other game did not change is saved.
+TEST_F(DataFolderLockTest, AGameThatLostItsLockNeverWritesOverWhatAnotherGameSaved) {
+    const fs::path store = folder / "pikonstats.sol";
+    const fs::path backup = folder / "pikonstats.bak.sol";
+    for (const int otherSaves : {2, 0}) {
+        SCOPED_TRACE(std::to_string(otherSaves) + " saves of the other game");
+        fs::remove_all(folder);
+        LockingGame first(folder, log("first"));
+        ASSERT_EQ(startOf(first.ask('c')), "HELD");
+        ASSERT_EQ(startOf(first.ask('s')), "WRITTEN");
+        first.stop();
+        fs::remove(lockFile);
+        std::string secondsStore, secondsBackup;
+        {
+            LockingGame second(folder, log("second"));
+            ASSERT_EQ(startOf(second.ask('c')), "HELD");
+            for (int save = 0; save < otherSaves; ++save) ASSERT_EQ(startOf(second.ask('s')), "WRITTEN");
+            secondsStore = testsupport::fileText(store);
+            secondsBackup = testsupport::fileText(backup);
+        }
+        first.goOn();
+        for (int save = 0; save < 2; ++save) {
+            const std::string answer = first.ask('s');
+            if (otherSaves == 0) {
+                EXPECT_EQ(startOf(answer), "WRITTEN") << answer;
+                continue;
+            }
+            EXPECT_EQ(startOf(answer), "REFUSED") << answer;
+            EXPECT_NE(answer.find(store.string()), std::string::npos) << answer;
+            EXPECT_NE(answer.find("another game"), std::string::npos) << answer;
+            EXPECT_EQ(testsupport::fileText(store), secondsStore);
+            EXPECT_EQ(testsupport::fileText(backup), secondsBackup);
+        }
+        if (otherSaves > 0) {
+            const std::string said = testsupport::fileText(log("first"));
+            const std::size_t named = said.find(store.string());
+            EXPECT_NE(named, std::string::npos) << said;
+            EXPECT_EQ(said.find(store.string(), named + 1), std::string::npos) << "said once: " << said;
+        }
+        LockingGame third(folder, log("third"));
+        EXPECT_EQ(startOf(third.ask('c')), "IN_USE") << "the first game holds the folder again";
+    }
 }
 
 // A killed holder leaves no stale lock; a second claim by the holder answers HELD again; a folder that
