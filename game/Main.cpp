@@ -50,6 +50,6 @@ bool Main::claimDataFolder() {
                "Set XDG_DATA_HOME to a folder on a local disk to play.";
     }
     std::fprintf(stderr, "%s This one does not start.\n", text.c_str());
-    kit::WindowStage::showMessage("Pikon", text);
+    kit::WindowStage::showMessageAfterExit("Pikon", text);
     return false;
 }

@@ -75,6 +75,7 @@ struct StoreQueue {
     // What the drain that gave up said, for the program's own message (a box on the screen).
     std::mutex reportMutex;
     std::string unsavedReport;
+    StoreWriter::Unsaved unsavedFiles;
     // The queue of the parent process, in a forked child: kept, but never used again.
     std::unique_ptr<StoreQueue> parents;
 };
@@ -147,6 +148,7 @@ void storeWorker(StoreQueue& w) {
         if (w.jobs.empty() && w.gaveUp.exchange(false)) {
             const std::lock_guard said(w.reportMutex);
             w.unsavedReport.clear();
+            w.unsavedFiles = {};
         }
         w.results.push_back(std::move(result));
         w.landed.notify_all();
@@ -221,22 +223,32 @@ void enqueue(StoreJob job, StoreWriter::Done done) {
     w.queued.notify_one();
 }
 
-// With the lock held: the files the writer has not finished, as the line of an end that gave up says them.
-std::string describeUnsaved(const StoreQueue& w) {
-    std::vector<fs::path> notSaved;
-    std::optional<fs::path> unconfirmed;
+// With the lock held: the files the writer has not finished.
+StoreWriter::Unsaved collectUnsaved(const StoreQueue& w) {
+    StoreWriter::Unsaved unsaved;
     if (w.busy) {
         if (w.busyRenamed)
-            unconfirmed = w.busy;
+            unsaved.unconfirmed = w.busy;
         else
-            notSaved.push_back(*w.busy);
+            unsaved.notSaved.push_back(*w.busy);
     }
     for (const auto& job : w.jobs)
-        if (std::find(notSaved.begin(), notSaved.end(), job.target) == notSaved.end())
-            notSaved.push_back(job.target);
+        if (std::find(unsaved.notSaved.begin(), unsaved.notSaved.end(), job.target) == unsaved.notSaved.end())
+            unsaved.notSaved.push_back(job.target);
+    return unsaved;
+}
+
+// The line of an end that gave up.
+std::string describeUnsaved(const StoreWriter::Unsaved& unsaved) {
     char within[64];
     std::snprintf(within, sizeof within, "within %.3g s", seconds(StoreWriter::quitWaitLimit()));
     std::string text;
+    if (unsaved.unnamed > 0) {
+        const int left = unsaved.unnamed;
+        return std::string("Not saved, the disk did not finish writing ") + within + ": " +
+               std::to_string(left) + " store file" + (left == 1 ? "" : "s") + ".";
+    }
+    const auto& notSaved = unsaved.notSaved;
     if (!notSaved.empty()) {
         text = std::string("Not saved, the disk did not finish writing ") + within + ": ";
         for (std::size_t i = 0; i < notSaved.size(); ++i) text += (i ? ", " : "") + notSaved[i].string();
@@ -245,16 +257,18 @@ std::string describeUnsaved(const StoreQueue& w) {
     } else {
         text = std::string("The disk did not finish writing ") + within + ".";
     }
-    if (unconfirmed)
-        text += " Saved, though the disk has not confirmed it yet: " + unconfirmed->string() + ".";
+    if (unsaved.unconfirmed)
+        text += " Saved, though the disk has not confirmed it yet: " + unsaved.unconfirmed->string() + ".";
     return text;
 }
 
 // Says once, on stderr and for unsavedReport, what an end that gave up leaves unsaved.
-void sayUnsaved(StoreQueue& w, const std::string& text) {
+void sayUnsaved(StoreQueue& w, StoreWriter::Unsaved unsaved) {
+    const std::string text = describeUnsaved(unsaved);
     std::fprintf(stderr, "%s\n", text.c_str());
     const std::lock_guard lock(w.reportMutex);
     w.unsavedReport = text;
+    w.unsavedFiles = std::move(unsaved);
 }
 
 }  // namespace
@@ -300,7 +314,7 @@ bool StoreWriter::drainUntil(Clock::time_point deadline) {
     std::unique_lock lock(w.mutex);
     const auto drained = [&w] { return w.jobs.empty() && !w.busy; };
     if (w.gaveUp ? drained() : w.landed.wait_until(lock, deadline, drained)) return true;
-    if (!w.gaveUp.exchange(true)) sayUnsaved(w, describeUnsaved(w));
+    if (!w.gaveUp.exchange(true)) sayUnsaved(w, collectUnsaved(w));
     return false;
 }
 
@@ -315,15 +329,12 @@ bool StoreWriter::drainWithoutLockUntil(Clock::time_point deadline) {
     for (int tries = 0; tries < 50 && !lock.try_lock(); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (lock.owns_lock()) {
-        sayUnsaved(w, describeUnsaved(w));
+        sayUnsaved(w, collectUnsaved(w));
         return false;
     }
-    const int left = w.outstanding;
-    char text[128];
-    std::snprintf(text, sizeof text,
-                  "Not saved, the disk did not finish writing within %.3g s: %d store file%s.",
-                  seconds(quitWaitLimit()), left, left == 1 ? "" : "s");
-    sayUnsaved(w, text);
+    Unsaved counted;
+    counted.unnamed = w.outstanding;
+    sayUnsaved(w, std::move(counted));
     return false;
 }
 
@@ -331,6 +342,12 @@ std::string StoreWriter::unsavedReport() {
     StoreQueue& w = storeQueue();
     const std::lock_guard lock(w.reportMutex);
     return w.unsavedReport;
+}
+
+StoreWriter::Unsaved StoreWriter::unsavedFiles() {
+    StoreQueue& w = storeQueue();
+    const std::lock_guard lock(w.reportMutex);
+    return w.unsavedFiles;
 }
 
 void StoreWriter::dispatchResults() {
