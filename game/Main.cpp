@@ -14,6 +14,17 @@
 #include "kit/SharedObject.hpp"
 #include "kit/WindowStage.hpp"
 
+namespace {
+
+// A sentence a line, so that the box stays narrower than the screen with a long folder name in it.
+std::string boxLines(std::string text) {
+    for (std::size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at + 2))
+        text[at + 1] = '\n';
+    return text;
+}
+
+}  // namespace
+
 std::shared_ptr<Main> Main::create() {
     auto main = std::make_shared<Main>();
     Reg::main = main;
@@ -45,11 +56,11 @@ bool Main::claimDataFolder() {
         // Nothing can be saved there, so no second game can lose a try to this one; the store says so.
         return true;
     } else {
-        text = "Pikon cannot lock its data folder " + folder + " (" + why +
-               "), so it cannot keep a second game from saving over this one's progress. " +
-               "Set XDG_DATA_HOME to a folder on a local disk to play.";
+        // The reason ends with what to do about its cause.
+        text = "Pikon cannot lock its data folder " + folder +
+               ", so it cannot keep a second game from saving over this one's progress. Why: " + why + ".";
     }
     std::fprintf(stderr, "%s This one does not start.\n", text.c_str());
-    kit::WindowStage::showMessageAfterExit("Pikon", text);
+    kit::WindowStage::showMessageAfterExit("Pikon", boxLines(text));
     return false;
 }
