@@ -7,6 +7,8 @@
 #include "engine/PxGame.hpp"
 #include "game/InitState.hpp"
 #include "game/Reg.hpp"
+#include "game/helpers/SaveFailures.hpp"
+#include "game/helpers/SaveNotice.hpp"
 #include "kit/Assets.hpp"
 #include "kit/Bitmap.hpp"
 #include "kit/DataFolderLock.hpp"
@@ -32,10 +34,15 @@ std::shared_ptr<Main> Main::create() {
     main->addChild(Reg::bg);
     main->addChild(std::make_shared<pxe::PxGame>(
         416, 240, [] { return std::make_shared<InitState>(); }, 2.0, 60, 60, true, false));
+    // Over the whole game: a failed save is told in the window, at a calm moment.
+    if (!Reg::saveFailures) Reg::saveFailures = std::make_shared<helpers::SaveFailures>();
+    main->addChild(std::make_shared<helpers::SaveNotice>());
     // Off the stage the run is over (the game in it has shut down): the registry lets go of the document,
     // so that it goes with the stage and not among the static objects at exit.
     main->addEventListener(kit::Event::REMOVED_FROM_STAGE, [raw = main.get()](kit::Event&) {
         if (Reg::main.get() != raw) return;
+        // The window is gone: what is left to tell goes into the box left behind, with what the retries lose.
+        if (Reg::saveFailures) Reg::saveFailures->runEnded();
         Reg::retryUnsavedAtQuit();
         Reg::main = nullptr;
     });
