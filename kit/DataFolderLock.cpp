@@ -14,6 +14,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "kit/StoreTestHooks.hpp"
 #include "kit/detail/AtomicWrite.hpp"
 
 namespace kit {

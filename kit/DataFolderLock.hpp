@@ -32,10 +32,4 @@ public:
     static bool confirmFor(const std::filesystem::path& file, std::string& reason);
 };
 
-namespace testing {
-// Makes every flock of a lock file fail with this errno (ENOLCK: a file system without lock support); 0
-// locks for real again.
-void setLockFailure(int error);
-}  // namespace testing
-
 }  // namespace kit

@@ -72,8 +72,8 @@ void writeFileInBackground(const std::filesystem::path& target, std::string byte
     detail::StoreWriter::queue(target, std::move(bytes), std::move(done), backup);
 }
 
-void replaceFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done) {
-    detail::StoreWriter::queueAfterStores(target, std::move(bytes), std::move(done));
+void writeReportAfterStores(const std::filesystem::path& target, std::string bytes, WriteDone done) {
+    detail::StoreWriter::queueReportAfterStores(target, std::move(bytes), std::move(done));
 }
 
 void waitForWrites() {

@@ -1,7 +1,6 @@
 // Whole-file reads and atomic whole-file writes, and the few questions and changes of names in a folder: the
 // one path by which the layers above touch files.
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -46,12 +45,12 @@ using WriteDone = std::function<void(bool written, const std::string& note)>;
 // its run. With a backup path it is writeFileKeepingBackup, done in turn.
 void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr,
                            const std::filesystem::path& backup = {});
-// replaceFile done by the store writer in its turn, for a report made from the stores: only when every write
-// handed to it before and not landed yet then lands and no store's last write failed, so the report never
-// shows what a store did not keep.
-// done gets (false, "") when it was skipped for that reason, else as writeFileInBackground's.
-void replaceFileInBackground(const std::filesystem::path& target, std::string bytes,
-                             WriteDone done = nullptr);
+// A report made from the stores (stats.log), written by the store writer after the store writes handed to it
+// before, and skipped when one of them failed, so the report never shows what a store did not keep: its
+// replaceFile runs in its turn only when every write handed over before and not landed yet then lands and no
+// store's last write failed. done gets (false, "") when it was skipped for that reason, else as
+// writeFileInBackground's.
+void writeReportAfterStores(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr);
 // Returns once every write handed to the store writer has landed or failed; a kill keeps the previous file or
 // the new one whole. The stage's run and a process that exits (main returns, exit) end with the same wait,
 // bounded (QUIT_WAIT_LIMIT, 30 s): past it they say on stderr which files were not saved and go on.
@@ -105,10 +104,5 @@ bool renameEntry(const std::filesystem::path& from, const std::filesystem::path&
 std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder);
 // The same, saying why nothing was listed (the system's reason); error is emptied on success. For tools.
 std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder, std::string& error);
-
-namespace testing {
-// Tests shorten the bounded wait of the end of a run and of a process (a few seconds) to see it give up.
-void setQuitWaitLimit(std::chrono::milliseconds limit);
-}  // namespace testing
 
 }  // namespace kit

@@ -22,6 +22,7 @@
 
 #include "kit/Int32.hpp"
 #include "kit/MouseEvent.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "kit/detail/MessageAfterExit.hpp"
 #include "kit/detail/Mixer.hpp"
 #include "kit/detail/SdlInput.hpp"

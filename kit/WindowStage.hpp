@@ -60,10 +60,4 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
-namespace testing {
-// Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
-// in into, instead of a box; null shows them again.
-void captureMessages(std::vector<std::string>* into);
-}  // namespace testing
-
 }  // namespace kit

@@ -321,7 +321,7 @@ void StatBox::exportStats() {
 
 void StatBox::writeReport(std::string text) {
     // Behind the store's write, and only once it has landed: the report never shows a try the store lacks.
-    kit::replaceFileInBackground(REPORT_FILE, std::move(text), [](bool written, const std::string& error) {
+    kit::writeReportAfterStores(REPORT_FILE, std::move(text), [](bool written, const std::string& error) {
         // Skipped (no error) after a failed store write, which is told already.
         if (written || error.empty()) return;
         std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());

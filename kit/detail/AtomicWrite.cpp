@@ -15,6 +15,7 @@
 
 #include "kit/DataFolderLock.hpp"
 #include "kit/SharedObject.hpp"
+#include "kit/StoreTestHooks.hpp"
 
 namespace kit {
 namespace {

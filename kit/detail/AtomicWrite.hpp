@@ -27,15 +27,3 @@ std::filesystem::path resolveLinks(const std::filesystem::path& file, std::strin
 std::string errnoText(const char* what, const std::filesystem::path& p);
 
 }  // namespace kit::detail
-
-namespace kit::testing {
-// Called by replaceWhole after the temporary file is written and synced, before it is renamed into place.
-// Returning false makes the write stop there as if the process had been killed: the temporary file stays,
-// the target is not replaced and the write reports failure.
-using StoreRenameHook = bool (*)(const std::filesystem::path& temporary, const std::filesystem::path& target);
-void setStoreRenameHook(StoreRenameHook hook);
-// Called by a durable replaceWhole right before each of its syncs: the temporary file's (with its path) and
-// the folder's once the file is renamed (with the folder's). Tests stand a slow disk in with it.
-using StoreSyncHook = void (*)(const std::filesystem::path& synced);
-void setStoreSyncHook(StoreSyncHook hook);
-}  // namespace kit::testing

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/StoreTestHooks.hpp"
 #include "kit/detail/AtomicWrite.hpp"
 
 namespace kit::detail {
@@ -42,7 +43,7 @@ struct StoreJob {
     fs::path backup;
     // A store is synced, and written through a link; a report made from the stores is neither.
     bool durable = true;
-    // A report: written only when no store write failed since it was handed over (storeFailures then).
+    // A report: written only when no store write failed since it was handed over (failures.count then).
     bool afterStores = false;
     std::uint64_t failuresBefore = 0;
 };
@@ -51,6 +52,59 @@ struct StoreResult {
     std::vector<StoreWriter::Done> done;
     bool written = false;
     std::string error;
+};
+
+// The store writes that failed: how many so far, and the stores whose last write failed (they lack what the
+// game holds until a later write of them lands). A report is written only while neither says a store lacks
+// what the report would show.
+struct StoreFailures {
+    std::uint64_t count = 0;
+    std::set<fs::path> stores;
+
+    void record(const StoreJob& job, bool written) {
+        if (!job.durable) return;
+        if (written) {
+            stores.erase(job.target);
+            return;
+        }
+        ++count;
+        stores.insert(job.target);
+    }
+    // Whether a report handed over when count was countThen would show what a store did not keep.
+    bool blockReport(std::uint64_t countThen) const { return count != countThen || !stores.empty(); }
+};
+
+// What an end that gave up on the disk said, on stderr and for the program's own message (a box on the
+// screen): said once, and forgotten when the writes land after all.
+struct QuitReport {
+    // A drain gave up on the disk: later ones neither wait nor say it again.
+    std::atomic<bool> gaveUp{false};
+    std::mutex mutex;
+    std::string text;
+    // The same as lists, for a box that names one file a line.
+    StoreWriter::Unsaved files;
+
+    void say(const std::string& said, StoreWriter::Unsaved unsaved) {
+        std::fprintf(stderr, "%s\n", said.c_str());
+        const std::lock_guard lock(mutex);
+        text = said;
+        files = std::move(unsaved);
+    }
+    // The writes an end gave up on have landed: the next end waits again.
+    void caughtUp() {
+        if (!gaveUp.exchange(false)) return;
+        const std::lock_guard lock(mutex);
+        text.clear();
+        files = {};
+    }
+    std::string said() {
+        const std::lock_guard lock(mutex);
+        return text;
+    }
+    StoreWriter::Unsaved saidFiles() {
+        const std::lock_guard lock(mutex);
+        return files;
+    }
 };
 
 struct StoreQueue {
@@ -62,20 +116,12 @@ struct StoreQueue {
     // left), which is read without the lock by an end that names what it did not save.
     std::optional<fs::path> busy;
     std::atomic<bool> busyRenamed{false};
-    // Store writes that failed so far, and the stores whose last write failed (they lack what the game holds
-    // until a later write of them lands): a report is written only while there are none.
-    std::uint64_t storeFailures = 0;
-    std::set<fs::path> failedStores;
     std::vector<StoreResult> results;
     bool running = false;
     // Writes queued or under way, read without the lock by drainWithoutLockUntil.
     std::atomic<int> outstanding{0};
-    // A drain gave up on the disk: later ones neither wait nor say it again.
-    std::atomic<bool> gaveUp{false};
-    // What the drain that gave up said, for the program's own message (a box on the screen).
-    std::mutex reportMutex;
-    std::string unsavedReport;
-    StoreWriter::Unsaved unsavedFiles;
+    StoreFailures failures;
+    QuitReport quit;
     // The queue of the parent process, in a forked child: kept, but never used again.
     std::unique_ptr<StoreQueue> parents;
 };
@@ -130,26 +176,15 @@ void storeWorker(StoreQueue& w) {
         w.jobs.pop_front();
         w.busy = job.target;
         w.busyRenamed = false;
-        const bool skip =
-            job.afterStores && (w.storeFailures != job.failuresBefore || !w.failedStores.empty());
+        const bool skip = job.afterStores && w.failures.blockReport(job.failuresBefore);
         lock.unlock();
         StoreResult result = runStoreJob(job, skip, &w.busyRenamed);
         // On disk (or failed) now, whatever happens to the lock.
         --w.outstanding;
         lock.lock();
-        if (job.durable && !result.written) {
-            ++w.storeFailures;
-            w.failedStores.insert(job.target);
-        } else if (job.durable) {
-            w.failedStores.erase(job.target);
-        }
+        w.failures.record(job, result.written);
         w.busy.reset();
-        // Whatever an end gave up on has landed after all: the next end waits again.
-        if (w.jobs.empty() && w.gaveUp.exchange(false)) {
-            const std::lock_guard said(w.reportMutex);
-            w.unsavedReport.clear();
-            w.unsavedFiles = {};
-        }
+        if (w.jobs.empty()) w.quit.caughtUp();
         w.results.push_back(std::move(result));
         w.landed.notify_all();
     }
@@ -204,7 +239,7 @@ namespace {
 void enqueue(StoreJob job, StoreWriter::Done done) {
     StoreQueue& w = storeQueue();
     std::unique_lock lock(w.mutex);
-    job.failuresBefore = w.storeFailures;
+    job.failuresBefore = w.failures.count;
     const auto older = std::find_if(w.jobs.begin(), w.jobs.end(),
                                     [&job](const StoreJob& queued) { return queued.target == job.target; });
     if (older != w.jobs.end()) {
@@ -242,13 +277,13 @@ StoreWriter::Unsaved collectUnsaved(const StoreQueue& w) {
 std::string describeUnsaved(const StoreWriter::Unsaved& unsaved) {
     char within[64];
     std::snprintf(within, sizeof within, "within %.3g s", seconds(StoreWriter::quitWaitLimit()));
-    std::string text;
     if (unsaved.unnamed > 0) {
         const int left = unsaved.unnamed;
         return std::string("Not saved, the disk did not finish writing ") + within + ": " +
                std::to_string(left) + " store file" + (left == 1 ? "" : "s") + ".";
     }
     const auto& notSaved = unsaved.notSaved;
+    std::string text;
     if (!notSaved.empty()) {
         text = std::string("Not saved, the disk did not finish writing ") + within + ": ";
         for (std::size_t i = 0; i < notSaved.size(); ++i) text += (i ? ", " : "") + notSaved[i].string();
@@ -262,13 +297,10 @@ std::string describeUnsaved(const StoreWriter::Unsaved& unsaved) {
     return text;
 }
 
-// Says once, on stderr and for unsavedReport, what an end that gave up leaves unsaved.
-void sayUnsaved(StoreQueue& w, StoreWriter::Unsaved unsaved) {
+// Says once, on stderr and for the program's own message, what an end that gave up leaves unsaved.
+void sayUnsaved(QuitReport& quit, StoreWriter::Unsaved unsaved) {
     const std::string text = describeUnsaved(unsaved);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    const std::lock_guard lock(w.reportMutex);
-    w.unsavedReport = text;
-    w.unsavedFiles = std::move(unsaved);
+    quit.say(text, std::move(unsaved));
 }
 
 }  // namespace
@@ -278,7 +310,7 @@ void StoreWriter::queue(const fs::path& target, std::string bytes, Done done, co
     enqueue(std::move(job), std::move(done));
 }
 
-void StoreWriter::queueAfterStores(const fs::path& target, std::string bytes, Done done) {
+void StoreWriter::queueReportAfterStores(const fs::path& target, std::string bytes, Done done) {
     StoreJob job{storeKey(target), std::move(bytes), {}, {}};
     job.durable = false;
     job.afterStores = true;
@@ -313,41 +345,37 @@ bool StoreWriter::drainUntil(Clock::time_point deadline) {
     StoreQueue& w = storeQueue();
     std::unique_lock lock(w.mutex);
     const auto drained = [&w] { return w.jobs.empty() && !w.busy; };
-    if (w.gaveUp ? drained() : w.landed.wait_until(lock, deadline, drained)) return true;
-    if (!w.gaveUp.exchange(true)) sayUnsaved(w, collectUnsaved(w));
+    if (w.quit.gaveUp ? drained() : w.landed.wait_until(lock, deadline, drained)) return true;
+    if (!w.quit.gaveUp.exchange(true)) sayUnsaved(w.quit, collectUnsaved(w));
     return false;
 }
 
 bool StoreWriter::drainWithoutLockUntil(Clock::time_point deadline) {
     StoreQueue& w = storeQueue();
-    while (w.outstanding > 0 && !w.gaveUp && Clock::now() < deadline)
+    while (w.outstanding > 0 && !w.quit.gaveUp && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (w.outstanding == 0) return true;
-    if (w.gaveUp.exchange(true)) return false;
+    if (w.quit.gaveUp.exchange(true)) return false;
     // The worker holds the lock only for moments: a lock still held after a while is held for good.
     std::unique_lock lock(w.mutex, std::defer_lock);
     for (int tries = 0; tries < 50 && !lock.try_lock(); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (lock.owns_lock()) {
-        sayUnsaved(w, collectUnsaved(w));
+        sayUnsaved(w.quit, collectUnsaved(w));
         return false;
     }
     Unsaved counted;
     counted.unnamed = w.outstanding;
-    sayUnsaved(w, std::move(counted));
+    sayUnsaved(w.quit, std::move(counted));
     return false;
 }
 
 std::string StoreWriter::unsavedReport() {
-    StoreQueue& w = storeQueue();
-    const std::lock_guard lock(w.reportMutex);
-    return w.unsavedReport;
+    return storeQueue().quit.said();
 }
 
 StoreWriter::Unsaved StoreWriter::unsavedFiles() {
-    StoreQueue& w = storeQueue();
-    const std::lock_guard lock(w.reportMutex);
-    return w.unsavedFiles;
+    return storeQueue().quit.saidFiles();
 }
 
 void StoreWriter::dispatchResults() {

@@ -23,11 +23,12 @@ public:
     // its done callbacks.
     static void queue(const std::filesystem::path& target, std::string bytes, Done done,
                       const std::filesystem::path& backup = {});
-    // Queues an unsynced replace of target (a report made from the stores), done in its turn only when every
-    // store write handed over before it and not landed yet then lands, and no store's last write failed (a
-    // failure that came before it was handed over counts too); otherwise it is skipped and done gets
-    // (false, ""). A replace of target still waiting gives way to this one, as for queue.
-    static void queueAfterStores(const std::filesystem::path& target, std::string bytes, Done done);
+    // Queues a report made from the stores: an unsynced replace of target after the store writes handed over
+    // before it, skipped when one failed. It is done in its turn only when every store write handed over
+    // before it and not landed yet then lands, and no store's last write failed (a failure that came before
+    // it was handed over counts too); otherwise done gets (false, ""). A replace of target still waiting
+    // gives way to this one, as for queue.
+    static void queueReportAfterStores(const std::filesystem::path& target, std::string bytes, Done done);
     // Returns once no write of target is waiting or under way.
     static void wait(const std::filesystem::path& target);
     // Returns once every write queued so far has landed or failed.

@@ -16,7 +16,7 @@
 #include "game/Main.hpp"
 #include "kit/DataFolderLock.hpp"
 #include "kit/SharedObject.hpp"
-#include "kit/WindowStage.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {

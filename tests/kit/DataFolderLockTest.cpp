@@ -19,6 +19,7 @@
 
 #include "kit/DataFolderLock.hpp"
 #include "kit/Files.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "tests/support/FileText.hpp"
 #include "tests/support/TempFolder.hpp"
 

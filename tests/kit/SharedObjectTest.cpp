@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "kit/SharedObject.hpp"
-#include "kit/detail/AtomicWrite.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "tests/support/FileText.hpp"
 
 namespace {

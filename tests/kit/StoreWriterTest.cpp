@@ -20,7 +20,7 @@
 #include "kit/Files.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/SharedObject.hpp"
-#include "kit/detail/AtomicWrite.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "tests/support/FileText.hpp"
 #include "tests/support/TempFolder.hpp"
 

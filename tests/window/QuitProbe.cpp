@@ -14,8 +14,8 @@
 #include "kit/DataFolderLock.hpp"
 #include "kit/Event.hpp"
 #include "kit/Files.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "kit/WindowStage.hpp"
-#include "kit/detail/AtomicWrite.hpp"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "engine/util/PxSave.hpp"
 #include "kit/Event.hpp"
 #include "kit/Files.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "kit/WindowStage.hpp"
-#include "kit/detail/AtomicWrite.hpp"
 #include "kit/detail/SdlTestEvents.hpp"
 
 namespace {

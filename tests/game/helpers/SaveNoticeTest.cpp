@@ -15,7 +15,7 @@
 #include "game/helpers/StatBox.hpp"
 #include "game/states/PlayState.hpp"
 #include "kit/Files.hpp"
-#include "kit/WindowStage.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "tests/game/ScreenFixture.hpp"
 
 namespace {
@@ -37,20 +37,6 @@ struct SaveNoticeTest : screens::ScreenTest {
         fs::create_directories(stores);
         fs::create_symlink("pikonstats.sol", stores / "pikonstats.sol");
         fs::create_symlink(dir / "gone" / "pikon.sol", stores / "pikon.sol");
-    }
-    // The document object as the platform start-up makes it, in locale, one step in.
-    void startUp(const std::string& locale) {
-        freshRun();
-        Reg::resetStatics();
-        helpers::Controller::resetStatics();
-        Reg::locale = locale;
-        stage = kit::HeadlessStage::create(832, 480);
-        stepsRun = 0;
-        Reg::levelManager = std::make_shared<helpers::LevelManager>(catalogue::usualMaps());
-        main = Main::create();
-        stage->addChild(main);
-        PxG::signals->preUpdate.add([this] { ++stepsRun; });
-        runSteps(1);
     }
     // Level 1-2 over a fixture map, in play at once.
     void play() {
@@ -92,7 +78,7 @@ TEST_F(SaveNoticeTest, IsToldAtACalmMomentOnceForEachFileAndCause) {
         folder.emplace("notice");
         dir = folder->path();
         breakStores();
-        startUp(row.locale);
+        main = startDocument(row.locale);
         // The statistics' first save at start fails: told on the splash and the title.
         settle(250);
         EXPECT_EQ(notice(), row.stats);
@@ -133,7 +119,7 @@ TEST_F(SaveNoticeTest, WhatIsUntoldWhenTheRunEndsIsLeftInTheBoxShownAfterTheGame
     std::vector<std::string> boxes;
     kit::testing::captureMessages(&boxes);
     breakStores();
-    startUp("en-EN");
+    main = startDocument();
     settle(250);
     play();
     Reg::saveGame();

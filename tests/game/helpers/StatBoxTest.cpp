@@ -23,7 +23,7 @@
 #include "kit/Files.hpp"
 #include "kit/HeadlessStage.hpp"
 #include "kit/SharedObject.hpp"
-#include "kit/detail/AtomicWrite.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "tests/game/SaveFixture.hpp"
 #include "tests/support/KillDuringSaves.hpp"
 

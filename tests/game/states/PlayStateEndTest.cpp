@@ -17,7 +17,7 @@
 #include "game/states/WorldEndSubState.hpp"
 #include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
-#include "kit/detail/AtomicWrite.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "tests/game/states/PlayFixture.hpp"
 #include "tests/support/KillDuringSaves.hpp"
 

@@ -1,0 +1,33 @@
+// The test hooks of the store path, in one place: a disk that is slow, hung or killed mid-write, a file
+// system without locks, a shorter wait at the end, and message boxes seen as text. Only tests set them.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kit::testing {
+
+// Tests shorten the bounded wait of the end of a run and of a process (a few seconds) to see it give up.
+void setQuitWaitLimit(std::chrono::milliseconds limit);
+
+// Called by every atomic replace after the temporary file is written and synced, before it is renamed into
+// place. Returning false makes the write stop there as if the process had been killed: the temporary file
+// stays, the target is not replaced and the write reports failure.
+using StoreRenameHook = bool (*)(const std::filesystem::path& temporary, const std::filesystem::path& target);
+void setStoreRenameHook(StoreRenameHook hook);
+
+// Called by a durable atomic replace right before each of its syncs: the temporary file's (with its path) and
+// the folder's once the file is renamed (with the folder's). Tests stand a slow disk in with it.
+using StoreSyncHook = void (*)(const std::filesystem::path& synced);
+void setStoreSyncHook(StoreSyncHook hook);
+
+// Makes every flock of a data folder's lock file fail with this errno (ENOLCK: a file system without lock
+// support); 0 locks for real again.
+void setLockFailure(int error);
+
+// Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
+// in into, instead of a box; null shows them again.
+void captureMessages(std::vector<std::string>* into);
+
+}  // namespace kit::testing
