@@ -7,12 +7,25 @@
 #include "engine/PxGame.hpp"
 #include "game/InitState.hpp"
 #include "game/Reg.hpp"
+#include "game/helpers/SaveFailures.hpp"
+#include "game/helpers/SaveNotice.hpp"
 #include "kit/Assets.hpp"
 #include "kit/Bitmap.hpp"
 #include "kit/DataFolderLock.hpp"
 #include "kit/Event.hpp"
 #include "kit/SharedObject.hpp"
 #include "kit/WindowStage.hpp"
+
+namespace {
+
+// A sentence a line, so that the box stays narrower than the screen with a long folder name in it.
+std::string boxLines(std::string text) {
+    for (std::size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at + 2))
+        text[at + 1] = '\n';
+    return text;
+}
+
+}  // namespace
 
 std::shared_ptr<Main> Main::create() {
     auto main = std::make_shared<Main>();
@@ -21,10 +34,15 @@ std::shared_ptr<Main> Main::create() {
     main->addChild(Reg::bg);
     main->addChild(std::make_shared<pxe::PxGame>(
         416, 240, [] { return std::make_shared<InitState>(); }, 2.0, 60, 60, true, false));
+    // Over the whole game: a failed save is told in the window, at a calm moment.
+    if (!Reg::saveFailures) Reg::saveFailures = std::make_shared<helpers::SaveFailures>();
+    main->addChild(std::make_shared<helpers::SaveNotice>());
     // Off the stage the run is over (the game in it has shut down): the registry lets go of the document,
     // so that it goes with the stage and not among the static objects at exit.
     main->addEventListener(kit::Event::REMOVED_FROM_STAGE, [raw = main.get()](kit::Event&) {
         if (Reg::main.get() != raw) return;
+        // The window is gone: what is left to tell goes into the box left behind, with what the retries lose.
+        if (Reg::saveFailures) Reg::saveFailures->runEnded();
         Reg::retryUnsavedAtQuit();
         Reg::main = nullptr;
     });
@@ -45,11 +63,11 @@ bool Main::claimDataFolder() {
         // Nothing can be saved there, so no second game can lose a try to this one; the store says so.
         return true;
     } else {
-        text = "Pikon cannot lock its data folder " + folder + " (" + why +
-               "), so it cannot keep a second game from saving over this one's progress. " +
-               "Set XDG_DATA_HOME to a folder on a local disk to play.";
+        // The reason ends with what to do about its cause.
+        text = "Pikon cannot lock its data folder " + folder +
+               ", so it cannot keep a second game from saving over this one's progress. Why: " + why + ".";
     }
     std::fprintf(stderr, "%s This one does not start.\n", text.c_str());
-    kit::WindowStage::showMessage("Pikon", text);
+    kit::WindowStage::showMessageAfterExit("Pikon", boxLines(text));
     return false;
 }

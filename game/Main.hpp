@@ -19,7 +19,8 @@ public:
     // process runs and checked before every store write), before any store is read or written. False when
     // another game holds it, or when the folder can be written but not locked (a file system without locks,
     // a lock file that cannot be moved aside): then stderr and, where a window can be shown, a message box
-    // name the folder and the reason, and this game must not start. A folder where nothing can be saved
-    // (unknown, read-only) does not stop the game: no second game can lose a try to it.
+    // left for after the process name the folder, the reason and what to do about it, and this game must not
+    // start. A folder where nothing can be saved (unknown, read-only) does not stop the game: no second game
+    // can lose a try to it.
     static bool claimDataFolder();
 };

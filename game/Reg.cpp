@@ -2,8 +2,11 @@
 // shared services.
 #include "game/Reg.hpp"
 
+#include "engine/PxG.hpp"
+#include "engine/util/PxSave.hpp"
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/LevelManager.hpp"
+#include "game/helpers/SaveFailures.hpp"
 #include "game/helpers/SoundBank.hpp"
 #include "game/helpers/StatBox.hpp"
 #include "kit/Assets.hpp"
@@ -39,6 +42,7 @@ void Reg::resetStatics() {
     levelManager = nullptr;
     statBox = nullptr;
     soundBank = nullptr;
+    saveFailures = nullptr;
     ft = nullptr;
     playState = nullptr;
     save = nullptr;
@@ -58,6 +62,8 @@ void Reg::resetStatics() {
 }
 
 void Reg::init() {
+    if (!saveFailures) saveFailures = std::make_shared<helpers::SaveFailures>();
+    if (pxe::PxG::save) helpers::SaveFailures::watch(*pxe::PxG::save);
     if (!levelManager) levelManager = std::make_shared<helpers::LevelManager>();
     if (!statBox) statBox = std::make_shared<helpers::StatBox>();
     if (!soundBank) soundBank = std::make_shared<helpers::SoundBank>();

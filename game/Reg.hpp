@@ -14,6 +14,7 @@
 class Main;
 namespace helpers {
 class LevelManager;
+class SaveFailures;
 class StatBox;
 class SoundBank;
 }  // namespace helpers
@@ -66,6 +67,8 @@ public:
     static inline std::shared_ptr<helpers::LevelManager> levelManager;
     static inline std::shared_ptr<helpers::StatBox> statBox;
     static inline std::shared_ptr<helpers::SoundBank> soundBank;
+    // The failed saves still to be told to the player (drawn by the document's helpers::SaveNotice).
+    static inline std::shared_ptr<helpers::SaveFailures> saveFailures;
     // Made anew by every init.
     static inline std::shared_ptr<lingo::Lingo> ft;
     // The play state, set when it is created; level objects reach it as states::playWorld().

@@ -16,6 +16,7 @@
 #include "game/Reg.hpp"
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/LevelManager.hpp"
+#include "game/helpers/SaveFailures.hpp"
 #include "game/helpers/SoundBank.hpp"
 #include "game/helpers/StatBox.hpp"
 #include "game/helpers/detail/StoreBinding.hpp"
@@ -114,27 +115,31 @@ bool usableProgress(const PxSaveRecord& data) {
 }
 
 // Writes a store's record as it stands; a failure is said (at once, or at the frame after the write landed),
-// marks the store unsaved and leaves the values for the next save, which at quit is the last one.
-void flushStore(PxSave& save, bool& unsaved, const char* notSavedAtQuit, const char* notSavedYet,
-                bool atQuit) {
+// also to the player (the save's own reason, or that the store is not open), marks the store unsaved and
+// leaves the values for the next save, which at quit is the last one.
+void flushStore(PxSave& save, const std::string& storeName, bool& unsaved, const char* notSavedAtQuit,
+                const char* notSavedYet, bool atQuit) {
     const auto done = [&unsaved, notSavedAtQuit, notSavedYet, atQuit](bool written) {
         unsaved = !written;
         if (!written) std::fputs(atQuit ? notSavedAtQuit : notSavedYet, stderr);
     };
     // An unbound save answers no callback.
-    if (save.checkBinding())
+    if (save.checkBinding()) {
         save.flush(0, done);
-    else
-        done(false);
+        return;
+    }
+    if (Reg::saveFailures)
+        Reg::saveFailures->failed(PxSave::fileName(storeName), helpers::SaveFailures::NOT_OPEN);
+    done(false);
 }
 
 void flushProgress(bool atQuit) {
-    flushStore(*Reg::save, Reg::progressUnsaved, "Progress not saved at quit.\n",
+    flushStore(*Reg::save, progressStoreName(), Reg::progressUnsaved, "Progress not saved at quit.\n",
                "Progress not saved; it is kept for the next save.\n", atQuit);
 }
 
 void flushOptions(bool atQuit) {
-    flushStore(*Reg::optionsSave, Reg::optionsUnsaved, "Options not saved at quit.\n",
+    flushStore(*Reg::optionsSave, OPTIONS_STORE, Reg::optionsUnsaved, "Options not saved at quit.\n",
                "Options not saved; they are kept for the next save.\n", atQuit);
 }
 
@@ -143,6 +148,7 @@ void ensureOptionsSave() {
     Reg::optionsSave = std::make_shared<PxSave>();
     // Small, but its syncs are the disk's to take: a frame never waits for them.
     Reg::optionsSave->inBackground = true;
+    helpers::SaveFailures::watch(*Reg::optionsSave);
     helpers::detail::bindOrKeepInMemory(*Reg::optionsSave, OPTIONS_STORE);
 }
 
@@ -159,6 +165,7 @@ void Reg::initSave(const std::string& name) {
     // Handed to the store writer like the statistics, after them: it writes in the order it was given, so a
     // level end's statistics are on disk no later than its progress, and the level end waits for neither.
     save->inBackground = true;
+    helpers::SaveFailures::watch(*save);
     progressStoreName() = storeName;
     helpers::detail::bindOrKeepInMemory(*save, storeName);
     saveInitialized = true;

@@ -120,10 +120,14 @@ Aside moveAside(const fs::path& file, mode_t mode, std::string& reason) {
         if (errno == EEXIST) continue;
         // Another game moved it first.
         if (errno == ENOENT) return Aside::GONE;
-        reason = errnoText("cannot move aside", file) + " (it is " + kindOf(mode) + ")";
+        // A folder with the sticky bit lets only the owner move it: another user's.
+        reason = errnoText("cannot move aside", file) + " (it is " + kindOf(mode) +
+                 "). Remove it by hand (it may belong to another user) to play";
         return Aside::FAILED;
     }
-    reason = "cannot move aside " + file.string() + ": " + kindOf(mode) + ", and 1000 moved aside already";
+    reason = file.string() + " is " + kindOf(mode) +
+             " and cannot be moved aside: " + file.filename().string() +
+             ".aside-1 to -1000 are all taken. Remove them from " + file.parent_path().string() + " to play";
     return Aside::FAILED;
 }
 
@@ -161,7 +165,8 @@ StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, st
         if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | FLAGS, 0644);
         if (fd < 0) {
             if (errno == ELOOP || errno == EISDIR || errno == ENXIO) continue;
-            reason = errnoText("cannot open", file);
+            reason =
+                errnoText("cannot open", file) + ". Remove it, or let your user read and write it, to play";
             return StorageLock::UNAVAILABLE;
         }
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -170,7 +175,11 @@ StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, st
         }
         if (!lockExclusive(fd, failure)) {
             const bool inUse = errno == EWOULDBLOCK;
-            reason = inUse ? file.string() + " is locked by another process" : errnoText("cannot lock", file);
+            // Only a file system without locks (a network share, a FUSE mount) refuses them outright.
+            reason = inUse ? file.string() + " is locked by another process"
+                           : errnoText("cannot lock", file) +
+                                 ". Its file system does not lock files: set XDG_DATA_HOME to a folder on a "
+                                 "local disk to play";
             ::close(fd);
             return inUse ? StorageLock::IN_USE : StorageLock::UNAVAILABLE;
         }
@@ -185,7 +194,7 @@ StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, st
         }
         ::close(fd);
     }
-    reason = file.string() + " keeps being replaced by another process";
+    reason = file.string() + " keeps being replaced by another process. Close that one to play";
     return StorageLock::UNAVAILABLE;
 }
 

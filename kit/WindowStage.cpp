@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "kit/Int32.hpp"
 #include "kit/MouseEvent.hpp"
 #include "kit/StoreTestHooks.hpp"
+#include "kit/detail/MessageAfterExit.hpp"
 #include "kit/detail/Mixer.hpp"
 #include "kit/detail/SdlInput.hpp"
 #include "kit/detail/StoreWriter.hpp"
@@ -41,11 +43,31 @@ struct Pad {
 // The window of the run under way, hidden by an end that waits for the disk.
 SDL_Window* runningWindow = nullptr;
 
-// What a quit that gave up on the disk left unsaved, also in a message box where one can be shown (the
-// console has had it already).
+// Box lines are one file each: a line of several paths ran wider than the screen.
+std::string unsavedBoxText(const detail::StoreWriter::Unsaved& unsaved) {
+    char within[64];
+    std::snprintf(within, sizeof within, "%.3g s",
+                  std::chrono::duration<double>(detail::StoreWriter::quitWaitLimit()).count());
+    std::string text = std::string("Pikon has ended: the disk did not finish writing within ") + within + ".";
+    if (unsaved.unnamed > 0)
+        text += "\n\nNot saved: " + std::to_string(unsaved.unnamed) + " store file" +
+                (unsaved.unnamed == 1 ? " (it keeps" : "s (each keeps") + " its previous content).";
+    if (!unsaved.notSaved.empty()) {
+        text += unsaved.notSaved.size() == 1 ? "\n\nNot saved (it keeps its previous content):"
+                                             : "\n\nNot saved (each keeps its previous content):";
+        for (const auto& file : unsaved.notSaved) text += "\n" + file.string();
+    }
+    if (unsaved.unconfirmed)
+        text += "\n\nSaved, though the disk had not confirmed it:\n" + unsaved.unconfirmed->string();
+    return text;
+}
+
+// What a quit that gave up on the disk left unsaved, also in a box where one can be shown (the console has
+// had it already), unless the disk has caught up since.
 void showUnsaved() {
-    const std::string text = detail::StoreWriter::unsavedReport();
-    if (!text.empty() && detail::StoreWriter::pending()) WindowStage::showMessage("Pikon", text);
+    const auto unsaved = detail::StoreWriter::unsavedFiles();
+    if (!unsaved.empty() && detail::StoreWriter::pending())
+        WindowStage::showMessageAfterExit("Pikon", unsavedBoxText(unsaved));
 }
 
 // Writes an exception that nothing caught with the stack it was thrown from (with no handler found, the
@@ -75,23 +97,28 @@ void showUnsaved() {
     std::_Exit(1);
 }
 
-// A closed terminal (SIGHUP) ends the run as SIGTERM does, which SDL turns into a quit request: the handler
-// only notes it (nothing else is safe there) and the loop closes the stage within a frame.
-volatile std::sig_atomic_t hangUp = 0;
+// SIGTERM (a logout, a shutdown), SIGINT (Ctrl+C) and SIGHUP (a closed terminal) end the run as the window's
+// close does, but wait for nobody: no message box is left for them. The handler only notes the signal and
+// drops a box already started (nothing else is safe there); the loop closes the stage within a frame.
+volatile std::sig_atomic_t endSignal = 0;
 
-void onHangUp(int) {
-    hangUp = 1;
+void onEndSignal(int signal) {
+    endSignal = signal;
+    detail::MessageAfterExit::dropForSignal();
 }
 
-// Installs onHangUp unless the program was told to ignore hang-ups (nohup) or set a handler of its own.
-void catchHangUp() {
-    struct sigaction current {};
-    if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction action {};
-    action.sa_handler = onHangUp;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGHUP, &action, nullptr);
+// Installs onEndSignal for each of them unless the program was told to ignore it (nohup) or set a handler of
+// its own; before SDL starts, which then leaves them alone.
+void catchEndSignals() {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -171,6 +198,7 @@ std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     dropStraySendErrors();
 #endif
+    catchEndSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
         return nullptr;
@@ -208,7 +236,6 @@ std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
     }
 #endif
     impl->start = SDL_GetPerformanceCounter();
-    catchHangUp();
     return std::make_shared<MadeWindowStage>(std::move(impl), options);
 }
 
@@ -220,7 +247,7 @@ void testing::captureMessages(std::vector<std::string>* into) {
     capturedMessages = into;
 }
 
-void WindowStage::showMessage(const std::string& title, const std::string& text) {
+void WindowStage::showMessageAfterExit(const std::string& title, const std::string& text) {
     if (capturedMessages) {
         capturedMessages->push_back(title + ": " + text);
         return;
@@ -230,7 +257,8 @@ void WindowStage::showMessage(const std::string& title, const std::string& text)
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) return;
     // Nor does a session without a display (a box there could wait on a helper program).
     if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    if (!detail::MessageAfterExit::show(title, text))
+        std::fprintf(stderr, "No message box: its process could not be started.\n");
 }
 
 WindowStage::WindowStage(std::unique_ptr<Impl> impl, const WindowOptions& options)
@@ -258,8 +286,7 @@ int WindowStage::run() {
     const std::terminate_handler previous = std::set_terminate(reportUncaught);
     begin(_impl->now());
     while (!closed()) {
-        if (hangUp) {
-            hangUp = 0;
+        if (endSignal) {
             close(0);
             break;
         }

@@ -22,19 +22,23 @@ class WindowStage : public Stage {
 public:
     // Opens the window (hidden until run); null, with the reason on standard error, when SDL has no video.
     static std::shared_ptr<WindowStage> open(const WindowOptions& options = {});
-    // A plain message box with an OK button, waiting for it, where a window can be shown (not under the
-    // offscreen or dummy video drivers, nor without a display); no window needs to be open.
-    static void showMessage(const std::string& title, const std::string& text);
+    // A plain message box with an OK button, left behind where a window can be shown (not under the
+    // offscreen or dummy video drivers, nor without a display): a process of its own shows it once this one
+    // has ended, so nothing waits for the click and the box holds nothing of this process (the data folder
+    // is free before it appears). A later call adds its text to the same box. Nothing is shown when the
+    // process ends on SIGTERM, SIGINT or SIGHUP (nobody is to be waited for then, the console has it all).
+    static void showMessageAfterExit(const std::string& title, const std::string& text);
     ~WindowStage() override;
 
     std::int32_t getTimer() const override;
 
     // Shows the window and runs the loop: events as they arrive, a frame whenever one is due (the display
     // list composited and presented). Returns the status given to close, 0 for the window's close button
-    // (and for SIGTERM or SIGINT, which SDL turns into a quit request, and SIGHUP, a closed terminal, unless
-    // it is ignored); before it returns, the window is hidden and the run ends (Stage::endRun: the store
-    // writes land, the stage's children are removed, so they receive "removedFromStage"); when the disk did
-    // not finish within the bound, what was not saved is shown in a message box as well as on stderr.
+    // (and for SIGTERM, SIGINT and SIGHUP, each unless it is ignored or has a handler of the program's own);
+    // before it returns, the window is hidden and the run ends (Stage::endRun: the store writes land, the
+    // stage's children are removed, so they receive "removedFromStage"); when the disk did not finish within
+    // the bound, what was not saved is said on stderr and, unless a signal ended the run, left in a message
+    // box for after the process (showMessageAfterExit), one file a line.
     // An exception escaping a listener is written to standard error with the stack it was thrown from,
     // and the process exits with status 1 (the window hidden, the writes waited for and reported the same).
     int run();

@@ -74,6 +74,12 @@ bool PxFileStore::isRegular(const std::string& file) {
     return isPlainFileName(file) && kit::isRegularFile(path(file));
 }
 
+std::string PxFileStore::whyNotRegular(const std::string& file) {
+    std::string why = "not a plain file name";
+    if (isPlainFileName(file)) kit::isRegularFile(path(file), why);
+    return why;
+}
+
 void PxFileStore::removeStaleTemporaries(const std::string& file) {
     if (isPlainFileName(file)) kit::removeStaleTemporaries(path(file));
 }

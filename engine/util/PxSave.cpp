@@ -145,6 +145,7 @@ std::shared_ptr<PxSaveRecord> PxSave::openUnreadable(const std::string& storeNam
         std::fprintf(stderr, "Store %s: %s is not a regular file; left in place, %s, not saved to disk.\n",
                      storeName.c_str(), file.c_str(), from.c_str());
         _inMemory = true;
+        _inMemoryWhy = store.whyNotRegular(file);
     } else if (auto aside = moveAside(file)) {
         const std::string written = found.record ? writeBack(storeName, found.text) : "";
         std::fprintf(
@@ -211,21 +212,32 @@ std::optional<std::string> PxSave::moveAside(const std::string& file) {
 bool PxSave::flush(int /*minFileSize*/, Callback onComplete) {
     if (!_sharedObject) return false;
     _onComplete = std::move(onComplete);
-    return onDone(writeStore());
+    std::string why;
+    const PxSaveStatus status = writeStore(why);
+    return onDone(status, why);
 }
 
-PxSaveStatus PxSave::writeStore() {
-    if (!data || _inMemory) return PxSaveStatus::ERROR;
+PxSaveStatus PxSave::writeStore(std::string& why) {
+    const auto refused = [&why](std::string reason) {
+        why = std::move(reason);
+        return PxSaveStatus::ERROR;
+    };
+    if (!data) return refused("no record");
+    // What stands at the store file's name is left alone: a folder, a pipe, a link that loops or leads
+    // nowhere.
+    if (_inMemory) return refused(_inMemoryWhy);
     std::string text;
     try {
         // Never replace a file with one that would not open again: the writer refuses what the reader would,
         // so the record itself is checked rather than a parse of its text (at a few megabytes that parse
         // cost more than the write).
         text = textCache ? textCache->write(*data) : PxStoreText::write(PxSaveValue(data));
-        if (text.size() > std::min(maxFileBytes, MAX_FILE_BYTES)) return PxSaveStatus::ERROR;
-        if (usable && !usable(*data)) return PxSaveStatus::ERROR;
-    } catch (const PxStoreError&) {
-        return PxSaveStatus::ERROR;
+        if (text.size() > std::min(maxFileBytes, MAX_FILE_BYTES))
+            return refused("larger than " + std::to_string(std::min(maxFileBytes, MAX_FILE_BYTES)) +
+                           " bytes");
+        if (usable && !usable(*data)) return refused("a record that would not load again");
+    } catch (const PxStoreError& error) {
+        return refused(error.what());
     }
     IPxStoreBackend& store = *_sharedObject;
     const std::string file = fileName(name);
@@ -239,7 +251,7 @@ PxSaveStatus PxSave::writeStore() {
     } else if (store.exists(file)) {
         existed = true;
         auto old = store.read(file);
-        if (!old) return PxSaveStatus::ERROR;
+        if (!old) return refused("cannot be read");
         if (*old == text) return PxSaveStatus::SUCCESS;
         // Only a usable file becomes the backup, so a damaged one never replaces the last good copy. The text
         // this save read or wrote last is known to be usable without reading it again.
@@ -256,10 +268,11 @@ PxSaveStatus PxSave::writeStore() {
         // The callback is copied: this save may be gone, or bound to another store, when the write lands.
         const auto status =
             store.writeInBackground(file, text, backup,
-                                    [callback = _onComplete, sayBackupNote, writes = _writesUnderWay](
-                                        bool written, const std::string& note) {
+                                    [callback = _onComplete, failed = onWriteFailed, file, sayBackupNote,
+                                     writes = _writesUnderWay](bool written, const std::string& note) {
                                         --*writes;
                                         if (written) sayBackupNote(note);
+                                        if (!written && failed) failed(file, note);
                                         if (callback) callback(written);
                                     });
         if (status == PxSaveStatus::PENDING) {
@@ -267,20 +280,25 @@ PxSaveStatus PxSave::writeStore() {
             if (!underWay) _backupWhileUnderWay = !backup.empty() || !existed;
             ++*_writesUnderWay;
         }
-        if (status != PxSaveStatus::ERROR) _knownUsable = std::move(text);
+        if (status == PxSaveStatus::ERROR) return refused("not handed to the writer");
+        _knownUsable = std::move(text);
         return status;
     }
     std::string note;
     if (backup.empty() ? !store.write(file, text) : !store.writeKeeping(file, text, backup, note))
-        return PxSaveStatus::ERROR;
+        return refused("not written");
     sayBackupNote(note);
     _knownUsable = std::move(text);
     return PxSaveStatus::SUCCESS;
 }
 
-bool PxSave::onDone(PxSaveStatus status) {
+bool PxSave::onDone(PxSaveStatus status, const std::string& why) {
     const bool success = status != PxSaveStatus::ERROR;
-    // A copy: the callback may rebind or destroy this save. A pending write calls it when it lands.
+    // Copies: the callbacks may rebind or destroy this save. A pending write calls them when it lands.
+    if (!success && onWriteFailed) {
+        const auto failed = onWriteFailed;
+        failed(fileName(name), why);
+    }
     Callback callback = _onComplete;
     if (callback && status != PxSaveStatus::PENDING) callback(success);
     if (_closeRequested) destroy();
@@ -310,6 +328,7 @@ void PxSave::destroy() {
     _onComplete = nullptr;
     _closeRequested = false;
     _inMemory = false;
+    _inMemoryWhy.clear();
     _knownUsable.clear();
     _writesUnderWay = std::make_shared<int>(0);
     _backupWhileUnderWay = false;

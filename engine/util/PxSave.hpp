@@ -57,6 +57,8 @@ public:
     virtual bool sameFile(const std::string& /*a*/, const std::string& /*b*/) { return false; }
     // Whether the file is a regular file (or a link to one): not a folder, a pipe or a device.
     virtual bool isRegular(const std::string& file) = 0;
+    // Why the file is not one ("Too many levels of symbolic links", "not a regular file"), for a message.
+    virtual std::string whyNotRegular(const std::string& /*file*/) { return "not a regular file"; }
     // Removes what interrupted writes of the file left behind: its own temporary names, nothing else.
     virtual void removeStaleTemporaries(const std::string& file) = 0;
     // Why no file can be written here (the storage directory cannot be made or written in), or nothing.
@@ -96,6 +98,11 @@ public:
     // previous file. While a write is under way, flush does not read the file (it would wait for the disk):
     // it knows the text it handed over. Kept by destroy.
     bool inBackground = false;
+    // Besides the flush's callback, whenever a write of this store fails (at once, or for a write in the
+    // background at the first frame after it failed): the store file's name and why, as the kit's writer
+    // gave it ("cannot write …: No space left on device") or as the save refused it ("not a regular file").
+    // For a message to the player; kept by destroy.
+    std::function<void(const std::string& file, const std::string& why)> onWriteFailed;
 
     // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A usable
     // file that is one file with its backup (a save killed in between by an older build, or a link made by
@@ -157,18 +164,21 @@ private:
     // The text as a record its owner can use, or null; through the text cache when it is the one to keep.
     std::shared_ptr<PxSaveRecord> parseUsable(const std::string& text, bool kept = false) const;
     std::optional<std::string> moveAside(const std::string& file);
-    PxSaveStatus writeStore();
+    // ERROR with why set.
+    PxSaveStatus writeStore(std::string& why);
     // Gives the store file a backup of its own when both are one file.
     void separateBackup(const std::string& storeName, const std::string& text);
-    bool onDone(PxSaveStatus status);
+    bool onDone(PxSaveStatus status, const std::string& why);
 
     std::shared_ptr<IPxStoreBackend> _store;
     // The open store; present exactly while bound.
     std::shared_ptr<IPxStoreBackend> _sharedObject;
     Callback _onComplete;
     bool _closeRequested = false;
-    // The store's file is not a regular file: it is left alone and nothing is written.
+    // The store's file is not a regular file: it is left alone and nothing is written; why not, as the store
+    // says it.
     bool _inMemory = false;
+    std::string _inMemoryWhy;
     // The store file's text as this save last read it usable or wrote it (or handed it over); empty when
     // unknown.
     std::string _knownUsable;

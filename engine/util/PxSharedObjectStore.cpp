@@ -84,6 +84,11 @@ bool PxSharedObjectStore::isRegular(const std::string& file) {
     return f && f->isRegular(file);
 }
 
+std::string PxSharedObjectStore::whyNotRegular(const std::string& file) {
+    auto f = files();
+    return f ? f->whyNotRegular(file) : "no storage folder";
+}
+
 void PxSharedObjectStore::removeStaleTemporaries(const std::string& file) {
     const auto dir = kit::SharedObject::storageDirectory();
     if (!dir.empty() && file.find('/') == std::string::npos) kit::removeStaleTemporaries(dir / file);

@@ -25,6 +25,7 @@ public:
     bool rename(const std::string& from, const std::string& to) override;
     bool sameFile(const std::string& a, const std::string& b) override;
     bool isRegular(const std::string& file) override;
+    std::string whyNotRegular(const std::string& file) override;
     void removeStaleTemporaries(const std::string& file) override;
     std::optional<std::string> unwritable() override;
 

@@ -14,6 +14,7 @@
 #include "engine/util/PxStringUtil.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/LevelManager.hpp"
+#include "game/helpers/SaveFailures.hpp"
 #include "game/helpers/detail/StoreBinding.hpp"
 #include "kit/Files.hpp"
 
@@ -152,6 +153,7 @@ StatBox::StatBox() : _saveFile(std::make_shared<pxe::util::PxSave>()), _stats(px
     _saveFile->textCache = std::make_shared<pxe::util::PxStoreTextCache>("stats");
     // At the tries cap the store is some 4 MB, whose syncs would hold the level end for a few frames.
     _saveFile->inBackground = true;
+    SaveFailures::watch(*_saveFile);
     detail::bindOrKeepInMemory(*_saveFile, STORE_NAME);
     if (_saveFile->data->get("hasData").isNull() || !loadStats()) {
         buildFresh();
@@ -295,6 +297,8 @@ bool StatBox::flushStore(bool atQuit) {
     };
     // An unbound save answers no callback.
     if (_saveFile->checkBinding()) return _saveFile->flush(0, done);
+    if (Reg::saveFailures)
+        Reg::saveFailures->failed(pxe::util::PxSave::fileName(STORE_NAME), SaveFailures::NOT_OPEN);
     done(false);
     return false;
 }
@@ -318,8 +322,10 @@ void StatBox::exportStats() {
 void StatBox::writeReport(std::string text) {
     // Behind the store's write, and only once it has landed: the report never shows a try the store lacks.
     kit::writeReportAfterStores(REPORT_FILE, std::move(text), [](bool written, const std::string& error) {
-        if (!written && !error.empty())
-            std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
+        // Skipped (no error) after a failed store write, which is told already.
+        if (written || error.empty()) return;
+        std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
+        if (Reg::saveFailures) Reg::saveFailures->failed(REPORT_FILE, error);
     });
 }
 

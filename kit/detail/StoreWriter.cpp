@@ -81,21 +81,29 @@ struct QuitReport {
     std::atomic<bool> gaveUp{false};
     std::mutex mutex;
     std::string text;
+    // The same as lists, for a box that names one file a line.
+    StoreWriter::Unsaved files;
 
-    void say(const std::string& said) {
+    void say(const std::string& said, StoreWriter::Unsaved unsaved) {
         std::fprintf(stderr, "%s\n", said.c_str());
         const std::lock_guard lock(mutex);
         text = said;
+        files = std::move(unsaved);
     }
     // The writes an end gave up on have landed: the next end waits again.
     void caughtUp() {
         if (!gaveUp.exchange(false)) return;
         const std::lock_guard lock(mutex);
         text.clear();
+        files = {};
     }
     std::string said() {
         const std::lock_guard lock(mutex);
         return text;
+    }
+    StoreWriter::Unsaved saidFiles() {
+        const std::lock_guard lock(mutex);
+        return files;
     }
 };
 
@@ -272,21 +280,31 @@ void enqueue(StoreJob job, StoreWriter::Done done) {
     w.queued.notify_one();
 }
 
-// With the lock held: the files the writer has not finished, as the line of an end that gave up says them.
-std::string describeUnsaved(const StoreQueue& w) {
-    std::vector<fs::path> notSaved;
-    std::optional<fs::path> unconfirmed;
+// With the lock held: the files the writer has not finished.
+StoreWriter::Unsaved collectUnsaved(const StoreQueue& w) {
+    StoreWriter::Unsaved unsaved;
     if (w.busy) {
         if (w.busyRenamed)
-            unconfirmed = w.busy;
+            unsaved.unconfirmed = w.busy;
         else
-            notSaved.push_back(*w.busy);
+            unsaved.notSaved.push_back(*w.busy);
     }
     for (const auto& job : w.jobs)
-        if (std::find(notSaved.begin(), notSaved.end(), job.target) == notSaved.end())
-            notSaved.push_back(job.target);
+        if (std::find(unsaved.notSaved.begin(), unsaved.notSaved.end(), job.target) == unsaved.notSaved.end())
+            unsaved.notSaved.push_back(job.target);
+    return unsaved;
+}
+
+// The line of an end that gave up.
+std::string describeUnsaved(const StoreWriter::Unsaved& unsaved) {
     char within[64];
     std::snprintf(within, sizeof within, "within %.3g s", seconds(StoreWriter::quitWaitLimit()));
+    if (unsaved.unnamed > 0) {
+        const int left = unsaved.unnamed;
+        return std::string("Not saved, the disk did not finish writing ") + within + ": " +
+               std::to_string(left) + " store file" + (left == 1 ? "" : "s") + ".";
+    }
+    const auto& notSaved = unsaved.notSaved;
     std::string text;
     if (!notSaved.empty()) {
         text = std::string("Not saved, the disk did not finish writing ") + within + ": ";
@@ -296,9 +314,15 @@ std::string describeUnsaved(const StoreQueue& w) {
     } else {
         text = std::string("The disk did not finish writing ") + within + ".";
     }
-    if (unconfirmed)
-        text += " Saved, though the disk has not confirmed it yet: " + unconfirmed->string() + ".";
+    if (unsaved.unconfirmed)
+        text += " Saved, though the disk has not confirmed it yet: " + unsaved.unconfirmed->string() + ".";
     return text;
+}
+
+// Says once, on stderr and for the program's own message, what an end that gave up leaves unsaved.
+void sayUnsaved(QuitReport& quit, StoreWriter::Unsaved unsaved) {
+    const std::string text = describeUnsaved(unsaved);
+    quit.say(text, std::move(unsaved));
 }
 
 }  // namespace
@@ -355,7 +379,7 @@ bool StoreWriter::drainUntil(Clock::time_point deadline) {
     std::unique_lock lock(w.mutex);
     const auto drained = [&w] { return w.jobs.empty() && !w.busy; };
     if (w.quit.gaveUp ? drained() : w.landed.wait_until(lock, deadline, drained)) return true;
-    if (!w.quit.gaveUp.exchange(true)) w.quit.say(describeUnsaved(w));
+    if (!w.quit.gaveUp.exchange(true)) sayUnsaved(w.quit, collectUnsaved(w));
     return false;
 }
 
@@ -370,20 +394,21 @@ bool StoreWriter::drainWithoutLockUntil(Clock::time_point deadline) {
     for (int tries = 0; tries < 50 && !lock.try_lock(); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (lock.owns_lock()) {
-        w.quit.say(describeUnsaved(w));
+        sayUnsaved(w.quit, collectUnsaved(w));
         return false;
     }
-    const int left = w.outstanding;
-    char text[128];
-    std::snprintf(text, sizeof text,
-                  "Not saved, the disk did not finish writing within %.3g s: %d store file%s.",
-                  seconds(quitWaitLimit()), left, left == 1 ? "" : "s");
-    w.quit.say(text);
+    Unsaved counted;
+    counted.unnamed = w.outstanding;
+    sayUnsaved(w.quit, std::move(counted));
     return false;
 }
 
 std::string StoreWriter::unsavedReport() {
     return storeQueue().quit.said();
+}
+
+StoreWriter::Unsaved StoreWriter::unsavedFiles() {
+    return storeQueue().quit.saidFiles();
 }
 
 void StoreWriter::dispatchResults() {

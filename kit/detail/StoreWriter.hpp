@@ -4,7 +4,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kit::detail {
 
@@ -47,6 +49,16 @@ public:
     static bool drainWithoutLockUntil(Clock::time_point deadline);
     // What the drain that gave up said (without its line end); empty while none has.
     static std::string unsavedReport();
+    // The same as lists, for a message that names one file a line: the files not saved (they keep their
+    // previous content), how many more were counted without their names (the queue's lock was held for
+    // good), and the one that bears its new content with only the disk's last sync missing.
+    struct Unsaved {
+        std::vector<std::filesystem::path> notSaved;
+        int unnamed = 0;
+        std::optional<std::filesystem::path> unconfirmed;
+        bool empty() const { return notSaved.empty() && unnamed == 0 && !unconfirmed; }
+    };
+    static Unsaved unsavedFiles();
     // How long the end of a run or of a process waits for the writes at most.
     static Clock::duration quitWaitLimit();
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/Main.hpp"
 #include "kit/DataFolderLock.hpp"
@@ -55,9 +56,15 @@ private:
     bool _held = false;
 };
 
+// The refusal's advice fits its cause: a folder on a local disk helps only where the file system does not
+// lock; a lock file that cannot be moved aside needs a hand in that folder.
 TEST(MainTest, AGameThatCannotHaveItsDataFolderSaysWhyAndDoesNotStart) {
     testsupport::TempFolder temp("claim");
     std::ofstream(temp.path() / "blocker") << "a file where the folder should be";
+    const fs::path crowded = temp.path() / "crowded";
+    fs::create_directories(crowded / ".lock");
+    for (int n = 1; n <= 1000; ++n) std::ofstream(crowded / (".lock.aside-" + std::to_string(n)));
+    const std::string localDisk = "set XDG_DATA_HOME to a folder on a local disk";
     const struct {
         const char* name;
         fs::path folder;
@@ -65,17 +72,26 @@ TEST(MainTest, AGameThatCannotHaveItsDataFolderSaysWhyAndDoesNotStart) {
         bool otherGame;
         bool starts;
         std::string said;  // in stderr besides the folder's name; empty: nothing is said
+        std::string advice;
     } rows[] = {
-        {"a free folder", temp.path() / "free", 0, false, true, ""},
-        {"another game in it", temp.path() / "shared", 0, true, false, "is already running"},
+        {"a free folder", temp.path() / "free", 0, false, true, "", ""},
+        {"another game in it", temp.path() / "shared", 0, true, false, "is already running",
+         "close the other one first"},
         {"a file system without locks", temp.path() / "nfs", ENOLCK, false, false,
          std::string("cannot lock ") + (temp.path() / "nfs" / ".lock").string() + ": " +
-             std::strerror(ENOLCK)},
+             std::strerror(ENOLCK),
+         localDisk},
+        {"a lock file that cannot be moved aside", crowded, 0, false, false,
+         (crowded / ".lock").string() + " is a folder and cannot be moved aside",
+         "Remove them from " + crowded.string()},
         // Nothing can be saved there, so nothing can be lost to a second game.
-        {"a folder that cannot be made", temp.path() / "blocker" / "data", 0, false, true, ""},
+        {"a folder that cannot be made", temp.path() / "blocker" / "data", 0, false, true, "", ""},
     };
+    std::vector<std::string> boxes;
+    kit::testing::captureMessages(&boxes);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        boxes.clear();
         kit::SharedObject::setStorageDirectory(row.folder);
         std::optional<OtherGame> other;
         if (row.otherGame) {
@@ -95,8 +111,15 @@ TEST(MainTest, AGameThatCannotHaveItsDataFolderSaysWhyAndDoesNotStart) {
             EXPECT_NE(said.find(row.folder.string()), std::string::npos) << said;
             EXPECT_NE(said.find(row.said), std::string::npos) << said;
             EXPECT_NE(said.find("This one does not start."), std::string::npos) << said;
+            EXPECT_NE(said.find(row.advice), std::string::npos) << said;
+            if (row.advice != localDisk) {
+                EXPECT_EQ(said.find("local disk"), std::string::npos) << said;
+            }
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find(row.advice), std::string::npos) << boxes[0];
         }
     }
+    kit::testing::captureMessages(nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/PxGame.hpp"
 #include "engine/input/mouse/PxMouse.hpp"
 #include "engine/util/PxSave.hpp"
+#include "game/Main.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/Controller.hpp"
 #include "game/helpers/LevelManager.hpp"
@@ -67,6 +68,23 @@ struct ScreenTest : harness::GameTest {
     static void useLocale(const std::string& locale) {
         Reg::ft = std::make_shared<lingo::Lingo>();
         Reg::ft->init(locale);
+    }
+
+    // The document object as the platform start-up makes it, in locale, on a new 832 x 480 stage, one step in
+    // (InitState has handed over to the splash); a catalogue over fixture maps stands in for the 105 maps.
+    std::shared_ptr<Main> startDocument(const std::string& locale = "en-EN") {
+        freshRun();
+        Reg::resetStatics();
+        helpers::Controller::resetStatics();
+        Reg::locale = locale;
+        stage = kit::HeadlessStage::create(832, 480);
+        stepsRun = 0;
+        Reg::levelManager = std::make_shared<helpers::LevelManager>(catalogue::usualMaps());
+        auto main = Main::create();
+        stage->addChild(main);
+        pxe::PxG::signals->preUpdate.add([this] { ++stepsRun; });
+        runSteps(1);
+        return main;
     }
 
     // A key event as the window sends it: letters and space carry their character (the keyboard reads some

@@ -50,18 +50,8 @@ struct ShutdownTest : screens::ScreenTest {
     // the splash).
     void startUp() {
         main = nullptr;
-        freshRun();
-        Reg::resetStatics();
-        helpers::Controller::resetStatics();
         states::PlayState::hasBeenReset = false;
-        stage = kit::HeadlessStage::create(832, 480);
-        stepsRun = 0;
-        // The start-up reads all 105 maps; here a catalogue over fixture maps stands in for them.
-        Reg::levelManager = std::make_shared<helpers::LevelManager>(catalogue::usualMaps());
-        main = Main::create();
-        stage->addChild(main);
-        PxG::signals->preUpdate.add([this] { ++stepsRun; });
-        runSteps(1);
+        main = startDocument();
     }
     void switchTo(const std::shared_ptr<pxe::PxState>& state) {
         PxG::switchState(state);

@@ -10,6 +10,7 @@
 #include "engine/system/scaleModes/RatioScaleMode.hpp"
 #include "game/InitState.hpp"
 #include "game/Main.hpp"
+#include "game/helpers/SaveNotice.hpp"
 #include "game/helpers/StatBox.hpp"
 #include "game/states/LevelState.hpp"
 #include "game/states/MenuState.hpp"
@@ -70,9 +71,11 @@ TEST_F(StartupTest, ASecondInitKeepsTheServicesAndMakesANewLocalisationObjectFro
 TEST_F(StartupTest, TheGameStartsWithInitStateThenTheSplashThenTheTitle) {
     startUp();
     EXPECT_EQ(Reg::main, main);
-    ASSERT_EQ(main->numChildren(), 2);
+    ASSERT_EQ(main->numChildren(), 3);
     EXPECT_EQ(main->getChildAt(0), Reg::bg) << "the backdrop behind the game";
     EXPECT_NE(std::dynamic_pointer_cast<pxe::PxGame>(main->getChildAt(1)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<helpers::SaveNotice>(main->getChildAt(2)), nullptr)
+        << "a failed save's notice over the game";
     EXPECT_EQ(Reg::bg->bitmapData(), Reg::BG_MENU);
     EXPECT_EQ(PxG::width, 416);
     EXPECT_DOUBLE_EQ(PxG::camera->zoom, 2);

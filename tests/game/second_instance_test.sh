@@ -40,7 +40,7 @@ settled() {
         sleep 0.1
     done
 }
-# Waits (up to 120 s) until the game $pid catches SIGTERM: SDL sets its handler as the window opens, after the
+# Waits (up to 120 s) until the game $pid catches SIGTERM: the kit sets its handler as the window opens, after the
 # data folder's lock is taken.
 catches_sigterm() {
     local end=$((SECONDS + 120)) caught

@@ -25,3 +25,12 @@ set_tests_properties(kit_fullscreen_window_size PROPERTIES TIMEOUT 200)
 add_test(NAME pikon_second_instance
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/second_instance_test.sh $<TARGET_FILE:pikon>)
 set_tests_properties(pikon_second_instance PROPERTIES TIMEOUT 200)
+
+# A game's end on a hung disk in a real window: a box only after the window's close, once the process has ended
+# and its data folder is free, a file a line; none after a signal.
+add_executable(kit_quit_probe ${CMAKE_CURRENT_LIST_DIR}/../window/QuitProbe.cpp)
+target_compile_options(kit_quit_probe PRIVATE ${PIKON_WARNINGS})
+target_link_libraries(kit_quit_probe PRIVATE kit)
+add_test(NAME kit_quit_box
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/../window/quit_box_test.sh $<TARGET_FILE:kit_quit_probe>)
+set_tests_properties(kit_quit_box PROPERTIES TIMEOUT 300)

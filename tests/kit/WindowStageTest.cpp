@@ -190,7 +190,7 @@ struct SlowSyncs {
 
 // A write that takes 7 s (two syncs of 3.5 s, a slow USB stick) used to be dropped after 3 s, the window left
 // up meanwhile. The window is hidden first, the write lands, and when the disk does not finish within the
-// bound what was not saved is shown in a message box as well as on the console.
+// bound what was not saved is left in a message box, a file a line, as well as said on the console.
 TEST_F(WindowStageTest, AQuitHidesTheWindowWaitsForASlowDiskAndShowsWhatItCouldNotSave) {
     std::vector<std::string> messages;
     kit::testing::captureMessages(&messages);
@@ -224,12 +224,13 @@ TEST_F(WindowStageTest, AQuitHidesTheWindowWaitsForASlowDiskAndShowsWhatItCouldN
             EXPECT_EQ(said, "");
             EXPECT_TRUE(messages.empty());
         } else {
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(
-                messages[0].rfind("Pikon: Not saved, the disk did not finish writing within 0.3 s: ", 0), 0u)
-                << messages[0];
-            EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
-            EXPECT_EQ(said, messages[0].substr(7) + "\n");
+            EXPECT_EQ(messages,
+                      (std::vector<std::string>{
+                          "Pikon: Pikon has ended: the disk did not finish writing within 0.3 s.\n\n"
+                          "Not saved (it keeps its previous content):\n" +
+                          file.string()}));
+            EXPECT_EQ(said, "Not saved, the disk did not finish writing within 0.3 s: " + file.string() +
+                                " (it keeps its previous content).\n");
         }
         kit::waitForWrites();
         kit::testing::setQuitWaitLimit(std::chrono::seconds(30));

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +23,7 @@
 #include "engine/util/PxSharedObjectStore.hpp"
 #include "engine/util/PxStoreText.hpp"
 #include "kit/Files.hpp"
+#include "kit/HeadlessStage.hpp"
 #include "kit/SharedObject.hpp"
 #include "kit/StoreTestHooks.hpp"
 
@@ -434,6 +437,41 @@ TEST_P(PxSaveTest, WriteFailingMidwayLeavesTheOldFileIntact) {
 
     EXPECT_TRUE(save.flush()) << "written by the next flush";
     EXPECT_EQ(PxStoreText::readRecord(contents("pikon.sol"))->getString("worldArray")->size(), 4096u);
+}
+
+// A failed write names its store file and why, for the player: a write in the background with the writer's
+// reason, at the first frame after it failed; a store whose file is a link to itself at once.
+TEST_P(PxSaveTest, AFailedWriteSaysItsFileAndWhy) {
+    std::vector<std::string> told;
+    const auto tell = [&told](const std::string& file, const std::string& why) {
+        told.push_back(file + ": " + why);
+    };
+    const auto stage = kit::HeadlessStage::create(16, 16);
+    PxSave late(store);
+    late.onWriteFailed = tell;
+    late.inBackground = true;
+    ASSERT_TRUE(late.bind("pikon"));
+    late.data->set("worldArray", std::string(4096, 'x'));
+    {
+        FileSizeLimit limit(1024);
+        ASSERT_TRUE(late.flush());
+        kit::waitForWrites();
+    }
+    EXPECT_TRUE(told.empty()) << "told before a frame";
+    stage->nextFrame();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("pikon.sol: ", 0), 0u) << told[0];
+    EXPECT_TRUE(told[0].ends_with(std::strerror(EFBIG))) << told[0];
+
+    fs::create_directories(dir);
+    fs::create_symlink("options.sol", dir / "options.sol");
+    PxSave looped(store);
+    looped.onWriteFailed = tell;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(looped.bind("options"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(looped.flush());
+    EXPECT_EQ(told.back(), std::string("options.sol: ") + std::strerror(ELOOP));
 }
 
 // A save killed between linking the old file as the backup and replacing it used to leave store and backup

@@ -1,0 +1,134 @@
+// A failed save told in the game's own window: at a calm moment (the title, the pause box, a level's end),
+// never while a level is in play, once for each file and cause, in the game's language, naming the file; what
+// is still untold when the run ends is left in the box shown after the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/PxG.hpp"
+#include "engine/input/keyboard/PxKey.hpp"
+#include "game/Main.hpp"
+#include "game/helpers/SaveNotice.hpp"
+#include "game/helpers/StatBox.hpp"
+#include "game/states/PlayState.hpp"
+#include "kit/Files.hpp"
+#include "kit/StoreTestHooks.hpp"
+#include "tests/game/ScreenFixture.hpp"
+
+namespace {
+
+using pxe::PxG;
+namespace fs = std::filesystem;
+
+struct SaveNoticeTest : screens::ScreenTest {
+    void TearDown() override {
+        kit::testing::captureMessages(nullptr);
+        main = nullptr;
+        states::PlayState::hasBeenReset = false;
+        ScreenTest::TearDown();
+    }
+    // Store files that cannot be written, as a player's links left them: the statistics a link to itself,
+    // the progress a link into a folder that is gone. Every save of them fails.
+    void breakStores() {
+        const fs::path stores = dir / "stores";
+        fs::create_directories(stores);
+        fs::create_symlink("pikonstats.sol", stores / "pikonstats.sol");
+        fs::create_symlink(dir / "gone" / "pikon.sol", stores / "pikon.sol");
+    }
+    // Level 1-2 over a fixture map, in play at once.
+    void play() {
+        Reg::levelManager->loadWorldLevel(0, 1);
+        Reg::levelManager->currentLevel->path = "play/walk.tmx";
+        states::PlayState::hasBeenReset = true;
+        PxG::switchState(std::make_shared<states::PlayState>());
+        runSteps(20);
+    }
+    // Lets the writes land and their answers reach the game, for steps more.
+    void settle(int steps) {
+        kit::waitForWrites();
+        runSteps(steps);
+    }
+    std::string notice() const {
+        for (const auto& child : main->children())
+            if (const auto shown = std::dynamic_pointer_cast<helpers::SaveNotice>(child))
+                return shown->shownText();
+        return "no notice in the document";
+    }
+
+    std::shared_ptr<Main> main;
+};
+
+TEST_F(SaveNoticeTest, IsToldAtACalmMomentOnceForEachFileAndCause) {
+    const struct {
+        const char* locale;
+        std::string stats;
+        std::string progress;
+    } rows[] = {
+        {"en-EN", "Not saved: pikonstats.sol\nA link there leads round in a circle.",
+         "Not saved: pikon.sol\nIt leads to a place that is not there."},
+        {"de-DE", "Nicht gespeichert: pikonstats.sol\nEin Link dort führt im Kreis.",
+         "Nicht gespeichert: pikon.sol\nEr führt an einen Ort, den es nicht gibt."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        folder.reset();
+        folder.emplace("notice");
+        dir = folder->path();
+        breakStores();
+        main = startDocument(row.locale);
+        // The statistics' first save at start fails: told on the splash and the title.
+        settle(250);
+        EXPECT_EQ(notice(), row.stats);
+        settle(400);
+        EXPECT_EQ(notice(), "") << "a notice stays up for its time only";
+
+        // In play the progress's failure waits; the statistics' again is no news.
+        play();
+        Reg::saveGame();
+        Reg::statBox->saveStats();
+        settle(60);
+        EXPECT_EQ(notice(), "") << "told while a level was in play";
+        press(pxe::input::keyboard::PxKey::ESCAPE);
+        settle(2);
+        EXPECT_EQ(notice(), row.progress) << "not told in the pause box";
+        press(pxe::input::keyboard::PxKey::ESCAPE);
+        settle(2);
+        EXPECT_EQ(notice(), "") << "told on while the level is in play again";
+        press(pxe::input::keyboard::PxKey::ESCAPE);
+        settle(400);
+        EXPECT_EQ(notice(), "") << "the rest of its time, in the pause box again, has run out";
+        press(pxe::input::keyboard::PxKey::ESCAPE);
+        settle(2);
+
+        // A level's end fails both once more, for the causes told already.
+        std::dynamic_pointer_cast<states::PlayState>(PxG::get_state())->endCurrentStage();
+        settle(30);
+        EXPECT_EQ(notice(), "") << "told twice";
+        stage->endRun();
+        main = nullptr;
+        stage = nullptr;
+    }
+}
+
+// The window is gone at the run's end: what was still untold there (a failure in play), and what the last
+// saves at quit lose for a new cause, is left in the box shown after the game.
+TEST_F(SaveNoticeTest, WhatIsUntoldWhenTheRunEndsIsLeftInTheBoxShownAfterTheGame) {
+    std::vector<std::string> boxes;
+    kit::testing::captureMessages(&boxes);
+    breakStores();
+    main = startDocument();
+    settle(250);
+    play();
+    Reg::saveGame();
+    settle(2);
+    EXPECT_EQ(notice(), "");
+    stage->endRun();
+    EXPECT_EQ(
+        boxes,
+        (std::vector<std::string>{"Pikon: Not saved: pikon.sol\nIt leads to a place that is not there."}));
+}
+
+}  // namespace
