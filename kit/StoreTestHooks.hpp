@@ -26,6 +26,11 @@ void setStoreSyncHook(StoreSyncHook hook);
 // support); 0 locks for real again.
 void setLockFailure(int error);
 
+// Called by a claim that found something other than a regular file at the data folder's lock file's name,
+// between that look and moving it aside: tests let another game claim the folder there.
+using LockAsideHook = void (*)(const std::filesystem::path& lockFile);
+void setLockAsideHook(LockAsideHook hook);
+
 // Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
 // in into, instead of a box; null shows them again.
 void captureMessages(std::vector<std::string>* into);
