@@ -149,6 +149,17 @@ bool entryExists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+bool leadsToNewFile(const std::filesystem::path& path) {
+    detail::StoreWriter::wait(path);
+    std::string error;
+    const std::vector<fs::path> hops = detail::linkHops(path, error);
+    if (hops.size() < 2) return false;
+    struct stat st {};
+    if (::lstat(hops.back().c_str(), &st) == 0 || errno != ENOENT) return false;
+    const fs::path folder = hops.back().has_parent_path() ? hops.back().parent_path() : fs::path(".");
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     detail::StoreWriter::wait(a);
     detail::StoreWriter::wait(b);

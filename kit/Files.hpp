@@ -86,6 +86,11 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
 // name cannot be looked up.
 bool entryExists(const std::filesystem::path& path);
 
+// Whether path is a symbolic link (over any number of hops) to a name nothing bears yet, in a folder that
+// exists: a store linked to where it is to be made (a synced folder's file, set up before the first save),
+// which a write through the link makes.
+bool leadsToNewFile(const std::filesystem::path& path);
+
 // Whether the path leads (through links) to a regular file. False when it cannot be looked up.
 bool isRegularFile(const std::filesystem::path& path);
 // The same, saying why not: the system's reason when it cannot be looked up ("No such file or directory",

@@ -22,7 +22,8 @@ bool PxFileStore::accepts(const std::string& storeName) {
 
 bool PxFileStore::exists(const std::string& file) {
     if (!isPlainFileName(file)) return false;
-    return kit::entryExists(path(file));
+    // A link to where the store is to be made is a store not made yet: its first write makes the file.
+    return kit::entryExists(path(file)) && !kit::leadsToNewFile(path(file));
 }
 
 std::optional<std::string> PxFileStore::read(const std::string& file) {

@@ -21,6 +21,8 @@ public:
     // Whether a store of this name can be kept here at all (its name makes a file name, the directory is
     // known).
     virtual bool accepts(const std::string& storeName) = 0;
+    // Whether anything bears the file's name; a link to where the file is to be made (a name nothing bears
+    // yet, in a folder that exists) does not count: the first write makes the file through it.
     virtual bool exists(const std::string& file) = 0;
     // The whole content; nothing when the file is absent or cannot be read.
     // Files larger than PxSave::MAX_FILE_BYTES are not read.
