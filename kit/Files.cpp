@@ -68,8 +68,8 @@ bool replaceFile(const fs::path& target, std::string_view bytes, std::string& er
 }
 
 void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done,
-                           const std::filesystem::path& backup) {
-    detail::StoreWriter::queue(target, std::move(bytes), std::move(done), backup);
+                           const std::filesystem::path& backup, WriteTurn turn) {
+    detail::StoreWriter::queue(target, std::move(bytes), std::move(done), backup, turn);
 }
 
 void writeReportAfterStores(const std::filesystem::path& target, std::string bytes, WriteDone done) {

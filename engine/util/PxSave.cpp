@@ -255,7 +255,7 @@ PxSaveStatus PxSave::writeStore() {
     if (inBackground) {
         // The callback is copied: this save may be gone, or bound to another store, when the write lands.
         const auto status =
-            store.writeInBackground(file, text, backup,
+            store.writeInBackground(file, text, backup, backgroundTurn,
                                     [callback = _onComplete, sayBackupNote, writes = _writesUnderWay](
                                         bool written, const std::string& note) {
                                         --*writes;

@@ -8,6 +8,7 @@
 
 #include "engine/util/PxSaveValue.hpp"
 #include "engine/util/PxStoreTextCache.hpp"
+#include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
 
 namespace pxe::util {
@@ -43,10 +44,12 @@ public:
     using WriteDone = std::function<void(bool written, const std::string& note)>;
     // write, or writeKeeping when backup is not empty, done where the store can in the background: PENDING
     // once the text is handed over (every later call on the file waits for it to land; done gets the answer
-    // on the game thread, at a later frame), else SUCCESS or ERROR as the write answers now, and done is not
-    // called. This one writes now.
+    // on the game thread, at a later frame; a write of the file still waiting gives way to it, which takes
+    // its turn as turn says), else SUCCESS or ERROR as the write answers now, and done is not called. This
+    // one writes now.
     virtual PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                           const std::string& backup, WriteDone /*done*/) {
+                                           const std::string& backup, kit::WriteTurn /*turn*/,
+                                           WriteDone /*done*/) {
         std::string note;
         const bool written = backup.empty() ? write(file, text) : writeKeeping(file, text, backup, note);
         return written ? PxSaveStatus::SUCCESS : PxSaveStatus::ERROR;
@@ -98,6 +101,11 @@ public:
     // previous file. While a write is under way, flush does not read the file (it would wait for the disk):
     // it knows the text it handed over. Kept by destroy.
     bool inBackground = false;
+    // Where such a write takes its turn while an older one of the store still waits for the disk: in the
+    // older one's place (the statistics, which the report and the progress handed over after it count on),
+    // or, for a store made from what others hold (the progress counts the statistics' tries), behind every
+    // write handed over before it. Kept by destroy.
+    kit::WriteTurn backgroundTurn = kit::WriteTurn::OLDER_ONES_PLACE;
 
     // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A usable
     // file that is one file with its backup (a save killed in between by an older build, or a link made by
