@@ -1,6 +1,7 @@
 // StatBox: the first start, the report line by line, the stored try texts, the store and the report after
 // every try, the repair of stored tries, unusable stored statistics, a working directory where the report
-// cannot be written, and the store's write in the background (the end of the run, a late failure, a kill).
+// cannot be written, and the store's write in the background (the end of the run, a late failure, a kill,
+// newer statistics never behind the progress).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
