@@ -85,7 +85,7 @@ void seedStatistics(std::size_t tries) {
 // The baseline: the kit's stores with every write done on the calling thread, syncs and all.
 struct StoreOnGameThread : pxe::util::PxSharedObjectStore {
     pxe::util::PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                              const std::string& backup, WriteDone) override {
+                                              const std::string& backup, kit::WriteTurn, WriteDone) override {
         std::string note;
         const bool written = backup.empty() ? write(file, text) : writeKeeping(file, text, backup, note);
         return written ? pxe::util::PxSaveStatus::SUCCESS : pxe::util::PxSaveStatus::ERROR;

@@ -163,9 +163,11 @@ void Reg::initSave(const std::string& name) {
     // records no game writes and is not parsed.
     save->maxFileBytes = MAX_PROGRESS_BYTES;
     // Handed to the store writer like the statistics, after them: it writes in the order it was given, so a
-    // level end's statistics are on disk no later than its progress, and the level end waits for neither.
+    // level end's statistics are on disk no later than its progress, and the level end waits for neither. A
+    // newer progress goes behind the statistics handed over before it, never ahead of them.
     save->inBackground = true;
     helpers::SaveFailures::watch(*save);
+    save->backgroundTurn = kit::WriteTurn::AFTER_EARLIER_WRITES;
     progressStoreName() = storeName;
     helpers::detail::bindOrKeepInMemory(*save, storeName);
     saveInitialized = true;

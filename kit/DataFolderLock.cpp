@@ -99,36 +99,65 @@ const char* kindOf(mode_t mode) {
     return "not a regular file";
 }
 
+bool sameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// rename(2) that never replaces what bears the name to (EEXIST then). Where the file system has no
+// RENAME_NOREPLACE, to is a name that was free a moment ago.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+    const int moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (moved == 0 || errno != EINVAL) return moved;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+}
+
 enum class Aside { MOVED, GONE, FAILED };
 
-// Renames what stands at the lock file's name (no regular file) to a free LOCK_FILE.aside-N beside it.
-Aside moveAside(const fs::path& file, mode_t mode, std::string& reason) {
+// Renames seen, what stood at the lock file's name when looked at (no regular file), to a free
+// LOCK_FILE.aside-N beside it. A rename moves whatever bears the name by then: another game may have moved
+// seen aside and locked a new lock file there meanwhile. What is not seen goes back at once (GONE: the
+// caller looks again), so only seen stays aside, and only seen is said.
+Aside moveAside(const fs::path& file, const struct stat& seen, std::string& reason) {
     for (int n = 1; n <= 1000; ++n) {
         const fs::path aside = file.string() + ".aside-" + std::to_string(n);
-        int moved = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && errno == EINVAL) {
-            // A file system without RENAME_NOREPLACE: a name free a moment ago.
-            struct stat st {};
-            if (::lstat(aside.c_str(), &st) == 0) continue;
-            moved = ::rename(file.c_str(), aside.c_str());
+        if (renameNoReplace(file, aside) != 0) {
+            if (errno == EEXIST) continue;
+            // Another game moved it first.
+            if (errno == ENOENT) return Aside::GONE;
+            // A folder with the sticky bit lets only the owner move it: another user's.
+            reason = errnoText("cannot move aside", file) + " (it is " + kindOf(seen.st_mode) +
+                     "). Remove it by hand (it may belong to another user) to play";
+            return Aside::FAILED;
         }
-        if (moved == 0) {
+        struct stat moved {};
+        if (::lstat(aside.c_str(), &moved) == 0 && sameEntry(moved, seen)) {
             std::fprintf(stderr, "The data folder's lock file %s was %s; moved it aside as %s.\n",
-                         file.c_str(), kindOf(mode), aside.c_str());
+                         file.c_str(), kindOf(seen.st_mode), aside.c_str());
             return Aside::MOVED;
         }
-        if (errno == EEXIST) continue;
-        // Another game moved it first.
-        if (errno == ENOENT) return Aside::GONE;
-        // A folder with the sticky bit lets only the owner move it: another user's.
-        reason = errnoText("cannot move aside", file) + " (it is " + kindOf(mode) +
-                 "). Remove it by hand (it may belong to another user) to play";
-        return Aside::FAILED;
+        // Put back where its game looks for it; when a new lock file took the name meanwhile, its game
+        // locked that one and this one is an unused lock file.
+        if (renameNoReplace(aside, file) != 0)
+            std::fprintf(stderr,
+                         "The data folder's lock file %s was replaced while being moved aside; what "
+                         "replaced it was moved by mistake and is kept as %s.\n",
+                         file.c_str(), aside.c_str());
+        return Aside::GONE;
     }
-    reason = file.string() + " is " + kindOf(mode) +
+    reason = file.string() + " is " + kindOf(seen.st_mode) +
              " and cannot be moved aside: " + file.filename().string() +
              ".aside-1 to -1000 are all taken. Remove them from " + file.parent_path().string() + " to play";
     return Aside::FAILED;
+}
+
+testing::LockAsideHook& lockAsideHook() {
+    static testing::LockAsideHook hook = nullptr;
+    return hook;
 }
 
 bool lockExclusive(int fd, int failure) {
@@ -154,7 +183,8 @@ StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, st
     for (int round = 0; round < 16; ++round) {
         struct stat st {};
         if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            const Aside aside = moveAside(file, st.st_mode, reason);
+            if (lockAsideHook()) lockAsideHook()(file);
+            const Aside aside = moveAside(file, st, reason);
             if (aside == Aside::FAILED) return StorageLock::UNAVAILABLE;
             continue;
         }
@@ -185,7 +215,7 @@ StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, st
         }
         // The lock counts only on the file that still bears the name.
         struct stat there {};
-        if (::lstat(file.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino) {
+        if (::lstat(file.c_str(), &there) == 0 && sameEntry(there, st)) {
             claimed.fd = fd;
             claimed.device = st.st_dev;
             claimed.inode = st.st_ino;
@@ -361,6 +391,10 @@ void DataFolderLock::noteSeen(const fs::path& file) {
         claimed.seen.emplace(key, now);
     else if (stillHeld(it->first, claimed))
         known->second = now;
+}
+
+void testing::setLockAsideHook(LockAsideHook hook) {
+    lockAsideHook() = hook;
 }
 
 void testing::setLockFailure(int error) {

@@ -70,8 +70,8 @@ bool replaceFile(const fs::path& target, std::string_view bytes, std::string& er
 }
 
 void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done,
-                           const std::filesystem::path& backup) {
-    detail::StoreWriter::queue(target, std::move(bytes), std::move(done), backup);
+                           const std::filesystem::path& backup, WriteTurn turn) {
+    detail::StoreWriter::queue(target, std::move(bytes), std::move(done), backup, turn);
 }
 
 void writeReportAfterStores(const std::filesystem::path& target, std::string bytes, WriteDone done) {
@@ -153,6 +153,17 @@ bool entryExists(const std::filesystem::path& path) {
     const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
     DataFolderLock::noteSeen(path);
     return exists;
+}
+
+bool leadsToNewFile(const std::filesystem::path& path) {
+    detail::StoreWriter::wait(path);
+    std::string error;
+    const std::vector<fs::path> hops = detail::linkHops(path, error);
+    if (hops.size() < 2) return false;
+    struct stat st {};
+    if (::lstat(hops.back().c_str(), &st) == 0 || errno != ENOENT) return false;
+    const fs::path folder = hops.back().has_parent_path() ? hops.back().parent_path() : fs::path(".");
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {

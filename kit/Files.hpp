@@ -36,19 +36,33 @@ bool writeFileKeepingBackup(const std::filesystem::path& target, std::string_vie
 // kept (empty when there is nothing to say).
 using WriteDone = std::function<void(bool written, const std::string& note)>;
 
+// Where a newer write of a file takes its turn while an older write of it still waits in the store writer's
+// queue. The older one is dropped either way, and the newer one's done answers for both.
+enum class WriteTurn {
+    // The older one's place, ahead of the writes handed over between the two: for a file others are made
+    // from (the statistics, whose tries a report or progress handed over after the older one counts), which
+    // so lands no later than they do.
+    OLDER_ONES_PLACE,
+    // Behind every write handed over before it: for a file made from what others hold (the progress, which
+    // counts the statistics' tries), which so never lands ahead of them.
+    AFTER_EARLIER_WRITES,
+};
+
 // A store's writeFileAtomically (through links) done by the kit's store writer, one thread that replaces
 // files in the order they were handed over, so that the caller never waits for the syncs (tens of
 // milliseconds for a file of megabytes). A write of target still waiting its turn gives way to this one,
-// whose done then answers for both. Every other call here on target (a read, a question, a rename, another
+// which takes its turn as turn says. Every other call here on target (a read, a question, a rename, another
 // write) first waits for the writes of it handed over before, so it sees the newest bytes. done runs on the
 // game thread: the stage calls it at the start of the first frame after the write landed, or at the end of
 // its run. With a backup path it is writeFileKeepingBackup, done in turn.
 void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr,
-                           const std::filesystem::path& backup = {});
+                           const std::filesystem::path& backup = {},
+                           WriteTurn turn = WriteTurn::OLDER_ONES_PLACE);
 // A report made from the stores (stats.log), written by the store writer after the store writes handed to it
 // before, and skipped when one of them failed, so the report never shows what a store did not keep: its
 // replaceFile runs in its turn only when every write handed over before and not landed yet then lands and no
-// store's last write failed. done gets (false, "") when it was skipped for that reason, else as
+// store's last write failed. A report still waiting gives way to this one, which goes behind every write
+// handed over before it. done gets (false, "") when it was skipped for that reason, else as
 // writeFileInBackground's.
 void writeReportAfterStores(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr);
 // Returns once every write handed to the store writer has landed or failed; a kill keeps the previous file or
@@ -85,6 +99,11 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
 // Whether anything bears the name: a file, a folder, a link (one that leads nowhere too). False when the
 // name cannot be looked up.
 bool entryExists(const std::filesystem::path& path);
+
+// Whether path is a symbolic link (over any number of hops) to a name nothing bears yet, in a folder that
+// exists: a store linked to where it is to be made (a synced folder's file, set up before the first save),
+// which a write through the link makes.
+bool leadsToNewFile(const std::filesystem::path& path);
 
 // Whether the path leads (through links) to a regular file. False when it cannot be looked up.
 bool isRegularFile(const std::filesystem::path& path);

@@ -29,6 +29,11 @@ void setLockFailure(int error);
 // own process does so before the folder goes, so that the watch does not make its lock file again.
 void releaseDataFolders();
 
+// Called by a claim that found something other than a regular file at the data folder's lock file's name,
+// between that look and moving it aside: tests let another game claim the folder there.
+using LockAsideHook = void (*)(const std::filesystem::path& lockFile);
+void setLockAsideHook(LockAsideHook hook);
+
 // Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
 // in into, instead of a box; null shows them again.
 void captureMessages(std::vector<std::string>* into);

@@ -22,7 +22,8 @@ bool PxFileStore::accepts(const std::string& storeName) {
 
 bool PxFileStore::exists(const std::string& file) {
     if (!isPlainFileName(file)) return false;
-    return kit::entryExists(path(file));
+    // A link to where the store is to be made is a store not made yet: its first write makes the file.
+    return kit::entryExists(path(file)) && !kit::leadsToNewFile(path(file));
 }
 
 std::optional<std::string> PxFileStore::read(const std::string& file) {
@@ -44,14 +45,14 @@ bool PxFileStore::writeKeeping(const std::string& file, const std::string& text,
 }
 
 PxSaveStatus PxFileStore::writeInBackground(const std::string& file, std::string text,
-                                            const std::string& backup, WriteDone done) {
+                                            const std::string& backup, kit::WriteTurn turn, WriteDone done) {
     if (!isPlainFileName(file) || (!backup.empty() && !isPlainFileName(backup))) return PxSaveStatus::ERROR;
     kit::writeFileInBackground(
         path(file), std::move(text),
         [done = std::move(done)](bool written, const std::string& note) {
             if (done) done(written, note);
         },
-        backup.empty() ? std::filesystem::path() : path(backup));
+        backup.empty() ? std::filesystem::path() : path(backup), turn);
     return PxSaveStatus::PENDING;
 }
 

@@ -24,7 +24,7 @@ public:
                       std::string& note) override;
     // The same writes by the kit's store writer thread.
     PxSaveStatus writeInBackground(const std::string& file, std::string text, const std::string& backup,
-                                   WriteDone done) override;
+                                   kit::WriteTurn turn, WriteDone done) override;
     bool remove(const std::string& file) override;
     bool rename(const std::string& from, const std::string& to) override;
     bool sameFile(const std::string& a, const std::string& b) override;

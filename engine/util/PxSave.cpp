@@ -267,7 +267,7 @@ PxSaveStatus PxSave::writeStore(std::string& why) {
     if (inBackground) {
         // The callback is copied: this save may be gone, or bound to another store, when the write lands.
         const auto status =
-            store.writeInBackground(file, text, backup,
+            store.writeInBackground(file, text, backup, backgroundTurn,
                                     [callback = _onComplete, failed = onWriteFailed, file, sayBackupNote,
                                      writes = _writesUnderWay](bool written, const std::string& note) {
                                         --*writes;

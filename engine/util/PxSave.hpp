@@ -8,6 +8,7 @@
 
 #include "engine/util/PxSaveValue.hpp"
 #include "engine/util/PxStoreTextCache.hpp"
+#include "kit/Files.hpp"
 #include "kit/SharedObject.hpp"
 
 namespace pxe::util {
@@ -21,6 +22,8 @@ public:
     // Whether a store of this name can be kept here at all (its name makes a file name, the directory is
     // known).
     virtual bool accepts(const std::string& storeName) = 0;
+    // Whether anything bears the file's name; a link to where the file is to be made (a name nothing bears
+    // yet, in a folder that exists) does not count: the first write makes the file through it.
     virtual bool exists(const std::string& file) = 0;
     // The whole content; nothing when the file is absent or cannot be read.
     // Files larger than PxSave::MAX_FILE_BYTES are not read.
@@ -41,10 +44,12 @@ public:
     using WriteDone = std::function<void(bool written, const std::string& note)>;
     // write, or writeKeeping when backup is not empty, done where the store can in the background: PENDING
     // once the text is handed over (every later call on the file waits for it to land; done gets the answer
-    // on the game thread, at a later frame), else SUCCESS or ERROR as the write answers now, and done is not
-    // called. This one writes now.
+    // on the game thread, at a later frame; a write of the file still waiting gives way to it, which takes
+    // its turn as turn says), else SUCCESS or ERROR as the write answers now, and done is not called. This
+    // one writes now.
     virtual PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                           const std::string& backup, WriteDone /*done*/) {
+                                           const std::string& backup, kit::WriteTurn /*turn*/,
+                                           WriteDone /*done*/) {
         std::string note;
         const bool written = backup.empty() ? write(file, text) : writeKeeping(file, text, backup, note);
         return written ? PxSaveStatus::SUCCESS : PxSaveStatus::ERROR;
@@ -103,6 +108,11 @@ public:
     // gave it ("cannot write …: No space left on device") or as the save refused it ("not a regular file").
     // For a message to the player; kept by destroy.
     std::function<void(const std::string& file, const std::string& why)> onWriteFailed;
+    // Where such a write takes its turn while an older one of the store still waits for the disk: in the
+    // older one's place (the statistics, which the report and the progress handed over after it count on),
+    // or, for a store made from what others hold (the progress counts the statistics' tries), behind every
+    // write handed over before it. Kept by destroy.
+    kit::WriteTurn backgroundTurn = kit::WriteTurn::OLDER_ONES_PLACE;
 
     // Opens the store "<name>.sol", first removing the temporary files of interrupted saves of it. A usable
     // file that is one file with its backup (a save killed in between by an older build, or a link made by

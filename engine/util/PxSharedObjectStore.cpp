@@ -58,10 +58,11 @@ bool PxSharedObjectStore::writeKeeping(const std::string& file, const std::strin
 }
 
 PxSaveStatus PxSharedObjectStore::writeInBackground(const std::string& file, std::string text,
-                                                    const std::string& backup, WriteDone done) {
+                                                    const std::string& backup, kit::WriteTurn turn,
+                                                    WriteDone done) {
     auto f = files();
     if (!f || !acceptsFile(file) || (!backup.empty() && !acceptsFile(backup))) return PxSaveStatus::ERROR;
-    return f->writeInBackground(file, std::move(text), backup, std::move(done));
+    return f->writeInBackground(file, std::move(text), backup, turn, std::move(done));
 }
 
 bool PxSharedObjectStore::remove(const std::string& file) {

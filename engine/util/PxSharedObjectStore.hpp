@@ -20,7 +20,7 @@ public:
     bool writeKeeping(const std::string& file, const std::string& text, const std::string& backup,
                       std::string& note) override;
     PxSaveStatus writeInBackground(const std::string& file, std::string text, const std::string& backup,
-                                   WriteDone done) override;
+                                   kit::WriteTurn turn, WriteDone done) override;
     bool remove(const std::string& file) override;
     bool rename(const std::string& from, const std::string& to) override;
     bool sameFile(const std::string& a, const std::string& b) override;

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -196,12 +198,13 @@ void placeBackup(BackupTemporary& kept, const fs::path& backup, std::string& not
 
 }  // namespace
 
-fs::path detail::resolveLinks(const fs::path& file, std::string& error) {
-    fs::path at = file;
+std::vector<fs::path> detail::linkHops(const fs::path& file, std::string& error) {
+    std::vector<fs::path> hops{file};
     // As many links in a row as the kernel follows (40).
     for (int hop = 0; hop <= 40; ++hop) {
+        const fs::path& at = hops.back();
         struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return hops;
         std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
         const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
         if (n < 0) {
@@ -209,11 +212,52 @@ fs::path detail::resolveLinks(const fs::path& file, std::string& error) {
             return {};
         }
         to.resize(static_cast<std::size_t>(n));
-        at = fs::path(to).is_absolute() ? fs::path(to) : at.parent_path() / to;
+        hops.push_back(fs::path(to).is_absolute() ? fs::path(to) : at.parent_path() / to);
     }
     error = "cannot write through " + file.string() + ": " + std::strerror(ELOOP);
     return {};
 }
+
+fs::path detail::resolveLinks(const fs::path& file, std::string& error) {
+    const std::vector<fs::path> hops = linkHops(file, error);
+    return hops.empty() ? fs::path() : hops.back();
+}
+
+namespace {
+
+// Whether both names are one entry of a folder (not: lead to one file). Where either is missing, whether they
+// are one name once the links in their folders' paths are followed.
+bool sameEntry(const fs::path& a, const fs::path& b) {
+    struct stat first {
+    }, second{};
+    if (::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code ec;
+    const fs::path one = fs::weakly_canonical(a, ec);
+    return !ec && one == fs::weakly_canonical(b, ec) && !ec;
+}
+
+// Where a store write through links replaces a file: the file they lead to, or the link itself when they lead
+// to or through the store's own backup (a backup "restored" with a link), whose replacement would change what
+// the store leads to. Empty, with the reason in error, when the links cannot be followed.
+fs::path writtenThrough(const fs::path& link, const fs::path& backup, bool& partedFromBackup,
+                        std::string& error) {
+    const std::vector<fs::path> hops = detail::linkHops(link, error);
+    if (hops.empty()) return {};
+    partedFromBackup =
+        !backup.empty() && std::any_of(hops.begin() + 1, hops.end(),
+                                       [&backup](const fs::path& hop) { return sameEntry(hop, backup); });
+    return partedFromBackup ? link : hops.back();
+}
+
+// The permissions of the file a write replaces (a player's read-only store stays read-only); a new file is an
+// ordinary user file.
+mode_t modeFor(const fs::path& target) {
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : 0644;
+}
+
+}  // namespace
 
 bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::string& error, bool durable,
                           const fs::path& backup, std::string* backupNote, std::atomic<bool>* renamed,
@@ -231,7 +275,8 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
     }
     // A store that is a symbolic link (linked into a synced folder) stays one: the file it leads to is
     // replaced, beside itself. Its folder is not made: a link into nowhere is an error.
-    const fs::path target = throughLinks ? resolveLinks(link, error) : link;
+    bool partedFromBackup = false;
+    const fs::path target = throughLinks ? writtenThrough(link, backup, partedFromBackup, error) : link;
     if (target.empty()) return false;
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -241,8 +286,8 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
         return false;
     }
     Temporary tmp{tmpl};
-    // mkstemp makes the file 0600; a store is an ordinary user file.
-    ::fchmod(fd, 0644);
+    // mkstemp makes the file 0600.
+    ::fchmod(fd, modeFor(target));
     bool ok = writeAll(fd, bytes) && (!durable || syncFile(fd, tmpl));
     if (!ok) error = errnoText("cannot write", tmpl);
     if (::close(fd) != 0 && ok) {
@@ -272,6 +317,11 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
     // What a later write of either name is held to.
     DataFolderLock::noteSeen(link);
     if (!backup.empty()) DataFolderLock::noteSeen(backup);
+    if (partedFromBackup)
+        std::fprintf(stderr,
+                     "%s led to its own backup %s; it is a file of its own now, and the backup keeps "
+                     "the previous content.\n",
+                     link.c_str(), backup.c_str());
     if (renamed) *renamed = true;
     if (durable) syncFolder(dir);
     if (backupNote) *backupNote = std::move(note);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit::detail {
 
@@ -13,14 +14,19 @@ namespace kit::detail {
 // regular file, through links) is kept there as writeFileKeepingBackup says; backupNote then says why it was
 // not (empty when it was, or when there was nothing to keep). renamed, when given, is set once the new file
 // bears target's name (and the backup its own): only the folder's sync is left then. With throughLinks, a
-// target that is a symbolic link stays one and the file it leads to is replaced, beside itself; without, the
-// link itself is replaced (what it leads to is never touched).
+// target that is a symbolic link stays one and the file it leads to is replaced, beside itself, unless the
+// links lead to or through backup (replacing the backup would change what target leads to): then, as without
+// throughLinks, the link itself is replaced (what it leads to is never touched), and that is said on stderr.
+// The file replaced keeps its permissions.
 bool replaceWhole(const std::filesystem::path& target, std::string_view bytes, std::string& error,
                   bool durable, const std::filesystem::path& backup = {}, std::string* backupNote = nullptr,
                   std::atomic<bool>* renamed = nullptr, bool throughLinks = false);
 
-// The file that file leads to through symbolic links (file itself when it is none, or is missing); empty,
-// with the reason in error, when a link cannot be read or the links loop.
+// The names file leads through by symbolic links, file first and the file they lead to last (file alone when
+// it is no link, or is missing); empty, with the reason in error, when a link cannot be read or the links
+// loop.
+std::vector<std::filesystem::path> linkHops(const std::filesystem::path& file, std::string& error);
+// The file that file leads to through symbolic links: linkHops' last.
 std::filesystem::path resolveLinks(const std::filesystem::path& file, std::string& error);
 
 // "<what> <p>: <the system's reason for the last failed call>", for the errors of calls on p.

@@ -46,6 +46,7 @@ struct StoreJob {
     // A report: written only when no store write failed since it was handed over (failures.count then).
     bool afterStores = false;
     std::uint64_t failuresBefore = 0;
+    WriteTurn turn = WriteTurn::AFTER_EARLIER_WRITES;
 };
 
 struct StoreResult {
@@ -266,10 +267,16 @@ void enqueue(StoreJob job, StoreWriter::Done done) {
                                     [&job](const StoreJob& queued) { return queued.target == job.target; });
     if (older != w.jobs.end()) {
         job.done = std::move(older->done);
+        if (done) job.done.push_back(std::move(done));
+        if (job.turn == WriteTurn::OLDER_ONES_PLACE) {
+            *older = std::move(job);
+            return;
+        }
         w.jobs.erase(older);
         --w.outstanding;
+    } else if (done) {
+        job.done.push_back(std::move(done));
     }
-    if (done) job.done.push_back(std::move(done));
     if (!startStoreWorker(w)) {
         // No thread to hand it to (and so nothing queued before it): written now.
         w.results.push_back(runStoreJob(job, false, nullptr));
@@ -327,8 +334,10 @@ void sayUnsaved(QuitReport& quit, StoreWriter::Unsaved unsaved) {
 
 }  // namespace
 
-void StoreWriter::queue(const fs::path& target, std::string bytes, Done done, const fs::path& backup) {
+void StoreWriter::queue(const fs::path& target, std::string bytes, Done done, const fs::path& backup,
+                        WriteTurn turn) {
     StoreJob job{storeKey(target), std::move(bytes), {}, backup.empty() ? fs::path() : storeKey(backup)};
+    job.turn = turn;
     enqueue(std::move(job), std::move(done));
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/Files.hpp"
+
 namespace kit::detail {
 
 class StoreWriter {
@@ -19,15 +21,15 @@ public:
 
     // Queues the write of target (made absolute now, so a later change of working folder does not move it),
     // keeping the file it replaces as backup when backup is not empty (see replaceWhole). A write of the same
-    // file still waiting its turn is dropped for this one, which takes its place at the back of the queue and
-    // its done callbacks.
+    // file still waiting its turn is dropped for this one, which takes its done callbacks and its place in
+    // the queue (OLDER_ONES_PLACE) or a place at the back (AFTER_EARLIER_WRITES).
     static void queue(const std::filesystem::path& target, std::string bytes, Done done,
-                      const std::filesystem::path& backup = {});
+                      const std::filesystem::path& backup = {}, WriteTurn turn = WriteTurn::OLDER_ONES_PLACE);
     // Queues a report made from the stores: an unsynced replace of target after the store writes handed over
     // before it, skipped when one failed. It is done in its turn only when every store write handed over
     // before it and not landed yet then lands, and no store's last write failed (a failure that came before
     // it was handed over counts too); otherwise done gets (false, ""). A replace of target still waiting
-    // gives way to this one, as for queue.
+    // gives way to this one, which goes to the back (AFTER_EARLIER_WRITES).
     static void queueReportAfterStores(const std::filesystem::path& target, std::string bytes, Done done);
     // Returns once no write of target is waiting or under way.
     static void wait(const std::filesystem::path& target);

@@ -374,9 +374,10 @@ struct FullDisk : pxe::util::PxSharedObjectStore {
         return !full && PxSharedObjectStore::writeKeeping(file, text, backup, note);
     }
     pxe::util::PxSaveStatus writeInBackground(const std::string& file, std::string text,
-                                              const std::string& backup, WriteDone done) override {
+                                              const std::string& backup, kit::WriteTurn turn,
+                                              WriteDone done) override {
         if (full) return pxe::util::PxSaveStatus::ERROR;
-        return PxSharedObjectStore::writeInBackground(file, std::move(text), backup, std::move(done));
+        return PxSharedObjectStore::writeInBackground(file, std::move(text), backup, turn, std::move(done));
     }
     bool full = true;
 };

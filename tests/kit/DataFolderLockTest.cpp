@@ -34,10 +34,15 @@ namespace fs = std::filesystem;
 // A game in a process of its own: on command it claims the folder ('c'), writes its statistics store there
 // at once ('w') or saves it as the game does ('s': by the store writer, keeping the backup, answered at the
 // next frame), and answers one line: "HELD", "IN_USE" or "UNAVAILABLE", or "WRITTEN" or "REFUSED", then the
-// reason. Its stderr goes to the file log. It can be stopped and let go on, as a suspended or hung game.
+// reason. Its stderr goes to the file log. It can be stopped and let go on, as a suspended or hung game. One
+// that pauses at its look answers "LOOKED" when its claim has looked at something other than a lock file and
+// waits there for a 'g' before it moves it aside.
 class LockingGame {
 public:
-    LockingGame(fs::path folder, fs::path log, int lockFailure = 0) : _folder(std::move(folder)) {
+    enum Pause { NO_PAUSE, PAUSE_AT_LOOK };
+
+    LockingGame(fs::path folder, fs::path log, int lockFailure = 0, Pause pause = NO_PAUSE)
+        : _folder(std::move(folder)) {
         int down[2], up[2];
         if (::pipe(down) != 0 || ::pipe(up) != 0) throw std::runtime_error("no pipe");
         std::fflush(nullptr);
@@ -48,6 +53,7 @@ public:
             ::close(up[0]);
             if (std::freopen(log.c_str(), "w", stderr)) std::setvbuf(stderr, nullptr, _IONBF, 0);
             kit::testing::setLockFailure(lockFailure);
+            if (pause == PAUSE_AT_LOOK) pauseAtLook(down[0], up[1]);
             serve(down[0], up[1]);
             ::_exit(0);
         }
@@ -79,6 +85,10 @@ public:
     // The answer to command, or "NO ANSWER" when none came within a generous deadline.
     std::string ask(char command) {
         if (::write(_commands, &command, 1) != 1) return "NO ANSWER (cannot ask)";
+        return answer();
+    }
+    // The next line the game answers.
+    std::string answer() {
         std::string line;
         char c = 0;
         while (c != '\n') {
@@ -91,6 +101,14 @@ public:
     }
 
 private:
+    static void pauseAtLook(int commands, int answers) {
+        static int commandsIn = commands, answersOut = answers;
+        kit::testing::setLockAsideHook([](const fs::path&) {
+            char go = 0;
+            if (::write(answersOut, "LOOKED\n", 7) != 7 || ::read(commandsIn, &go, 1) != 1) ::_exit(3);
+        });
+    }
+
     void serve(int commands, int answers) const {
         char command = 0;
         while (::read(commands, &command, 1) == 1) {
@@ -219,6 +237,47 @@ TEST_F(DataFolderLockTest, OneGameAtATimeWhateverStandsAtTheLockFile) {
         EXPECT_EQ(testsupport::fileText(elsewhere / "file"),
                   std::string(row.name) == "a link to a file" ? "a player's file" : "");
         EXPECT_FALSE(fs::exists(elsewhere / "none"));
+    }
+}
+
+// Two games started at once on a folder with something other than a lock file at its name: the one that looks
+// first and pauses before it moves it aside finds the other has moved it and locked a new lock file. It moves
+// nothing of the other's, says nothing of what it did not move and does not start; the other runs on.
+TEST_F(DataFolderLockTest, AGamePausedBetweenItsLookAndTheMoveAsideLeavesTheOthersLockFile) {
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+    } rows[] = {
+        {"a folder", [&] { fs::create_directories(lockFile); }, "was a folder"},
+        {"a named pipe", [&] { ::mkfifo(lockFile.c_str(), 0600); }, "was a named pipe"},
+        {"a link to nothing", [&] { fs::create_symlink(temp.path() / "none", lockFile); },
+         "was a symbolic link"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        row.make();
+
+        LockingGame paused(folder, log("paused"), 0, LockingGame::PAUSE_AT_LOOK);
+        LockingGame quick(folder, log("quick"));
+        ASSERT_EQ(paused.ask('c'), "LOOKED");
+        ASSERT_EQ(startOf(quick.ask('c')), "HELD");
+        struct stat locked {};
+        ASSERT_EQ(::lstat(lockFile.c_str(), &locked), 0);
+        EXPECT_EQ(startOf(paused.ask('g')), "IN_USE");
+
+        struct stat there {};
+        ASSERT_EQ(::lstat(lockFile.c_str(), &there), 0);
+        EXPECT_TRUE(there.st_ino == locked.st_ino && S_ISREG(there.st_mode)) << "the quick game's lock file";
+        EXPECT_EQ(startOf(quick.ask('w')), "WRITTEN");
+        EXPECT_EQ(startOf(paused.ask('w')), "REFUSED");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(lockFile.string() + ".aside-1")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(lockFile.string() + ".aside-2")));
+        EXPECT_NE(testsupport::fileText(log("quick")).find(row.said), std::string::npos);
+        const std::string said = testsupport::fileText(log("paused"));
+        EXPECT_EQ(said.find("moved it aside"), std::string::npos) << said;
     }
 }
 

@@ -17,6 +17,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The writes of a store, through links: now, keeping a backup (note empty: one was kept), and by the store
+// writer keeping one; each answers whether it wrote.
+const struct StoreWrite {
+    const char* name;
+    bool keepsBackup;
+    std::function<bool(const fs::path& store, const char* bytes, const fs::path& backup, std::string& error)>
+        write;
+} STORE_WRITES[] = {
+    {"writeFileAtomically", false,
+     [](const fs::path& s, const char* bytes, const fs::path&, std::string& e) {
+         return kit::writeFileAtomically(s, bytes, e, kit::LinkedFile::WRITTEN_THROUGH);
+     }},
+    {"writeFileKeepingBackup", true,
+     [](const fs::path& s, const char* bytes, const fs::path& b, std::string& e) {
+         std::string note;
+         return kit::writeFileKeepingBackup(s, bytes, b, e, note) && note.empty();
+     }},
+    {"writeFileInBackground", true,
+     [](const fs::path& s, const char* bytes, const fs::path& b, std::string&) {
+         // What it wrote is read from the files.
+         kit::writeFileInBackground(s, bytes, nullptr, b);
+         kit::waitForWrites();
+         return true;
+     }},
+};
+
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -168,29 +194,8 @@ TEST_F(FilesTest, AFileThatIsALinkStaysOneAndItsFileIsReplaced) {
         {"a relative link", "synced/save.sol", "synced/save.sol"},
         {"a link to a link", "hop.sol", "synced/save.sol"},
     };
-    const struct {
-        const char* name;
-        std::function<bool(const fs::path& store, const fs::path& backup, std::string& error)> write;
-    } writers[] = {
-        {"writeFileAtomically",
-         [](const fs::path& s, const fs::path&, std::string& e) {
-             return kit::writeFileAtomically(s, "new", e, kit::LinkedFile::WRITTEN_THROUGH);
-         }},
-        {"writeFileKeepingBackup",
-         [](const fs::path& s, const fs::path& b, std::string& e) {
-             std::string note;
-             return kit::writeFileKeepingBackup(s, "new", b, e, note) && note.empty();
-         }},
-        {"writeFileInBackground",
-         [](const fs::path& s, const fs::path& b, std::string&) {
-             // What it wrote is read from the files below.
-             kit::writeFileInBackground(s, "new", nullptr, b);
-             kit::waitForWrites();
-             return true;
-         }},
-    };
     for (const auto& link : links)
-        for (const auto& writer : writers) {
+        for (const auto& writer : STORE_WRITES) {
             SCOPED_TRACE(std::string(link.name) + ", " + writer.name);
             fs::remove_all(dir);
             fs::create_directories(dir / "synced");
@@ -202,10 +207,10 @@ TEST_F(FilesTest, AFileThatIsALinkStaysOneAndItsFileIsReplaced) {
                 fs::create_symlink("synced/save.sol", dir / "hop.sol");
 
             std::string error;
-            ASSERT_TRUE(writer.write(store, dir / "store.bak.sol", error)) << error;
+            ASSERT_TRUE(writer.write(store, "new", dir / "store.bak.sol", error)) << error;
             EXPECT_EQ(fs::read_symlink(store), linkText) << "the link stays";
             EXPECT_EQ(kit::readRegularFile(dir / link.file, 10), "new");
-            if (std::string(writer.name) != "writeFileAtomically") {
+            if (writer.keepsBackup) {
                 EXPECT_EQ(kit::readRegularFile(dir / "store.bak.sol", 10), "old");
             }
             for (const fs::path& folder : {dir, dir / "synced"})
@@ -226,6 +231,91 @@ TEST_F(FilesTest, AFileThatIsALinkStaysOneAndItsFileIsReplaced) {
     EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
+// A store linked to its own backup, or through it (a backup "restored" with a link): replacing the backup
+// would put the replaced bytes back over the new ones, so the link gives way to a file of its own, said once;
+// the backup keeps the replaced bytes, and a file the links led to beyond it is left as it was.
+TEST_F(FilesTest, AStoreLinkedToItsOwnBackupBecomesAFileOfItsOwn) {
+    const fs::path store = dir / "store.sol", backup = dir / "store.bak.sol";
+    const struct {
+        const char* name;
+        std::function<void()> link;
+    } links[] = {
+        {"a link to its backup", [&] { fs::create_symlink("store.bak.sol", store); }},
+        {"an absolute link to its backup", [&] { fs::create_symlink(backup, store); }},
+        {"a link through its backup",
+         [&] {
+             fs::create_directories(dir / "synced");
+             fs::rename(backup, dir / "synced" / "save.sol");
+             fs::create_symlink("synced/save.sol", backup);
+             fs::create_symlink("store.bak.sol", store);
+         }},
+    };
+    for (const auto& link : links)
+        for (const auto& writer : STORE_WRITES) {
+            if (!writer.keepsBackup) continue;
+            SCOPED_TRACE(std::string(link.name) + ", " + writer.name);
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            put("store.bak.sol", "old");
+            link.link();
+
+            std::string error;
+            ::testing::internal::CaptureStderr();
+            const bool written =
+                writer.write(store, "new", backup, error) && writer.write(store, "newer", backup, error);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(written) << error;
+            EXPECT_EQ(fs::symlink_status(store).type(), fs::file_type::regular);
+            EXPECT_EQ(kit::readRegularFile(store, 10), "newer");
+            EXPECT_EQ(fs::symlink_status(backup).type(), fs::file_type::regular);
+            EXPECT_EQ(kit::readRegularFile(backup, 10), "new");
+            EXPECT_EQ(said,
+                      store.string() + " led to its own backup " + backup.string() +
+                          "; it is a file of its own now, and the backup keeps the previous content.\n");
+            if (fs::exists(dir / "synced")) {
+                EXPECT_EQ(kit::readRegularFile(dir / "synced" / "save.sol", 10), "old");
+            }
+            for (const auto& name : kit::listFolder(dir).value_or(std::vector<std::string>{}))
+                EXPECT_NE(name.front(), '.') << "left behind: " << name;
+        }
+}
+
+// The file a write replaces keeps its permissions, a player's read-only store included, whether it is written
+// directly or through a link; a new file is an ordinary user file.
+TEST_F(FilesTest, AReplacedFileKeepsItsPermissions) {
+    const struct {
+        const char* name;
+        fs::perms before;  // none: no file yet
+        bool linked;
+        fs::perms after;
+    } rows[] = {
+        {"read-only", fs::perms(0444), false, fs::perms(0444)},
+        {"private", fs::perms(0600), false, fs::perms(0600)},
+        {"read-only through a link", fs::perms(0444), true, fs::perms(0444)},
+        {"new", fs::perms::none, false, fs::perms(0644)},
+        {"new through a link", fs::perms::none, true, fs::perms(0644)},
+    };
+    for (const auto& row : rows)
+        for (const auto& writer : STORE_WRITES) {
+            SCOPED_TRACE(std::string(row.name) + ", " + writer.name);
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            const fs::path file = dir / "save.sol";
+            if (row.before != fs::perms::none) {
+                put("save.sol", "old");
+                fs::permissions(file, row.before);
+            }
+            if (row.linked) fs::create_symlink("save.sol", dir / "store.sol");
+            std::string error;
+            ASSERT_TRUE(
+                writer.write(row.linked ? dir / "store.sol" : file, "new", dir / "save.bak.sol", error))
+                << error;
+            EXPECT_EQ(kit::readRegularFile(file, 10), "new");
+            EXPECT_EQ(fs::status(file).permissions(), row.after);
+            EXPECT_EQ(fs::is_symlink(dir / "store.sol"), row.linked);
+        }
+}
+
 TEST_F(FilesTest, ABareFileNameIsWrittenInTheWorkingDirectory) {
     const fs::path before = fs::current_path();
     fs::current_path(dir);
@@ -241,22 +331,28 @@ TEST_F(FilesTest, TellsWhatANameIs) {
     fs::create_directories(dir / "folder");
     fs::create_symlink(dir / "file", dir / "link");
     fs::create_symlink(dir / "gone", dir / "dangling");
+    fs::create_symlink("dangling", dir / "hop");
+    fs::create_symlink(dir / "gone" / "file", dir / "nowhere");
     fs::create_symlink("loop", dir / "loop");
     const struct {
         const char* name;
         bool exists, regular;
         const char* why;  // why it is no regular file
+        bool leadsToNewFile;
     } rows[] = {
-        {"file", true, true, ""},
-        {"folder", true, false, "not a regular file"},
-        {"link", true, true, ""},
-        // The link itself is there, though it leads nowhere.
-        {"dangling", true, false, "No such file or directory"},
-        {"loop", true, false, "Too many levels of symbolic links"},
-        {"missing", false, false, "No such file or directory"},
+        {"file", true, true, "", false},
+        {"folder", true, false, "not a regular file", false},
+        {"link", true, true, "", false},
+        // The link itself is there, though it leads nowhere (yet: its folder is there).
+        {"dangling", true, false, "No such file or directory", true},
+        {"hop", true, false, "No such file or directory", true},
+        {"nowhere", true, false, "No such file or directory", false},
+        {"loop", true, false, "Too many levels of symbolic links", false},
+        {"missing", false, false, "No such file or directory", false},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(kit::entryExists(dir / row.name), row.exists) << row.name;
+        EXPECT_EQ(kit::leadsToNewFile(dir / row.name), row.leadsToNewFile) << row.name;
         EXPECT_EQ(kit::isRegularFile(dir / row.name), row.regular) << row.name;
         std::string why = "stale";
         EXPECT_EQ(kit::isRegularFile(dir / row.name, why), row.regular) << row.name;

@@ -99,25 +99,43 @@ protected:
     std::vector<std::string> answers;
 };
 
+// While "1" is under way, "2" waits its turn, then gives way to "3", which takes its place ahead of "b" (a
+// file others are made from lands no later than they do) or, for a file made from what others hold, goes
+// behind "b", handed over before it.
 TEST_F(StoreWriterTest, WritesLandInOrderAndANewerWriteOfAFileIsNeverOvertaken) {
+    const struct {
+        kit::WriteTurn turn;
+        std::vector<std::string> landed, answered;
+    } rows[] = {
+        {kit::WriteTurn::OLDER_ONES_PLACE,
+         {"a=1", "a=3", "b=x"},
+         {"a1 written", "a2 written", "a3 written", "b written"}},
+        {kit::WriteTurn::AFTER_EARLIER_WRITES,
+         {"a=1", "b=x", "a=3"},
+         {"a1 written", "b written", "a2 written", "a3 written"}},
+    };
     Disk& disk = Disk::get();
-    disk.holding = true;
-    kit::writeFileInBackground(dir / "a", "1", note("a1"));
-    disk.waitUntilHeld();
-    // While "1" is under way: "2" waits its turn, then gives way to "3", which comes after "b" as it was
-    // handed over after it.
-    kit::writeFileInBackground(dir / "a", "2", note("a2"));
-    kit::writeFileInBackground(dir / "b", "x", note("b"));
-    kit::writeFileInBackground(dir / "a", "3", note("a3"));
-    disk.letGo();
-    kit::waitForWrites();
-    EXPECT_EQ(disk.landed, (std::vector<std::string>{"a=1", "b=x", "a=3"}));
-    EXPECT_EQ(testsupport::fileText(dir / "a"), "3");
-    EXPECT_EQ(testsupport::fileText(dir / "b"), "x");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.turn));
+        disk.landed.clear();
+        disk.holding = true;
+        disk.held = false;
+        answers.clear();
+        kit::writeFileInBackground(dir / "a", "1", note("a1"), {}, row.turn);
+        disk.waitUntilHeld();
+        kit::writeFileInBackground(dir / "a", "2", note("a2"), {}, row.turn);
+        kit::writeFileInBackground(dir / "b", "x", note("b"), {}, row.turn);
+        kit::writeFileInBackground(dir / "a", "3", note("a3"), {}, row.turn);
+        disk.letGo();
+        kit::waitForWrites();
+        EXPECT_EQ(disk.landed, row.landed);
+        EXPECT_EQ(testsupport::fileText(dir / "a"), "3");
+        EXPECT_EQ(testsupport::fileText(dir / "b"), "x");
 
-    EXPECT_TRUE(answers.empty()) << "answers come on the game thread, at a frame";
-    stage->nextFrame();
-    EXPECT_EQ(answers, (std::vector<std::string>{"a1 written", "b written", "a2 written", "a3 written"}));
+        EXPECT_TRUE(answers.empty()) << "answers come on the game thread, at a frame";
+        stage->nextFrame();
+        EXPECT_EQ(answers, row.answered);
+    }
 }
 
 // Each call right after a slow write of its file sees that write done; one that did not wait would run

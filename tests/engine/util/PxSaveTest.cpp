@@ -520,6 +520,45 @@ TEST_P(PxSaveTest, StoreAndBackupAreNeverOneFile) {
     kit::waitForWrites();
     twoFiles("once it has landed");
     EXPECT_EQ(contents("pikon.bak.sol"), "oy3:utatg");
+
+    // A backup "restored" with a link: the store is a file of its own after the next save.
+    const std::string restored = contents("pikon.bak.sol");
+    fs::remove(dir / "pikon.sol");
+    fs::create_symlink("pikon.bak.sol", dir / "pikon.sol");
+    PxSave linked(store);
+    linked.inBackground = true;
+    ASSERT_TRUE(linked.bind("pikon"));
+    linked.data->set("uta", false);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(linked.flush());
+    kit::waitForWrites();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    twoFiles("after a save over a link to the backup");
+    EXPECT_EQ(PxStoreText::readRecord(contents("pikon.sol"))->getBool("uta"), false);
+    EXPECT_EQ(contents("pikon.bak.sol"), restored);
+    EXPECT_NE(said.find("led to its own backup"), std::string::npos) << said;
+}
+
+// A store linked to where it is to be made (a synced folder's file, set up before the first save) is a store
+// not made yet: it opens empty with nothing said, and the first save makes the file through the link, which
+// stays.
+TEST_P(PxSaveTest, AStoreLinkedToAFileNotMadeYetIsMadeThroughTheLink) {
+    fs::create_directories(root / "synced");
+    fs::create_directories(dir);
+    fs::create_symlink(root / "synced" / "pikon.sol", dir / "pikon.sol");
+    PxSave save(store);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(save.bind("pikon"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(save.data->empty());
+    save.data->set("uta", true);
+    EXPECT_TRUE(save.flush());
+    EXPECT_TRUE(fs::is_symlink(dir / "pikon.sol"));
+    EXPECT_EQ(contents("pikon.sol"), "oy3:utatg");
+
+    PxSave again(store);
+    ASSERT_TRUE(again.bind("pikon"));
+    EXPECT_EQ(again.data->getBool("uta"), true);
 }
 
 // The kit's hook stops a write after the temporary file is synced and before the rename, as a crash there

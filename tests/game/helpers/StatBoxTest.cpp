@@ -1,6 +1,7 @@
 // StatBox: the first start, the report line by line, the stored try texts, the store and the report after
 // every try, the repair of stored tries, unusable stored statistics, a working directory where the report
-// cannot be written, and the store's write in the background (the end of the run, a late failure, a kill).
+// cannot be written, and the store's write in the background (the end of the run, a late failure, a kill,
+// newer statistics never behind the progress).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,8 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "kit/SharedObject.hpp"
 #include "kit/StoreTestHooks.hpp"
 #include "tests/game/SaveFixture.hpp"
+#include "tests/support/FileText.hpp"
 #include "tests/support/KillDuringSaves.hpp"
 
 namespace {
@@ -448,6 +452,92 @@ TEST_F(StatBoxTest, TheReportIsWrittenAfterTheStoreAndOnlyWhenTheStoreLanded) {
     const auto text = report();
     EXPECT_NE(text.find("Time: 0:12.50"), std::string::npos) << text;
     EXPECT_NE(text.find("Time: 0:08.00"), std::string::npos) << text;
+}
+
+// A disk whose first rename into place waits until the test lets it go, and which kills the process at the
+// rename of the statistics that hold a try of LAST_TRY seconds, as a kill there would.
+struct HeldDisk {
+    static constexpr double LAST_TRY = 41.75;
+    static constexpr const char* LAST_TRY_TEXT = "41.75";
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline bool held = false, holding = true;
+
+    static bool atRename(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+        std::unique_lock lock(mutex);
+        if (holding && !held) {
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [] { return !holding; });
+        }
+        if (target.filename() == "pikonstats.sol" &&
+            testsupport::fileText(temporary).find(LAST_TRY_TEXT) != std::string::npos)
+            ::raise(SIGKILL);
+        return true;
+    }
+    static void waitUntilHeld() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [] { return held; });
+    }
+    static void letGo() {
+        const std::lock_guard lock(mutex);
+        holding = false;
+        changed.notify_all();
+    }
+};
+
+// While a write is under way, a level end hands over its statistics, report and progress, and a try that ends
+// before their turn hands over newer statistics and report: the newer statistics take the older ones' place,
+// so the progress does not land ahead of them. A newer progress, though, goes behind the statistics handed
+// over before it. Killed at the rename of the newest statistics, every level the stored progress has beaten
+// has the try that beat it in the stored statistics.
+TEST_F(StatBoxTest, AKillBeforeTheNewestStatisticsLeavesNoBeatenLevelWithoutItsTry) {
+    const struct Try {
+        const char* level;
+        double seconds;
+        bool beaten;
+    } firstRow[] = {{"1-1", 5, false}, {"1-1", 6, true}, {"1-2", HeldDisk::LAST_TRY, false}},
+      secondRow[] = {{"1-1", 6, true}, {"1-2", 7, false}, {"1-2", HeldDisk::LAST_TRY, true}};
+    const struct {
+        const char* name;
+        const Try (&tries)[3];
+    } rows[] = {
+        {"a try ends before a level end's statistics' turn", firstRow},
+        {"a level ends before the previous level end's progress' turn", secondRow},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(dir / "stores");
+        freshRun();
+        const int status = inChild([&] {
+            StatBox box;
+            kit::waitForWrites();
+            kit::testing::setStoreRenameHook(HeldDisk::atRename);
+            for (const Try& t : row.tries) {
+                playLevel(t.level);
+                if (t.beaten) Reg::levelManager->currentLevel->beat = true;
+                box.registerStats(t.seconds, t.beaten);
+                if (t.beaten) Reg::saveGame();
+                // The first try's statistics are under way before the rest is handed over.
+                HeldDisk::waitUntilHeld();
+            }
+            HeldDisk::letGo();
+            kit::waitForWrites();
+        });
+        ASSERT_EQ(status, 128) << "killed at the newest statistics' rename";
+
+        freshRun();
+        const auto progress = readStore("pikon");
+        const auto worlds = progress->getArray("worldArray");
+        for (std::size_t i = 0; worlds && i < 2; ++i) {
+            if (worlds->items.at(0).asArray()->items.at(i).asRecord()->getBool("beat") != true) continue;
+            const auto tries = storedTries(i);
+            ASSERT_NE(tries, nullptr) << "level " << i + 1 << " beaten, no statistics";
+            EXPECT_TRUE(std::any_of(tries->items.begin(), tries->items.end(),
+                                    [](const auto& t) { return t.asRecord()->getString("beat") == "true"; }))
+                << "level " << i + 1 << " beaten, not the try that beat it";
+        }
+    }
 }
 
 // Killed at any moment of a run of level ends, the statistics load whole: the first tries, in order. How many
