@@ -22,7 +22,7 @@ except ImportError:
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 DEFAULT_FONT = os.path.join(ROOT, "assets", "pxe", "fonts", "pixel8.ttf")
-DEFAULT_LOCALES = os.path.join(ROOT, "assets", "locales")
+DEFAULT_LOCALES = os.path.join(ROOT, "assets", "assets", "locales")
 
 # Printable ASCII, the German letters and the quotes and dashes of German and English texts.
 REQUIRED = "".join(chr(c) for c in range(0x20, 0x7F)) + "äöüÄÖÜß«»„“”‘’‚…–—·"
@@ -101,6 +101,10 @@ def main(argv=None):
         missing, read = missing_characters(args.font, args.locales)
     except (OSError, LocaleError) as e:
         print("check_pixel8_coverage.py: %s" % e, file=sys.stderr)
+        return 2
+    if read == 0:
+        # A wrong folder would otherwise pass with nothing checked.
+        print("check_pixel8_coverage.py: no locale file below %s" % args.locales, file=sys.stderr)
         return 2
     if missing:
         print("%s has no glyph for %d character(s):" % (args.font, len(missing)), file=sys.stderr)

@@ -156,6 +156,11 @@ class CoverageCheck(unittest.TestCase):
                 self.assertIn(name, str(caught.exception))
                 os.remove(path)
 
+    def test_a_folder_without_locale_files_is_an_error(self):
+        # A wrong path would otherwise check nothing and pass.
+        self.write("notes.txt", "A")
+        self.assertEqual(check_pixel8_coverage.main(["--font", self.font, "--locales", self.locales]), 2)
+
 
 if __name__ == "__main__":
     unittest.main()
