@@ -86,10 +86,6 @@ bool writesPending() {
     return detail::StoreWriter::pending();
 }
 
-std::string unsavedAtQuit() {
-    return detail::StoreWriter::unsavedReport();
-}
-
 void removeStaleTemporaries(const fs::path& target) {
     // The temporary file of a write under way is not stale.
     detail::StoreWriter::wait(target);

@@ -72,9 +72,6 @@ void waitForWrites();
 // Whether writes handed to the store writer have not landed yet (at the end of a run: the disk did not
 // answer in time).
 bool writesPending();
-// What the end that gave up on the disk said on stderr (the files not saved), for a message on the screen;
-// empty when no end has given up, or the disk has caught up since.
-std::string unsavedAtQuit();
 
 // writeFileAtomically without the syncs, for files made again at the next change (reports): readers see the
 // old or the new content whole, but a power cut soon after may lose the new one.

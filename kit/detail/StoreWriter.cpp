@@ -81,26 +81,19 @@ struct QuitReport {
     // A drain gave up on the disk: later ones neither wait nor say it again.
     std::atomic<bool> gaveUp{false};
     std::mutex mutex;
-    std::string text;
-    // The same as lists, for a box that names one file a line.
+    // What it gave up on, for a box that names one file a line.
     StoreWriter::Unsaved files;
 
     void say(const std::string& said, StoreWriter::Unsaved unsaved) {
         std::fprintf(stderr, "%s\n", said.c_str());
         const std::lock_guard lock(mutex);
-        text = said;
         files = std::move(unsaved);
     }
     // The writes an end gave up on have landed: the next end waits again.
     void caughtUp() {
         if (!gaveUp.exchange(false)) return;
         const std::lock_guard lock(mutex);
-        text.clear();
         files = {};
-    }
-    std::string said() {
-        const std::lock_guard lock(mutex);
-        return text;
     }
     StoreWriter::Unsaved saidFiles() {
         const std::lock_guard lock(mutex);
@@ -410,10 +403,6 @@ bool StoreWriter::drainWithoutLockUntil(Clock::time_point deadline) {
     counted.unnamed = w.outstanding;
     sayUnsaved(w.quit, std::move(counted));
     return false;
-}
-
-std::string StoreWriter::unsavedReport() {
-    return storeQueue().quit.said();
 }
 
 StoreWriter::Unsaved StoreWriter::unsavedFiles() {

@@ -49,11 +49,9 @@ public:
     // The same for an end where the queue's lock may be held for good (an exception that escaped with it
     // held): it waits without the lock, and when the lock cannot be had to name the files, counts them.
     static bool drainWithoutLockUntil(Clock::time_point deadline);
-    // What the drain that gave up said (without its line end); empty while none has.
-    static std::string unsavedReport();
-    // The same as lists, for a message that names one file a line: the files not saved (they keep their
-    // previous content), how many more were counted without their names (the queue's lock was held for
-    // good), and the one that bears its new content with only the disk's last sync missing.
+    // What the drain that gave up found, for a message that names one file a line: the files not saved (they
+    // keep their previous content), how many more were counted without their names (the queue's lock was held
+    // for good), and the one that bears its new content with only the disk's last sync missing.
     struct Unsaved {
         std::vector<std::filesystem::path> notSaved;
         int unnamed = 0;
