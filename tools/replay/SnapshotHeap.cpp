@@ -15,8 +15,11 @@
 #endif
 
 #if defined(SNAPSHOT_HEAP_ASAN)
+#include <dlfcn.h>
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <cstdio>
 #define NOT_CHECKED __attribute__((no_sanitize("address")))
 #else
 #define NOT_CHECKED
@@ -286,42 +289,36 @@ std::size_t staticsSize() {
 }
 
 // Copies and comparisons the address sanitizer does not check: the region holds bytes it marks unaddressable
-// (block headers, free blocks) and the statics the gaps between globals. Under it, words where both sides
-// share their alignment and bytes elsewhere, the volatile keeping the loops from becoming a (checked) memcpy
-// or memcmp; elsewhere the plain functions.
+// (block headers, free blocks) and the statics the gaps between globals. Under it, the C library's memcpy and
+// memcmp found in the library itself, past the sanitizer's interceptors (which check every byte they touch),
+// once at the program's start, before any image; elsewhere the plain functions.
 #if defined(SNAPSHOT_HEAP_ASAN)
-std::uintptr_t addressOf(const volatile void* p) {
-    return reinterpret_cast<std::uintptr_t>(p);
+struct LibC {
+    void* (*copy)(void*, const void*, std::size_t) = nullptr;
+    int (*compare)(const void*, const void*, std::size_t) = nullptr;
+};
+
+LibC findLibC() {
+    LibC found;
+    if (void* libc = ::dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+        found.copy = reinterpret_cast<decltype(found.copy)>(::dlsym(libc, "memcpy"));
+        found.compare = reinterpret_cast<decltype(found.compare)>(::dlsym(libc, "memcmp"));
+    }
+    if (!found.copy || !found.compare) {
+        std::fputs("snapshot heap: no memcpy and memcmp found in libc.so.6\n", stderr);
+        std::abort();
+    }
+    return found;
 }
 
-NOT_CHECKED void copyRaw(void* to, const void* from, std::size_t n) {
-    auto* t = static_cast<volatile unsigned char*>(to);
-    const auto* f = static_cast<const volatile unsigned char*>(from);
-    std::size_t i = 0;
-    if (addressOf(t) % 8 == addressOf(f) % 8) {
-        for (; i < n && addressOf(t + i) % 8 != 0; ++i) t[i] = f[i];
-        for (; i + 8 <= n; i += 8)
-            *reinterpret_cast<volatile std::uint64_t*>(t + i) =
-                *reinterpret_cast<const volatile std::uint64_t*>(f + i);
-    }
-    for (; i < n; ++i) t[i] = f[i];
+const LibC g_libc = findLibC();
+
+void copyRaw(void* to, const void* from, std::size_t n) {
+    g_libc.copy(to, from, n);
 }
 
-NOT_CHECKED bool sameRaw(const void* a, const void* b, std::size_t n) {
-    const auto* x = static_cast<const volatile unsigned char*>(a);
-    const auto* y = static_cast<const volatile unsigned char*>(b);
-    std::size_t i = 0;
-    if (addressOf(x) % 8 == addressOf(y) % 8) {
-        for (; i < n && addressOf(x + i) % 8 != 0; ++i)
-            if (x[i] != y[i]) return false;
-        for (; i + 8 <= n; i += 8)
-            if (*reinterpret_cast<const volatile std::uint64_t*>(x + i) !=
-                *reinterpret_cast<const volatile std::uint64_t*>(y + i))
-                return false;
-    }
-    for (; i < n; ++i)
-        if (x[i] != y[i]) return false;
-    return true;
+bool sameRaw(const void* a, const void* b, std::size_t n) {
+    return g_libc.compare(a, b, n) == 0;
 }
 
 void appendRaw(std::vector<std::byte>& bytes, const std::byte* from, std::size_t n) {
