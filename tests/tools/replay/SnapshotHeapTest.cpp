@@ -1,8 +1,9 @@
 // The snapshot heap under the kit's drawing: the raster keeps scratch tables per thread, which no image
 // carries, so a restore must never give their memory back to the game; its fault handler while it tracks
 // written pages, which must let every fault that is not its own end the process as it would, and must let
-// every first write run, two threads' on one page too; and the statics, tracked page by page as the region
-// is.
+// every first write run, two threads' on one page too; the statics, tracked page by page as the region
+// is; and, under the address sanitizer, the marks that make a read past a block or of a freed one a report,
+// which a restore puts back as its image had them.
 #include <gtest/gtest.h>
 #include <poll.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -309,7 +310,7 @@ void readFreed() {
     g_read = *static_cast<volatile char*>(block);
 }
 
-// Sizes the compiler cannot see, so that the undefined behaviour sanitizer's check of an object's size
+// A size the compiler cannot see, so that the undefined behaviour sanitizer's check of an object's size
 // does not stop a write past it before the address sanitizer sees it.
 volatile std::size_t g_hundred = 100;
 
