@@ -5,8 +5,24 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+// The address sanitizer, as GCC and clang announce it.
 #if defined(__SANITIZE_ADDRESS__)
+#define SNAPSHOT_HEAP_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SNAPSHOT_HEAP_ASAN 1
+#endif
+#endif
+
+#if defined(SNAPSHOT_HEAP_ASAN)
+#include <dlfcn.h>
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <cstdio>
+#define NOT_CHECKED __attribute__((no_sanitize("address")))
+#else
+#define NOT_CHECKED
 #endif
 
 #include <algorithm>
@@ -86,6 +102,11 @@ struct Tracking {
     std::uint32_t* staticsPages = nullptr;   // the written ones, in the order of their first writes
     std::size_t staticsCount = 0;
     bool staticsLoose = false;
+    // The pages of the region whose address sanitizer marks were set since track, as the written pages are
+    // for its bytes: saves and restores compare and copy the marks of these pages alone.
+    std::uint8_t* marked = nullptr;  // one byte per page of the region
+    std::uint32_t* markedPages = nullptr;
+    std::size_t markedCount = 0;
     struct sigaction previous {};
     // The alternate signal stack made for a thread that had none (the address sanitizer gives each thread
     // one of its own), kept here so that it is never taken for a leak.
@@ -114,7 +135,7 @@ void keep(void* p) {
 }
 
 void atExit() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SNAPSHOT_HEAP_ASAN)
     // The leak checker does not look into the region: the system blocks its objects hold are not leaks.
     __lsan_register_root_region(g_region, used());
 #endif
@@ -159,7 +180,52 @@ bool inRegion(const void* p) {
     return g_region && p >= g_region && p < g_region + RESERVED;
 }
 
-void* regionAllocate(std::size_t n) {
+// The address sanitizer's marks of the region (its shadow memory, a byte for each granule of 8 bytes): every
+// block's header, the bytes past a block's size up to its class's, a free block and the header that follows
+// the region's top are unaddressable, so that the game's reads and writes there are reported inside a Scope
+// as outside. An image carries the marks of the region's used part and a restore puts them back with the
+// bytes. Nothing else marks the region: the standard library annotates no containers in this build.
+#if defined(SNAPSHOT_HEAP_ASAN)
+std::size_t granuleShift() {
+    std::size_t shift = 0, offset = 0;
+    __asan_get_shadow_mapping(&shift, &offset);
+    return shift;
+}
+
+// The marks of the region's bytes from `offset` on (a multiple of the granule).
+std::byte* marksAt(std::size_t offset) {
+    std::size_t shift = 0, shadow = 0;
+    __asan_get_shadow_mapping(&shift, &shadow);
+    return reinterpret_cast<std::byte*>(((reinterpret_cast<std::uintptr_t>(g_region) + offset) >> shift) +
+                                        shadow);
+}
+
+// Notes the pages of the region from..to whose marks change while a base is tracked.
+void noteMarked(std::size_t from, std::size_t to) {
+    auto* t = g_tracking;
+    if (!t || !t->base || !t->marked) return;
+    for (auto page = from / t->page; page <= (to - 1) / t->page; ++page)
+        if (!t->marked[page]) {
+            t->marked[page] = 1;
+            t->markedPages[t->markedCount++] = static_cast<std::uint32_t>(page);
+        }
+}
+
+// Makes the region's bytes from..to addressable or not.
+void setMarks(std::size_t from, std::size_t to, bool addressable) {
+    if (to <= from) return;
+    if (addressable)
+        ASAN_UNPOISON_MEMORY_REGION(g_region + from, to - from);
+    else
+        ASAN_POISON_MEMORY_REGION(g_region + from, to - from);
+    noteMarked(from, to);
+}
+#else
+void setMarks(std::size_t, std::size_t, bool) {}
+#endif
+
+// Unchecked: the headers and the free blocks' links lie in bytes the sanitizer marks unaddressable.
+NOT_CHECKED void* regionAllocate(std::size_t n) {
     const int c = classOf(n == 0 ? 1 : n);
     auto& ctl = control();
     std::byte* block;
@@ -171,14 +237,18 @@ void* regionAllocate(std::size_t n) {
         if (ctl.top + size > RESERVED) throw std::bad_alloc();
         block = g_region + ctl.top;
         ctl.top += size;
+        // The block whole and the next one's header, which lies past the top until it is handed out.
+        setMarks(static_cast<std::size_t>(block - g_region), std::min(ctl.top + HEADER, RESERVED), false);
     }
     auto* header = reinterpret_cast<BlockHeader*>(block);
     header->magic = MAGIC;
     header->sizeClass = static_cast<std::uint32_t>(c);
+    const auto payload = static_cast<std::size_t>(block - g_region) + HEADER;
+    setMarks(payload, payload + n, true);
     return block + HEADER;
 }
 
-void regionFree(void* p) {
+NOT_CHECKED void regionFree(void* p) {
     auto* header = reinterpret_cast<BlockHeader*>(static_cast<std::byte*>(p) - HEADER);
     // A block a restore took back (its owner outlived the image, as a per-thread object freed at exit does)
     // is no block any more: there is nothing to free.
@@ -186,6 +256,8 @@ void regionFree(void* p) {
     auto* block = static_cast<FreeBlock*>(p);
     block->next = control().free[header->sizeClass];
     control().free[header->sizeClass] = block;
+    const auto payload = static_cast<std::size_t>(static_cast<std::byte*>(p) - g_region);
+    setMarks(payload, payload + classSize(static_cast<int>(header->sizeClass)), false);
 }
 
 void* allocate(std::size_t n) {
@@ -216,26 +288,55 @@ std::size_t staticsSize() {
     return static_cast<std::size_t>(_end - __data_start);
 }
 
-// The statics are copied byte by byte past the address sanitizer, which guards the gaps between globals; the
-// volatile keeps the loop from becoming a (checked) memcpy. Elsewhere a plain memcpy.
-#if defined(__SANITIZE_ADDRESS__)
-// Words where both sides share their alignment (the statics are tens of megabytes under the sanitizer).
-__attribute__((no_sanitize("address"))) void copyStatics(void* to, const void* from, std::size_t n) {
-    auto* t = static_cast<volatile unsigned char*>(to);
-    const auto* f = static_cast<const volatile unsigned char*>(from);
-    const auto address = [](const volatile void* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    std::size_t i = 0;
-    if (address(t) % 8 == address(f) % 8) {
-        for (; i < n && address(t + i) % 8 != 0; ++i) t[i] = f[i];
-        for (; i + 8 <= n; i += 8)
-            *reinterpret_cast<volatile std::uint64_t*>(t + i) =
-                *reinterpret_cast<const volatile std::uint64_t*>(f + i);
+// Copies and comparisons the address sanitizer does not check: the region holds bytes it marks unaddressable
+// (block headers, free blocks) and the statics the gaps between globals. Under it, the C library's memcpy and
+// memcmp found in the library itself, past the sanitizer's interceptors (which check every byte they touch),
+// once at the program's start, before any image; elsewhere the plain functions.
+#if defined(SNAPSHOT_HEAP_ASAN)
+struct LibC {
+    void* (*copy)(void*, const void*, std::size_t) = nullptr;
+    int (*compare)(const void*, const void*, std::size_t) = nullptr;
+};
+
+LibC findLibC() {
+    LibC found;
+    if (void* libc = ::dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+        found.copy = reinterpret_cast<decltype(found.copy)>(::dlsym(libc, "memcpy"));
+        found.compare = reinterpret_cast<decltype(found.compare)>(::dlsym(libc, "memcmp"));
     }
-    for (; i < n; ++i) t[i] = f[i];
+    if (!found.copy || !found.compare) {
+        std::fputs("snapshot heap: no memcpy and memcmp found in libc.so.6\n", stderr);
+        std::abort();
+    }
+    return found;
+}
+
+const LibC g_libc = findLibC();
+
+void copyRaw(void* to, const void* from, std::size_t n) {
+    g_libc.copy(to, from, n);
+}
+
+bool sameRaw(const void* a, const void* b, std::size_t n) {
+    return g_libc.compare(a, b, n) == 0;
+}
+
+void appendRaw(std::vector<std::byte>& bytes, const std::byte* from, std::size_t n) {
+    const auto at = bytes.size();
+    bytes.resize(at + n);
+    copyRaw(bytes.data() + at, from, n);
 }
 #else
-void copyStatics(void* to, const void* from, std::size_t n) {
+void copyRaw(void* to, const void* from, std::size_t n) {
     std::memcpy(to, from, n);
+}
+
+bool sameRaw(const void* a, const void* b, std::size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
+
+void appendRaw(std::vector<std::byte>& bytes, const std::byte* from, std::size_t n) {
+    bytes.insert(bytes.end(), from, from + n);
 }
 #endif
 
@@ -254,29 +355,30 @@ std::vector<std::byte> staticsNow() {
     std::vector<std::byte> bytes;
     reserveLarge(bytes, staticsSize());
     bytes.resize(staticsSize());
-    copyStatics(bytes.data(), __data_start, bytes.size());
+    copyRaw(bytes.data(), __data_start, bytes.size());
     return bytes;
 }
 
 // Appends the runs where now differs from was (n bytes each), at offset on; equal stretches shorter than
 // a few words do not split a run.
-void diff(const std::byte* now, const std::byte* was, std::size_t n, std::size_t offset, Image& image) {
+NOT_CHECKED void diff(const std::byte* now, const std::byte* was, std::size_t n, std::size_t offset,
+                      Image& image) {
     constexpr std::size_t PAGE = 4096, GAP = 32;
     std::size_t runStart = 0, runEnd = 0;
     bool open = false;
     const auto close = [&] {
         image.runs.emplace_back(static_cast<std::uint32_t>(offset + runStart),
                                 static_cast<std::uint32_t>(runEnd - runStart));
-        image.region.insert(image.region.end(), now + runStart, now + runEnd);
+        appendRaw(image.region, now + runStart, runEnd - runStart);
         open = false;
     };
     for (std::size_t page = 0; page < n; page += PAGE) {
         const auto size = std::min(PAGE, n - page);
-        if (std::memcmp(now + page, was + page, size) == 0) continue;
+        if (sameRaw(now + page, was + page, size)) continue;
         for (std::size_t i = page; i < page + size; ++i) {
             // Equal stretches a chunk at a time.
             constexpr std::size_t CHUNK = 64;
-            if (i % CHUNK == 0 && i + CHUNK <= page + size && std::memcmp(now + i, was + i, CHUNK) == 0) {
+            if (i % CHUNK == 0 && i + CHUNK <= page + size && sameRaw(now + i, was + i, CHUNK)) {
                 i += CHUNK - 1;
                 continue;
             }
@@ -441,6 +543,73 @@ void untrack() {
     g_tracking->base = nullptr;
 }
 
+#if defined(SNAPSHOT_HEAP_ASAN)
+// The marks of the region's used part (up to top).
+std::vector<std::byte> marksNow(std::size_t top) {
+    std::vector<std::byte> marks;
+    appendRaw(marks, marksAt(0), top >> granuleShift());
+    return marks;
+}
+
+// The pages whose marks were set since track, in address order.
+std::vector<std::uint32_t> markedPages() {
+    std::vector<std::uint32_t> pages(g_tracking->markedPages,
+                                     g_tracking->markedPages + g_tracking->markedCount);
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+// Appends the runs where the marks of the region up to top differ from base's, counted after the region
+// and the statics.
+void diffMarks(const Image& base, std::size_t top, Image& image) {
+    const auto shift = granuleShift();
+    const auto size = top >> shift, shared = std::min(size, base.marks.size());
+    const auto offset = top + staticsSize();
+    const auto* now = marksAt(0);
+    if (tracked(image)) {
+        const auto perPage = g_tracking->page >> shift;
+        for (const auto p : markedPages()) {
+            const auto from = std::size_t{p} * perPage;
+            if (from >= shared) break;
+            diff(now + from, base.marks.data() + from, std::min(perPage, shared - from), offset + from,
+                 image);
+        }
+    } else {
+        diff(now, base.marks.data(), shared, offset, image);
+    }
+    if (size > shared) {
+        image.runs.emplace_back(static_cast<std::uint32_t>(offset + shared),
+                                static_cast<std::uint32_t>(size - shared));
+        appendRaw(image.region, now + shared, size - shared);
+    }
+}
+
+// Puts whole's marks back (an image's runs then bring back its own); past whole's top the region is
+// unaddressable, as it was when whole was saved. Tracked, only the pages marked since track; otherwise every
+// page up to the top the region had before the restore.
+void restoreMarks(const Image& whole, bool ofBase, std::size_t topBefore) {
+    const auto shift = granuleShift();
+    const auto wholeTop = whole.marks.size() << shift;
+    auto* marks = marksAt(0);
+    const auto put = [&](std::size_t from, std::size_t to) {
+        const auto saved = std::min(to, wholeTop);
+        if (saved > from)
+            copyRaw(marks + (from >> shift), whole.marks.data() + (from >> shift), (saved - from) >> shift);
+        const auto past = std::max(from, wholeTop);
+        if (to > past) ASAN_POISON_MEMORY_REGION(g_region + past, to - past);
+    };
+    if (ofBase) {
+        const auto page = g_tracking->page;
+        for (std::size_t i = 0; i < g_tracking->markedCount; ++i) {
+            const auto from = std::size_t{g_tracking->markedPages[i]} * page;
+            put(from, from + page);
+        }
+    } else {
+        put(0, std::max(topBefore, wholeTop) + HEADER);
+    }
+}
+#endif
+
 }  // namespace
 
 void track(const std::shared_ptr<const Image>& base) {
@@ -465,6 +634,11 @@ void track(const std::shared_ptr<const Image>& base) {
         t.staticsPages =
             static_cast<std::uint32_t*>(std::malloc((t.staticsPageCount + 1) * sizeof(std::uint32_t)));
         if (!t.written || !t.pages || !t.staticsWritten || !t.staticsPages) throw std::bad_alloc();
+#if defined(SNAPSHOT_HEAP_ASAN)
+        t.marked = static_cast<std::uint8_t*>(std::calloc(pages, 1));
+        t.markedPages = static_cast<std::uint32_t*>(std::malloc(pages * sizeof(std::uint32_t)));
+        if (!t.marked || !t.markedPages) throw std::bad_alloc();
+#endif
         ensureSignalStack(t);
         struct sigaction action {};
         action.sa_sigaction = onFault;
@@ -478,6 +652,8 @@ void track(const std::shared_ptr<const Image>& base) {
     t.count = 0;
     for (std::size_t i = 0; i < t.staticsCount; ++i) t.staticsWritten[t.staticsPages[i]] = 0;
     t.staticsCount = 0;
+    for (std::size_t i = 0; i < t.markedCount; ++i) t.marked[t.markedPages[i]] = 0;
+    t.markedCount = 0;
     ++t.round;
     t.base = base.get();
     t.keep = base;
@@ -497,7 +673,10 @@ Image save(const std::shared_ptr<const Image>& base) {
     if (!base) {
         if (g_region) {
             reserveLarge(image.region, top);
-            image.region.assign(g_region, g_region + top);
+            appendRaw(image.region, g_region, top);
+#if defined(SNAPSHOT_HEAP_ASAN)
+            image.marks = marksNow(top);
+#endif
         }
         image.statics = staticsNow();
         return image;
@@ -520,19 +699,22 @@ Image save(const std::shared_ptr<const Image>& base) {
     }
     if (top > shared) {
         image.runs.emplace_back(static_cast<std::uint32_t>(shared), static_cast<std::uint32_t>(top - shared));
-        image.region.insert(image.region.end(), g_region + shared, g_region + top);
+        appendRaw(image.region, g_region + shared, top - shared);
     }
     if (staticsTracked(image)) {
         std::vector<std::byte> now;
         for (const auto& [from, n] : writtenStatics()) {
             now.resize(n);
-            copyStatics(now.data(), __data_start + from, n);
+            copyRaw(now.data(), __data_start + from, n);
             diff(now.data(), base->statics.data() + from, n, top + from, image);
         }
     } else {
         const auto statics = staticsNow();
         diff(statics.data(), base->statics.data(), staticsSize(), top, image);
     }
+#if defined(SNAPSHOT_HEAP_ASAN)
+    diffMarks(*base, top, image);
+#endif
     return image;
 }
 
@@ -542,38 +724,46 @@ void restore(const Image& image) {
     if (whole.statics.size() != staticsSize())
         throw std::logic_error("heap::restore of an image of another program");
     const auto regionSize = image.base ? image.regionSize : image.region.size();
-    const bool staticsOfBase = staticsTracked(image);
-    if (regionSize > 0 && tracked(image)) {
+    const bool staticsOfBase = staticsTracked(image), pagesOfBase = tracked(image);
+    [[maybe_unused]] const auto topBefore = used();  // for the marks past the image's top
+    if (regionSize > 0 && pagesOfBase) {
         // The pages written since the tracking began back to the base; the others still hold its bytes.
         const auto page = g_tracking->page, shared = std::min(regionSize, whole.region.size());
         for (std::size_t i = 0; i < g_tracking->count; ++i) {
             const auto from = std::size_t{g_tracking->pages[i]} * page;
             if (from < shared)
-                std::memcpy(g_region + from, whole.region.data() + from, std::min(page, shared - from));
+                copyRaw(g_region + from, whole.region.data() + from, std::min(page, shared - from));
         }
     } else if (regionSize > 0) {
         reserve();
         // Another game's image: its bytes are no longer the tracked base's.
         untrack();
-        std::memcpy(g_region, whole.region.data(), std::min(regionSize, whole.region.size()));
+        copyRaw(g_region, whole.region.data(), std::min(regionSize, whole.region.size()));
     }
     // g_region and detail::depth are statics too: the image holds the same values (the region never moves,
     // and no Scope is open at a save).
     if (staticsOfBase) {
         for (const auto& [from, n] : writtenStatics())
-            copyStatics(__data_start + from, whole.statics.data() + from, n);
+            copyRaw(__data_start + from, whole.statics.data() + from, n);
     } else {
-        copyStatics(__data_start, whole.statics.data(), whole.statics.size());
+        copyRaw(__data_start, whole.statics.data(), whole.statics.size());
     }
+#if defined(SNAPSHOT_HEAP_ASAN)
+    if (regionSize > 0) restoreMarks(whole, pagesOfBase, topBefore);
+#endif
     std::size_t at = 0;
     for (const auto& [offset, length] : image.runs) {
         const auto* from = image.region.data() + at;
         at += length;
-        // A run lies in the region or in the statics (save never joins the two).
+        // A run lies in the region, in the statics or in the region's marks (save never joins two).
         if (offset < regionSize)
-            std::memcpy(g_region + offset, from, length);
+            copyRaw(g_region + offset, from, length);
+        else if (offset - regionSize < staticsSize())
+            copyRaw(__data_start + (offset - regionSize), from, length);
+#if defined(SNAPSHOT_HEAP_ASAN)
         else
-            copyStatics(__data_start + (offset - regionSize), from, length);
+            copyRaw(marksAt(0) + (offset - regionSize - staticsSize()), from, length);
+#endif
     }
 }
 

@@ -7,6 +7,10 @@
 //
 // Only what the game holds in this heap or in the program's statics is copied: a caller keeps nothing of the
 // game across a restore but plain values, and never holds the heap's blocks in memory of its own.
+//
+// Under the address sanitizer the region's free blocks and a redzone after each block are marked
+// unaddressable, so that a read past a block or of a freed one is reported as in the system heap; an image
+// carries the marks and a restore puts them back.
 #pragma once
 
 #include <cstddef>
@@ -24,12 +28,15 @@ struct Image {
     // Without a base: the region's used part and the statics. With one: the bytes of the runs, in order.
     std::vector<std::byte> region;
     std::vector<std::byte> statics;
+    // Under the address sanitizer, without a base: its marks of the region's used part (its shadow memory,
+    // a byte for each 8 bytes saying which of them may be read and written).
+    std::vector<std::byte> marks;
     // With a base: the region's used size, and the runs (offset, length) that differ from the base, offsets
-    // counted over the region followed by the statics.
+    // counted over the region followed by the statics and the region's marks.
     std::size_t regionSize = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     std::size_t bytes() const {
-        return sizeof *this + region.size() + statics.size() + runs.size() * sizeof runs[0];
+        return sizeof *this + region.size() + statics.size() + marks.size() + runs.size() * sizeof runs[0];
     }
 };
 

@@ -1,10 +1,14 @@
 // The snapshot heap under the kit's drawing: the raster keeps scratch tables per thread, which no image
 // carries, so a restore must never give their memory back to the game; its fault handler while it tracks
 // written pages, which must let every fault that is not its own end the process as it would, and must let
-// every first write run, two threads' on one page too; and the statics, tracked page by page as the region
-// is.
+// every first write run, two threads' on one page too; the statics, tracked page by page as the region
+// is; and, under the address sanitizer, the marks that make a read past a block or of a freed one a report,
+// which a restore puts back as its image had them.
 #include <gtest/gtest.h>
 #include <poll.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -287,5 +291,142 @@ TEST(SnapshotHeapFaults, AFirstWriteFromTwoThreadsAtOnceRuns) {
     EXPECT_EQ(WEXITSTATUS(ended.status), 0)
         << "3: a write lost, 4: a written page not marked; " << ended.errors;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+volatile char g_read;
+
+// A block of n bytes made inside a Scope, and its byte `at` read there (n and beyond: past the block).
+void readAt(std::size_t n, std::size_t at) {
+    heap::Scope scope;
+    const auto* block = new char[n]();
+    g_read = static_cast<const volatile char*>(block)[at];
+    delete[] block;
+}
+
+void readFreed() {
+    heap::Scope scope;
+    auto* block = new char[64]();
+    delete[] block;
+    g_read = *static_cast<volatile char*>(block);
+}
+
+// A size the compiler cannot see, so that the undefined behaviour sanitizer's check of an object's size
+// does not stop a write past it before the address sanitizer sees it.
+volatile std::size_t g_hundred = 100;
+
+void writePast() {
+    heap::Scope scope;
+    const std::size_t n = g_hundred;
+    auto* block = new char[n]();
+    static_cast<volatile char*>(block)[n] = 1;
+    delete[] block;
+}
+
+// Inside a Scope the address sanitizer reports what it reports in the system heap: a read one past a block
+// (into the rest of its size class, or into the next block's header when the size fills its class) or a
+// write there, and a read of a block freed and not given out again. A read inside the block is no report.
+TEST(SnapshotHeapMarks, AReadPastABlockOrOfAFreedOneIsReported) {
+    const struct {
+        const char* what;
+        void (*body)();
+        bool reported;
+    } rows[] = {
+        {"a read of the last byte of a 20-byte block", [] { readAt(20, 19); }, false},
+        {"a read one past a 20-byte block", [] { readAt(20, 20); }, true},
+        {"a read one past a 32-byte block", [] { readAt(32, 32); }, true},
+        {"a read one past a 4096-byte block", [] { readAt(4096, 4096); }, true},
+        {"a write one past a 100-byte block", writePast, true},
+        {"a read of a freed block", readFreed, true},
+    };
+    for (const auto& row : rows) {
+        const Ended ended = inChild(row.body, std::chrono::seconds(30));
+        ASSERT_FALSE(ended.timedOut) << row.what << " hangs";
+        EXPECT_EQ(ended.errors.find("AddressSanitizer: use-after-poison") != std::string::npos, row.reported)
+            << row.what << ": " << ended.errors;
+        EXPECT_EQ(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0, !row.reported) << row.what;
+    }
+}
+
+// How the image to restore is taken: whole, or against a base that is tracked or not.
+struct MarksCase {
+    const char* what;
+    bool whole;
+    bool tracked;
+};
+MarksCase g_marksCase;
+
+bool addressable(char* block, std::size_t n) {
+    return __asan_region_is_poisoned(block, n) == nullptr;
+}
+
+bool unaddressable(const char* at) {
+    return __asan_address_is_poisoned(at) != 0;
+}
+
+// An image holds a 40-byte block `kept`, a block of four pages `big`, a freed block and a 24-byte block
+// `fresh` made after the base; after it `kept`, `big` and `fresh` are freed (the pages past big's first
+// marked but never written), the freed one is given out again and a new block made at the region's top. The
+// restore brings the image's marks back with its bytes: `kept`, `big` and `fresh` whole, not a byte past
+// them, nor the freed block nor the new one; and the freed block is given out again from there.
+void restoreMarks() {
+    constexpr std::size_t BIG = 16384;
+    char *kept, *big, *freed;
+    {
+        heap::Scope scope;
+        kept = new char[40]();
+        big = new char[BIG];
+        freed = new char[40]();
+        delete[] freed;
+    }
+    const auto base = std::make_shared<const heap::Image>(heap::save());
+    if (g_marksCase.tracked) heap::track(base);
+    char* fresh;
+    {
+        heap::Scope scope;
+        fresh = new char[24]();
+    }
+    const heap::Image image = g_marksCase.whole ? heap::save() : heap::save(base);
+    char *again, *top;
+    {
+        heap::Scope scope;
+        again = new char[40];
+        delete[] kept;
+        top = new char[5000];
+        delete[] fresh;
+        delete[] big;
+    }
+    if (again != freed || !addressable(again, 40) || !unaddressable(kept) || !unaddressable(big + BIG - 1) ||
+        !addressable(top, 5000))
+        ::_exit(4);
+    heap::restore(image);
+    if (!addressable(kept, 40) || !unaddressable(kept + 40) || !unaddressable(kept - 1) ||
+        !addressable(big, BIG) || !addressable(fresh, 24) || !unaddressable(fresh + 24) ||
+        !unaddressable(freed) || !unaddressable(freed + 39) || !unaddressable(top))
+        ::_exit(3);
+    {
+        heap::Scope scope;
+        auto* next = new char[40]();
+        if (next != freed || !addressable(next, 40) || !unaddressable(next + 40)) ::_exit(5);
+    }
+    ::_exit(0);
+}
+
+TEST(SnapshotHeapMarks, ARestoreBringsBackTheMarksOfItsImage) {
+    const MarksCase rows[] = {
+        {"a whole image", true, false},
+        {"an image against the tracked base", false, true},
+        {"an image against a base not tracked", false, false},
+    };
+    for (const auto& row : rows) {
+        g_marksCase = row;
+        const Ended ended = inChild(restoreMarks, std::chrono::seconds(30));
+        ASSERT_FALSE(ended.timedOut) << row.what;
+        ASSERT_TRUE(WIFEXITED(ended.status)) << row.what << ": " << ended.errors;
+        EXPECT_EQ(WEXITSTATUS(ended.status), 0)
+            << row.what
+            << " (3: a mark not restored, 4: not set, 5: wrong after the restore): " << ended.errors;
+    }
+}
+#endif
 
 }  // namespace
