@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/entities/Pikon.hpp"
 #include "kit/Assets.hpp"
 #include "test_assets.hpp"
 #include "tools/levels/LevelSource.hpp"
@@ -232,9 +233,10 @@ TEST_F(LateThrowAndPhase, AWeaponThrownInAHopsFallIsMovedOntoARowsTopAndClimbsAT
     }
     std::sort(heights.begin(), heights.end());
     EXPECT_EQ(heights.front(), 0.0) << "the standing throw";
-    EXPECT_GE(heights.back() + 2, apex);
+    EXPECT_GE(heights.back() + entities::Pikon::SNAP, apex);
     for (std::size_t i = 1; i < heights.size(); ++i)
-        EXPECT_LE(heights[i] - heights[i - 1], 2.0) << "from " << heights[i - 1] << " px to " << heights[i];
+        EXPECT_LE(heights[i] - heights[i - 1], entities::Pikon::SNAP)
+            << "from " << heights[i - 1] << " px to " << heights[i];
 
     // Onto the tower with one throw: with the rise's throws and the full jump's fall alone the search visits
     // every situation it can reach and finds nothing; with the hops' falls it climbs from a weapon thrown as
