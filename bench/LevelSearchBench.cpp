@@ -3,7 +3,9 @@
 // situation: a restart that builds the level again (what every search node paid before) beside the restore of
 // a saved copy and the save itself; and a situation of the search as a whole, with saves and restores that
 // touch only the pages the game wrote beside the baseline that copies and compares the whole heap (and beside
-// the baselines of the macros without the short walks and without the late and falling throws); and the
+// the baselines of the macros without the short walks and without the late and falling throws; from a third
+// of the way along the replay, and every macro from one standing situation, beside the macros with one throw
+// in a jump's fall); and the
 // shortcut check's searches from the replay's branch points, sharing the macros' outcomes, beside each search
 // alone; and a situation of a search drawn to the replay's places by the ways through the level's cells,
 // crowded cells drawing less as a branch search has it and what the replay carries told apart, beside one
@@ -123,6 +125,22 @@ std::vector<Macro> earlyThrowMacros() {
     return macros;
 }
 
+// The player's macros as the search had them before the throws in the falls of hops and jumps: the full
+// jump's throw 8 steps past its apex alone.
+std::vector<Macro> oneFallThrowMacros() {
+    auto macros = playerMacros();
+    std::erase_if(macros, [](const Macro& m) { return m.name.rfind("fallthrow", 0) == 0; });
+    const std::pair<const char*, Input> directions[] = {{"", 0}, {"-left", LEFT}, {"-right", RIGHT}};
+    for (const auto& [suffix, dir] : directions) {
+        std::vector<Input> steps(24, static_cast<Input>(JUMP | dir));
+        steps.resize(28, dir);
+        steps.insert(steps.end(), 3, static_cast<Input>(WEAPON | dir));
+        steps.push_back(dir);
+        macros.push_back({std::string("fallthrow28") + suffix, steps, true});
+    }
+    return macros;
+}
+
 // The places of the committed replay that draw a branch search from its start, as the shortcut check has
 // them (withCarried: with what the replay carries at each, as before that was told apart: without).
 std::vector<SearchOptions::Waypoint> replayWaypoints(Simulation& sim, bool withCarried) {
@@ -146,17 +164,24 @@ std::vector<SearchOptions::Waypoint> replayWaypoints(Simulation& sim, bool withC
 // Searches of a few situations from the level's start, each with a fresh expander (its saved situations
 // dropped): CPU time per situation expanded. Steered: drawn to the replay's places as a branch search is, by
 // the ways through the level's cells or (as before them) by straight lines.
-enum class Macros { today, withoutWalks, earlyThrows };
+enum class Macros { today, withoutWalks, earlyThrows, oneFallThrow };
 enum class Steering { goal, waysToPlaces, linesToPlaces, waysUncrowded, waysUncarried };
 void situations(benchmark::State& state, bool writtenPages, Macros which = Macros::today,
-                Steering steering = Steering::goal) {
+                Steering steering = Steering::goal, bool midway = false) {
     PlaySimulation sim(level(), "", true);
     if (!writtenPages) replay::heap::track(nullptr);
     const auto macros = which == Macros::today          ? playerMacros()
                         : which == Macros::withoutWalks ? withoutWalks()
+                        : which == Macros::oneFallThrow ? oneFallThrowMacros()
                                                         : earlyThrowMacros();
     SearchOptions options;
     options.maxExpanded = 20;
+    // From the level's start the player stands in the entrance for its first second, where the macros from
+    // a standing player are not played: midway, the search starts a third of the way along the replay.
+    if (midway) {
+        const auto inputs = committed();
+        options.from.assign(inputs.begin(), inputs.begin() + static_cast<std::ptrdiff_t>(inputs.size() / 3));
+    }
     const WayMap ways(sim.cells());
     if (steering != Steering::goal) {
         options.waypoints = replayWaypoints(sim, steering != Steering::waysUncarried);
@@ -165,12 +190,15 @@ void situations(benchmark::State& state, bool writtenPages, Macros which = Macro
     if (steering != Steering::goal && steering != Steering::linesToPlaces) options.ways = &ways;
     if (steering == Steering::waysToPlaces || steering == Steering::waysUncarried)
         options.crowdPenalty = branchSearch(committed(), 0, false, BranchOptions{}).crowdPenalty;
-    std::int64_t expanded = 0;
+    std::int64_t expanded = 0, simulated = 0;
     for (auto _ : state) {
         SnapshotExpander expander(sim);
-        expanded += solve(sim, expander, macros, options).expanded;
+        const auto result = solve(sim, expander, macros, options);
+        expanded += result.expanded;
+        simulated += result.simulated;
     }
     state.counters["situations"] = static_cast<double>(expanded) / static_cast<double>(state.iterations());
+    state.counters["steps a situation"] = static_cast<double>(simulated) / static_cast<double>(expanded);
 }
 void BM_SituationWrittenPages(benchmark::State& state) {
     situations(state, true);
@@ -190,6 +218,17 @@ void BM_SituationEarlyThrowsBaseline(benchmark::State& state) {
     situations(state, true, Macros::earlyThrows);
 }
 BENCHMARK(BM_SituationEarlyThrowsBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+void BM_SituationMidway(benchmark::State& state) {
+    situations(state, true, Macros::today, Steering::goal, true);
+}
+BENCHMARK(BM_SituationMidway)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+void BM_SituationMidwayOneFallThrowBaseline(benchmark::State& state) {
+    situations(state, true, Macros::oneFallThrow, Steering::goal, true);
+}
+BENCHMARK(BM_SituationMidwayOneFallThrowBaseline)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
@@ -227,6 +266,42 @@ void BM_SituationWholeHeapBaseline(benchmark::State& state) {
 BENCHMARK(BM_SituationWholeHeapBaseline)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Every macro played from one situation where the player stands (the first along the replay from a third of
+// its way): what a standing situation costs the search, the throws in the falls of hops and jumps included,
+// beside the baseline of the macros with one throw in a jump's fall.
+void standingSituation(benchmark::State& state, Macros which) {
+    const auto inputs = committed();
+    if (inputs.empty()) return state.SkipWithError("no replay");
+    PlaySimulation sim(level(), "", true);
+    const auto macros = which == Macros::oneFallThrow ? oneFallThrowMacros() : playerMacros();
+    std::vector<Input> prefix(inputs.begin(),
+                              inputs.begin() + static_cast<std::ptrdiff_t>(inputs.size() / 3));
+    play(sim, prefix);
+    while (!sim.standing() && prefix.size() < inputs.size() && sim.status() == Status::playing) {
+        sim.step(inputs[prefix.size()]);
+        prefix.push_back(inputs[prefix.size()]);
+    }
+    if (!sim.standing()) return state.SkipWithError("the player never stands");
+    SnapshotExpander expander(sim);
+    expander.reach(prefix);
+    const auto before = expander.simulated;
+    for (auto _ : state) benchmark::DoNotOptimize(expander.expand(prefix, macros));
+    state.counters["macros"] = static_cast<double>(macros.size());
+    state.counters["steps"] =
+        static_cast<double>(expander.simulated - before) / static_cast<double>(state.iterations());
+}
+void BM_StandingSituation(benchmark::State& state) {
+    standingSituation(state, Macros::today);
+}
+BENCHMARK(BM_StandingSituation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_StandingSituationOneFallThrowBaseline(benchmark::State& state) {
+    standingSituation(state, Macros::oneFallThrow);
+}
+BENCHMARK(BM_StandingSituationOneFallThrowBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // The shortcut check's searches from every branch point of the replay (a small budget each), sharing what the
@@ -296,6 +371,18 @@ int main(int argc, char** argv) {
             "and falling throws: %.2f ms\n",
             playerMacros().size(), m.at("BM_SituationWrittenPages") / 20, earlyThrowMacros().size(),
             m.at("BM_SituationEarlyThrowsBaseline") / 20);
+    if (m.count("BM_SituationMidway") && m.count("BM_SituationMidwayOneFallThrowBaseline"))
+        std::printf(
+            "median CPU per situation from a third of the way along the replay with %zu macros: %.2f ms; "
+            "baseline, the %zu macros with one throw in a jump's fall: %.2f ms\n",
+            playerMacros().size(), m.at("BM_SituationMidway") / 20, oneFallThrowMacros().size(),
+            m.at("BM_SituationMidwayOneFallThrowBaseline") / 20);
+    if (m.count("BM_StandingSituation") && m.count("BM_StandingSituationOneFallThrowBaseline"))
+        std::printf(
+            "median CPU of every macro from a standing situation, %zu macros: %.2f ms; baseline, the %zu "
+            "macros with one throw in a jump's fall: %.2f ms\n",
+            playerMacros().size(), m.at("BM_StandingSituation"), oneFallThrowMacros().size(),
+            m.at("BM_StandingSituationOneFallThrowBaseline"));
     if (m.count("BM_SituationSteeredByWays") && m.count("BM_SituationSteeredByLinesBaseline"))
         std::printf(
             "median CPU per situation drawn to the replay's places by the ways through the cells: %.2f ms; "

@@ -147,7 +147,7 @@ void Pikon::getStuck() {
     velocity->set(0, 0);
     acceleration->set(0, 0);
     const double rowTop = get_tileCoords().y * Reg::TILE_HEIGHT;
-    if (std::abs(y - rowTop) <= 2) set_y(rowTop);
+    if (std::abs(y - rowTop) <= SNAP) set_y(rowTop);
     if (onIce) {
         const bool action = Reg::gameStyle == enums::GameStyle::action;
         maxVelocity->y = action ? 60 : 30;

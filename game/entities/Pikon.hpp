@@ -26,6 +26,8 @@ public:
     static constexpr double GRAVITY = 100;       // px/s² in flight
     static constexpr double BONK_SECONDS = 0.2;
     static constexpr double BONK_INTERVAL = 0.04;
+    // px; a weapon that sticks this close under a row's top is set onto it, a step level with the row.
+    static constexpr double SNAP = 2;
 
     // The graphic is replaced at once by the weapon's own.
     explicit Pikon(double x = 0, double y = 0,

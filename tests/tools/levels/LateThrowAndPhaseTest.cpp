@@ -1,8 +1,9 @@
 // The search on small levels of the game made from text rows: a four-cell wall climbed from a weapon thrown
-// late in a jump's rise (the player lands on it at the top of the same jump), and a spike block in the floor
-// whose spikes decide whether a walk over it lives: the same place at another phase of its beat is another
-// situation, so an outcome kept by one search is not reused at another phase, and a wait for the block's
-// phase brings back the moment a walk over it lives.
+// late in a jump's rise (the player lands on it at the top of the same jump); a tower climbed from a weapon
+// thrown in a hop's fall, which sticks just under a row's top and is moved up onto it; and a spike block in
+// the floor whose spikes decide whether a walk over it lives: the same place at another phase of its beat is
+// another situation, so an outcome kept by one search is not reused at another phase, and a wait for the
+// block's phase brings back the moment a walk over it lives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/entities/Pikon.hpp"
 #include "kit/Assets.hpp"
 #include "test_assets.hpp"
 #include "tools/levels/LevelSource.hpp"
@@ -47,6 +49,30 @@ const std::vector<std::string> WALL_ROWS = {
     "#...........####.........#",  //
     "#...........####.........#",  //
     "#...........####.........#",  // the entrance at column 9, the goal at 20
+    "##########################",  //
+    "##########################",  //
+};
+
+// The entrance on a one-cell pillar (its top at y 176) in a spike pit, three cells from a tower three cells
+// higher (its top at y 128) whose face rebounds but in the row over the pillar's top (y 160 to 176), the goal
+// on the tower. A weapon in that row is a step only where it sits on the row's top: a jump from there reaches
+// 1.3 px over the tower, one from 2 px lower does not. From the pillar a throw sticks 0.4 to 0.9 px lower
+// than thrown (it drops on its way), so the full jump's heights (6.3 and 9.3 px over the pillar, 3 px apart)
+// stick 2.3 px under the row's top or in the rebounding row; a hop's fall throws from between them.
+const std::vector<std::string> PILLAR_ROWS = {
+    "##########################",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  //
+    "#........................#",  // the goal at column 20
+    "#............RRRRRRRRRRRR#",  //
+    "#............RRRRRRRRRRRR#",  //
+    "#............#############",  // the entrance at column 9
+    "#........#...#############",  //
+    "#........#...#############",  // spikes either side of the pillar
     "##########################",  //
     "##########################",  //
 };
@@ -147,6 +173,102 @@ TEST_F(LateThrowAndPhase, AWeaponThrownLateInTheRiseIsLandedOnAndClimbsAFourCell
     auto jump = weapon;
     while (jump > 0 && (route[jump - 1] & JUMP)) --jump;
     EXPECT_GE(weapon - jump, 9u) << "the throw comes at step " << weapon - jump << " of its jump";
+}
+
+SourceObject spikeStrip(int col, int width) {
+    auto spikes = object("spikes", col, 12);
+    spikes.width = width;
+    return spikes;
+}
+
+// The macros that throw without turning (the weapon flies the way the player faces).
+std::vector<Macro> straightThrows(const std::vector<Macro>& macros) {
+    std::vector<Macro> straight;
+    std::copy_if(macros.begin(), macros.end(), std::back_inserter(straight), [](const Macro& m) {
+        return m.name.find("throw") != std::string::npos && m.name.find("left") == std::string::npos &&
+               m.name.find("right") == std::string::npos;
+    });
+    return straight;
+}
+
+TEST_F(LateThrowAndPhase, AWeaponThrownInAHopsFallIsMovedOntoARowsTopAndClimbsATower) {
+    PlaySimulation sim("1-1",
+                       mapOf(PILLAR_ROWS, {object("player_start", 9, 10), object("goal", 20, 7),
+                                           spikeStrip(1, 8), spikeStrip(10, 3)}),
+                       true);
+    // Out of the entrance, standing on the pillar facing the tower.
+    const std::vector<Input> out(80, 0);
+    play(sim, out);
+    ASSERT_TRUE(sim.standing());
+    const auto pillar = sim.save();
+    const double top = sim.player().y;
+    const auto macros = playerMacros();
+
+    // Where each throw is pressed, over the pillar: from the standing throw to the full jump's apex no
+    // height is more than the snap's 2 px from the next, so whatever the wall's distance some throw sticks
+    // within the snap of every row top a jump can throw to. Each throw of a fall is pressed as the player
+    // falls.
+    std::vector<double> heights;
+    for (const auto& macro : straightThrows(macros)) {
+        SCOPED_TRACE(macro.name);
+        sim.restore(*pillar);
+        const auto press = static_cast<std::size_t>(
+            std::find_if(macro.steps.begin(), macro.steps.end(), [](Input i) { return i & WEAPON; }) -
+            macro.steps.begin());
+        double before = top;
+        for (std::size_t i = 0; i < press; ++i) {
+            before = sim.player().y;
+            sim.step(macro.steps[i]);
+        }
+        heights.push_back(top - sim.player().y);
+        if (macro.name.rfind("fallthrow", 0) == 0) {
+            EXPECT_GT(sim.player().y, before) << "not falling";
+        }
+    }
+    sim.restore(*pillar);
+    double apex = 0;
+    for (const auto input : macroNamed(macros, "jump24").steps) {
+        sim.step(input);
+        apex = std::max(apex, top - sim.player().y);
+    }
+    std::sort(heights.begin(), heights.end());
+    EXPECT_EQ(heights.front(), 0.0) << "the standing throw";
+    EXPECT_GE(heights.back() + entities::Pikon::SNAP, apex);
+    for (std::size_t i = 1; i < heights.size(); ++i)
+        EXPECT_LE(heights[i] - heights[i - 1], entities::Pikon::SNAP)
+            << "from " << heights[i - 1] << " px to " << heights[i];
+
+    // Onto the tower with one throw: with the rise's throws and the full jump's fall alone the search visits
+    // every situation it can reach and finds nothing; with the hops' falls it climbs from a weapon thrown as
+    // the player falls.
+    std::vector<Macro> moves;
+    for (const auto* name : {"wait", "run-right", "jump24-right"}) moves.push_back(macroNamed(macros, name));
+    const auto search = [&](const std::vector<Macro>& throws) {
+        auto some = moves;
+        some.insert(some.end(), throws.begin(), throws.end());
+        SearchOptions options;
+        options.from = out;
+        options.maxThrows = 1;
+        options.maxExpanded = 1000;
+        return solve(sim, some, options);
+    };
+    auto riseThrows = straightThrows(macros);
+    std::erase_if(riseThrows, [](const Macro& m) {
+        return m.name.rfind("fallthrow", 0) == 0 && m.name != "fallthrow24-28";
+    });
+    const auto rise = search(riseThrows);
+    EXPECT_FALSE(rise.found);
+    EXPECT_TRUE(rise.exhausted) << rise.expanded << " situations";
+    const auto fall = search(straightThrows(macros));
+    ASSERT_TRUE(fall.found) << fall.expanded << " situations";
+    const auto route = minimise(sim, fall.inputs, false, out.size());
+    ASSERT_EQ(measure(route).throws, 1);
+    const auto throwAt = static_cast<std::size_t>(
+        std::find_if(route.begin(), route.end(), [](Input i) { return i & WEAPON; }) - route.begin());
+    play(sim, std::vector<Input>(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(throwAt - 1)));
+    const double before = sim.player().y;
+    sim.step(route[throwAt - 1]);
+    EXPECT_GT(sim.player().y, before) << "thrown as the player falls";
 }
 
 TEST_F(LateThrowAndPhase, AnOutcomeKeptAtOnePhaseOfASpikeBlockIsNotReusedAtAnother) {

@@ -219,6 +219,13 @@ TEST(Solver, AShortWalkStandsThePlayerBetweenTheRunsStopsForAJump) {
     EXPECT_EQ(probes[5].player.x, 5.0) << "walk-right1 from column 4";
     EXPECT_EQ(probes[5].steps, 1);
     EXPECT_EQ(probes[4].player.x, 2.0) << "walk-left2 from column 4";
+
+    // A jump kept from the walks' situations is played only where a run or a landing stood the player.
+    auto notAfterWalks = WALK_MACROS;
+    notAfterWalks.back().afterWalk = false;
+    const auto kept = solve(level, notAfterWalks, options(false));
+    EXPECT_FALSE(kept.found);
+    EXPECT_TRUE(kept.exhausted);
 }
 
 // A committed route's rest along the floor to the far right, up the right shaft and back along the top to the

@@ -94,7 +94,7 @@ int reachCommand(const fs::path& sources, const std::vector<std::string>& levels
     for (const auto& source : levelSources(sources)) {
         const auto level = source.level();
         if (!all && std::find(levels.begin(), levels.end(), level) == levels.end()) continue;
-        const auto map = reachMap(readLevelSource(source.path), budget);
+        const auto map = reachMap(readLevelSource(source.path), budget, true);
         stood = stood && map.stood;
         std::cout << formatReach(level, map) << std::flush;
     }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tools/levels/solver/PlaySimulation.hpp"
+#include "tools/levels/solver/Solver.hpp"
 
 namespace levels::checks {
 
@@ -19,6 +20,7 @@ using solver::PlaySimulation;
 using solver::RIGHT;
 using solver::Saved;
 using solver::Status;
+using solver::WEAPON;
 
 namespace {
 
@@ -34,6 +36,7 @@ constexpr int FOREVER = 400;  // steps; longer than any flight or walk on one sc
 constexpr int FULL = 40;      // steps; a jump held past its apex
 constexpr int BUCKET = 4;     // px; standing places closer than this are one
 constexpr int GRACE = 5;      // steps after walking off an edge that a jump is tried at (the grace is 4.8)
+constexpr int FLIGHT = 60;    // steps a thrown weapon is followed: 450 px/s crosses the screen in 56
 
 // Full jumps straight up, carried all the way, stopped early (onto a near ledge) or steered late (up and over
 // a step); half and short hops for low ceilings.
@@ -55,6 +58,23 @@ std::vector<Jump> jumps() {
 
 using Place = std::pair<int, int>;  // the player's centre, x in buckets and y in px
 
+// The search's throws that do not turn the player (the weapon flies the way the player faces), each made to
+// fly dir by holding dir with the weapon: from standing, in a jump's rise and in the falls of hops and jumps.
+std::vector<std::vector<Input>> throwsTowards(Input dir) {
+    std::vector<std::vector<Input>> throws;
+    for (const auto& macro : solver::playerMacros()) {
+        const auto& name = macro.name;
+        if (name.find("throw") == std::string::npos || name.find("left") != std::string::npos ||
+            name.find("right") != std::string::npos)
+            continue;
+        auto steps = macro.steps;
+        for (auto& input : steps)
+            if (input & WEAPON) input |= dir;
+        throws.push_back(std::move(steps));
+    }
+    return throws;
+}
+
 Place placeOf(const PlaySimulation& sim) {
     const auto p = sim.player();
     return {static_cast<int>(std::floor(p.x / BUCKET)), static_cast<int>(std::lround(p.y))};
@@ -65,6 +85,34 @@ Place placeOf(const PlaySimulation& sim) {
 class Explorer {
 public:
     Explorer(PlaySimulation& sim, ReachMap& map) : _sim(sim), _map(map) {}
+
+    // Every throw from every standing place kept, either way: the open cells where the weapon sits at a row's
+    // exact top while the player lives on.
+    void throwFromPlaces() {
+        std::set<std::pair<int, int>> steps;
+        for (const Input dir : {LEFT, RIGHT}) {
+            for (const auto& inputs : throwsTowards(dir)) {
+                for (const auto& place : _places) {
+                    _sim.restore(*place);
+                    const auto alive = [&] { return _sim.status() == Status::playing; };
+                    for (std::size_t i = 0; i < inputs.size() && alive(); ++i) _sim.step(inputs[i]);
+                    for (int step = 0; step < FLIGHT && alive() && !_sim.stuckWeapon(); ++step) _sim.step(0);
+                    const auto weapon = _sim.stuckWeapon();
+                    if (!alive() || !weapon || std::fmod(weapon->y, TILE) != 0) continue;
+                    steps.insert({static_cast<int>(std::floor((weapon->x + TILE / 2) / TILE)),
+                                  static_cast<int>(weapon->y / TILE)});
+                }
+            }
+        }
+        _map.snapStepsLooked = true;
+        for (const auto& [col, row] : steps) {
+            if (row < 0 || row >= static_cast<int>(_map.rows.size()) || col < 0 || col >= GRID_WIDTH)
+                continue;
+            ++_map.snapSteps;
+            auto& cell = _map.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+            if (cell == '.') cell = '=';
+        }
+    }
 
     void run(std::int64_t budget) {
         consider();
@@ -109,6 +157,7 @@ private:
         if (!playing() || !_sim.standing() || !_seen.insert(placeOf(_sim)).second) return;
         mark();
         _open.push_back(_sim.save());
+        _places.push_back(_open.back());
     }
 
     // Walks dir along the floor, keeping each new place, until a wall, a place already kept, or an edge: off
@@ -160,6 +209,7 @@ private:
     const std::vector<Jump> _jumps = jumps();
     std::set<Place> _seen;
     std::deque<std::shared_ptr<const Saved>> _open;
+    std::vector<std::shared_ptr<const Saved>> _places;  // every standing place kept, in the order met
 };
 
 bool solidLike(const SourceObject& o) {
@@ -189,7 +239,7 @@ Level wallsOnly(const Level& level) {
     return walls;
 }
 
-ReachMap reachMap(const Level& level, std::int64_t budget) {
+ReachMap reachMap(const Level& level, std::int64_t budget, bool snapSteps) {
     const auto walls = wallsOnly(level);
     ReachMap map;
     map.rows = walls.grid;
@@ -210,7 +260,9 @@ ReachMap reachMap(const Level& level, std::int64_t budget) {
     if (!sim.standing()) return map;
     map.stood = true;
 
-    Explorer(sim, map).run(budget);
+    Explorer explorer(sim, map);
+    explorer.run(budget);
+    if (snapSteps) explorer.throwFromPlaces();
     for (const auto& o : walls.objects) {
         auto& cell = map.rows[static_cast<std::size_t>(o.row)][static_cast<std::size_t>(o.col)];
         if ((o.type == "goal" && map.goal) || (o.type == "bigcoin" && map.coin))
@@ -233,6 +285,10 @@ std::string formatReach(const std::string& level, const ReachMap& map) {
     if (map.hasCoin)
         text += level + (map.coin ? "  WARNING: the big coin is reached by walking and plain jumps\n"
                                   : "  the big coin is out of reach of walking and plain jumps\n");
+    if (map.snapStepsLooked)
+        text += level + "  " + std::to_string(map.snapSteps) +
+                " weapon steps at a row's exact top ('='): one throw from a place reached sticks within 2 px "
+                "under the row's top and is set onto it\n";
     return text;
 }
 

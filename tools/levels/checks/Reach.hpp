@@ -27,11 +27,19 @@ struct ReachMap {
     // The player stood at the entrance: false when it never did (it died or fell out first, or never came
     // out), so nothing was explored and the map says nothing of the goal.
     bool stood = false;
+    // Weapon steps at a row's exact top, looked for only when asked: the open cells where one throw from a
+    // standing place the map reached (standing, in a jump's rise or in a hop's or a jump's fall, either way,
+    // the player living on) sticks within the snap (entities::Pikon::SNAP, 2 px) under a plain row's top and
+    // is set onto it. From such a step a plain jump climbs two rows, from one 2 px lower it does not. Marked
+    // '=' where the cell is still '.'.
+    bool snapStepsLooked = false;
+    std::int32_t snapSteps = 0;
 };
 
 // Plays wallsOnly(level) from its entrance: every standing place met is tried with steps left and right,
-// walking off edges, jumps of three heights steered in the air in several ways, and jumps in the ledge grace.
-ReachMap reachMap(const Level& level, std::int64_t budget = 20'000);
+// walking off edges, jumps of three heights steered in the air in several ways, and jumps in the ledge grace;
+// with snapSteps, then every throw of the search's macros from each place, either way.
+ReachMap reachMap(const Level& level, std::int64_t budget = 20'000, bool snapSteps = false);
 
 // The map as a designer reads it: the rows, then what was reached; an exploration that never stood is an
 // error.

@@ -207,6 +207,14 @@ Point PlaySimulation::player() const {
     return state && state->player ? centre(*state->player) : Point{};
 }
 
+std::optional<Point> PlaySimulation::stuckWeapon() const {
+    const auto state = _session.play();
+    if (!state || !state->pikon) return std::nullopt;
+    const auto& w = *state->pikon;
+    if (!w.exists || !w.stuck || w.onIce) return std::nullopt;
+    return Point{w.x, w.y};
+}
+
 std::string PlaySimulation::describe() const {
     const auto state = _session.play();
     if (!state || !state->player) return "";

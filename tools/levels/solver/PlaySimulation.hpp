@@ -39,6 +39,9 @@ public:
     std::uint64_t stateHash() const { return _session.stateHash(); }
     // The player's motion and the weapon's state, for a trace.
     std::string describe() const;
+    // The weapon's top-left corner where it is stuck in a wall; none while it flies, is gone or slides down
+    // ice.
+    std::optional<Point> stuckWeapon() const;
 
 private:
     // Counts the switches the step turned on by a hit.

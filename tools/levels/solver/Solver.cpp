@@ -589,7 +589,8 @@ Result solve(Simulation& sim, Expander& expander, const std::vector<Macro>& macr
                     nodes[at].throws + macroThrows[m], nodes[at].steps,
                     nodes[at].coinThrows >= 0 ? nodes[at].coinThrows : nodes[at].throws + macroThrows[m]) &&
                 (nodes[at].standing || !macros[m].fromStanding) &&
-                (!nodes[at].beforeJump || (!macros[m].steps.empty() && (macros[m].steps.front() & JUMP))))
+                (!nodes[at].beforeJump ||
+                 (macros[m].afterWalk && !macros[m].steps.empty() && (macros[m].steps.front() & JUMP))))
                 played.push_back(m);
         const auto probes =
             expandNode(expander, options.cache, nodes[at].place, prefix, macros, played, subsets);
@@ -817,7 +818,7 @@ std::vector<Macro> playerMacros() {
     macros.push_back({"throw-right", {WEAPON | RIGHT, WEAPON | RIGHT, WEAPON | RIGHT, 0}});
     macros.push_back({"drop", {DOWN, DOWN, DOWN, 0}});
     // The weapon thrown at each step of a full jump's rise that sticks it at a height of its own, from low
-    // on a wall to the highest a player still lands on; then one on the way down.
+    // on a wall to the highest a player still lands on; then in the falls of hops and jumps.
     for (const auto& [suffix, dir] : directions) {
         for (const int at : JUMP_THROW_STEPS) {
             auto steps = repeat(static_cast<Input>(JUMP | dir), 24);
@@ -827,12 +828,16 @@ std::vector<Macro> playerMacros() {
                                std::end(AIR_THROW_STEPS);
             macros.push_back({"jumpthrow" + std::to_string(at) + suffix, steps, !inAir});
         }
-        // The full jump's steps first (jump released at the 25th), so that it goes on from their end.
-        auto falling = repeat(static_cast<Input>(JUMP | dir), 24);
-        falling.resize(static_cast<std::size_t>(FALLING_THROW_STEP), dir);
-        for (int i = 0; i < 3; ++i) falling.push_back(static_cast<Input>(WEAPON | dir));
-        falling.push_back(dir);
-        macros.push_back({"fallthrow" + std::to_string(FALLING_THROW_STEP) + suffix, falling, true});
+        // The hop's or jump's own steps first, so that the throws of one hold go on from a shared beginning.
+        for (const auto& fall : FALL_THROWS) {
+            auto steps = repeat(static_cast<Input>(JUMP | dir), fall.hold);
+            steps.resize(static_cast<std::size_t>(fall.step), dir);
+            for (int i = 0; i < 3; ++i) steps.push_back(static_cast<Input>(WEAPON | dir));
+            steps.push_back(dir);
+            macros.push_back(
+                {"fallthrow" + std::to_string(fall.hold) + "-" + std::to_string(fall.step) + suffix, steps,
+                 true, false, false});
+        }
     }
     return macros;
 }

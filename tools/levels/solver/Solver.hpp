@@ -29,6 +29,9 @@ struct Macro {
     // situation it leads to goes on with the macros that press jump at once alone (another walk or a run
     // from there is one from where the walk started), and it counts only where the player stands.
     bool beforeJump = false;
+    // Played from a short walk's situation too (where it presses jump at once): the walks stand the player
+    // for a landing; a throw's height does not ask for them.
+    bool afterWalk = true;
 };
 
 struct Probe;
@@ -295,9 +298,37 @@ inline constexpr std::int32_t JUMP_THROW_STEPS[] = {6, 9, 11, 13};
 // Of those, the ones also played from the air (a throw at that step of a fall), as the first and the
 // last of the rise.
 inline constexpr std::int32_t AIR_THROW_STEPS[] = {6, 13};
-// The step of a full jump at which the throw on the way down is pressed: 8 steps past the apex, where the
-// weapon sticks as high as one thrown at the 12th step of the rise, some 25 px further along a jump across.
-inline constexpr std::int32_t FALLING_THROW_STEP = 28;
+// The throws pressed in the fall of a hop or a jump: jump held `hold` steps (a full jump, 24, is held until
+// the throw where that comes sooner: a release from the 10th step on no longer caps the rise), the weapon
+// pressed at `step`, both counted from the jump's press. The weapon leaves 8 px under the feet and drops a
+// little on its way, and one that sticks within 2 px under a row's top moves up onto it. The rise of a jump
+// alone throws from heights 2 to 3 px apart up to 21 px over the floor (a hop's rise from the full jump's
+// first steps), so its throws meet some row tops within that margin at no distance of the wall; with the
+// standing throw and the rise's jump-throws these throw from every height between the floor and the full
+// jump's apex (33.3 px) at most 2 px apart, so that whatever the wall's distance some throw sticks within the
+// margin of every row top in reach. Each height (px over the floor the jump left) is beside its throw.
+struct FallThrow {
+    std::int32_t hold = 0;
+    std::int32_t step = 0;
+};
+inline constexpr FallThrow FALL_THROWS[] = {
+    {4, 29},   // 1.6
+    {24, 39},  // 3.3
+    {2, 23},   // 4.6
+    {6, 31},   // 6.6
+    {4, 26},   // 8.3
+    {4, 25},   // 10.3
+    {4, 24},   // 12.0
+    {2, 15},   // 13.9
+    {6, 27},   // 15.3
+    {4, 18},   // 19.0
+    {4, 15},   // 20.3
+    {24, 32},  // 21.3
+    {6, 17},   // 25.3
+    {24, 28},  // 28.0: as high as the 12th step of the rise, some 25 px further along a jump across
+    {24, 25},  // 31.3
+    {24, 21},  // 33.3
+};
 
 // The longest short walk: one step short of a run, whose stops are 11.5 px apart; a walk of 1 to this many
 // steps (1.4 px a step) stands the player anywhere between them, as boarding a live platform creature's
@@ -305,9 +336,9 @@ inline constexpr std::int32_t FALLING_THROW_STEP = 28;
 inline constexpr std::int32_t SHORT_WALK_STEPS = 7;
 
 // The macros for the game's player: waits, runs, short walks before a jump, jumps of two heights in three
-// directions, throws (turning first or not), a drop, jump-throws at the steps of the rise above and one on
-// the way down, in three directions (from where the player stands; in the air, the jump-throws of
-// AIR_THROW_STEPS alone). Each ends with jump and weapon released.
+// directions, throws (turning first or not), a drop, jump-throws at the steps of the rise above and the
+// throws in the falls of FALL_THROWS, in three directions (from where the player stands; in the air, the
+// jump-throws of AIR_THROW_STEPS alone). Each ends with jump and weapon released.
 std::vector<Macro> playerMacros();
 
 }  // namespace levels::solver

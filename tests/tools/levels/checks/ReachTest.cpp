@@ -1,6 +1,6 @@
 // The reach map on small levels: what walking and a plain jump cross (gaps at one height, up and down, steps
 // up), that a coin in a jump's path is reached while the goal beyond is not, that a player who never stands
-// is an error, and the walls-only level it plays.
+// is an error, the walls-only level it plays, and the weapon steps a throw sets onto a row's exact top.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,6 +140,30 @@ TEST_F(ReachMapOf, ObjectsThatStandLikeWallsAreWallsAndTheRestIsLeftOut) {
     EXPECT_EQ(kept, (std::vector<std::string>{"player_start", "goal", "spikes"}));
     // The breakable wall stands in the way: three cells over the closed door, which is the highest step.
     EXPECT_FALSE(reachMap(level).goal);
+}
+
+TEST_F(ReachMapOf, AThrowSetOntoAPlainRowsTopIsAWeaponStep) {
+    // The far ground three cells over the near one, across a pit two cells wide; its face rebounds in the row
+    // two over the near ground.
+    auto level = gapLevel(2, 3);
+    level.grid[7][10] = 'R';
+    const auto plain = reachMap(level);
+    EXPECT_FALSE(plain.snapStepsLooked);
+    EXPECT_EQ(formatReach("9-3", plain).find("weapon steps"), std::string::npos);
+
+    const auto map = reachMap(level, 20'000, true);
+    EXPECT_FALSE(map.goal);
+    ASSERT_TRUE(map.snapStepsLooked);
+    // In front of the far face: on the row one over the near ground; not on the rebounding row, nor on the
+    // far ground's own row, whose top is beyond a throw's height.
+    EXPECT_EQ(map.rows[8][9], '=');
+    EXPECT_EQ(map.rows[7][9], '.');
+    EXPECT_EQ(map.rows[6][9], '.');
+    EXPECT_GE(map.snapSteps, 1);
+    const auto text = formatReach("9-3", map);
+    EXPECT_NE(text.find("9-3  " + std::to_string(map.snapSteps) + " weapon steps at a row's exact top"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace
