@@ -258,17 +258,15 @@ void enqueue(StoreJob job, StoreWriter::Done done) {
     job.failuresBefore = w.failures.count;
     const auto older = std::find_if(w.jobs.begin(), w.jobs.end(),
                                     [&job](const StoreJob& queued) { return queued.target == job.target; });
+    if (older != w.jobs.end()) job.done = std::move(older->done);
+    if (done) job.done.push_back(std::move(done));
     if (older != w.jobs.end()) {
-        job.done = std::move(older->done);
-        if (done) job.done.push_back(std::move(done));
         if (job.turn == WriteTurn::OLDER_ONES_PLACE) {
             *older = std::move(job);
             return;
         }
         w.jobs.erase(older);
         --w.outstanding;
-    } else if (done) {
-        job.done.push_back(std::move(done));
     }
     if (!startStoreWorker(w)) {
         // No thread to hand it to (and so nothing queued before it): written now.

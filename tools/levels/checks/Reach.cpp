@@ -1,6 +1,7 @@
 // The reach map: a search over standing places, each move played by the headless game.
 #include "tools/levels/checks/Reach.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <initializer_list>
@@ -63,10 +64,11 @@ using Place = std::pair<int, int>;  // the player's centre, x in buckets and y i
 std::vector<std::vector<Input>> throwsTowards(Input dir) {
     std::vector<std::vector<Input>> throws;
     for (const auto& macro : solver::playerMacros()) {
-        const auto& name = macro.name;
-        if (name.find("throw") == std::string::npos || name.find("left") != std::string::npos ||
-            name.find("right") != std::string::npos)
-            continue;
+        const auto holds = [&macro](Input input) {
+            return std::any_of(macro.steps.begin(), macro.steps.end(),
+                               [input](Input i) { return i & input; });
+        };
+        if (!holds(WEAPON) || holds(LEFT) || holds(RIGHT)) continue;
         auto steps = macro.steps;
         for (auto& input : steps)
             if (input & WEAPON) input |= dir;
