@@ -66,7 +66,7 @@ ended close
 box() { xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Pikon": ([^)]*) *\([0-9]*\)x.*/\1 \2/p' | head -1; }
 end=$((SECONDS + 60))
 until [ -n "$(box)" ]; do
-    [ "$SECONDS" -lt "$end" ] || fail "no message box after the close"
+    [ "$SECONDS" -lt "$end" ] || fail "no message box after the close (SDL draws it with the core X fonts: is xfonts-base installed?)"
     sleep 0.2
 done
 free "while the box is up"
