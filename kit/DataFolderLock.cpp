@@ -1,6 +1,6 @@
-// The data folder's lock: taking it on a regular lock file whatever stands at its name, watching that the
-// file locked still bears the name, and checking before each store write that it does and that the store is
-// still what this process last saw of it.
+// The data folder's lock: taking it on a regular lock file whatever stands at its name, watching from a
+// thread of its own that the file locked still bears the name, and checking right before each store write's
+// rename that it does and that the store is still what this process last read or wrote.
 #include "kit/DataFolderLock.hpp"
 
 #include <fcntl.h>
@@ -14,12 +14,12 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <set>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "kit/StoreTestHooks.hpp"
 #include "kit/detail/AtomicWrite.hpp"
-#include "kit/detail/StoreWriter.hpp"
 
 namespace kit {
 namespace {
@@ -27,26 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using detail::errnoText;
 
-// A file as this process last saw it at a name (through links): which file, its size and when it was last
-// written; or no file there.
-struct SeenFile {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const SeenFile& o) const {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-SeenFile seenNow(const fs::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return {};
-    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
+using FileState = DataFolderLock::FileState;
 
 // A folder this process claimed, and the lock file it holds there (fd -1: none now).
 struct ClaimedFolder {
@@ -60,9 +41,9 @@ struct ClaimedFolder {
     // The lock was lost once since it was first held: another game may have saved here meanwhile.
     bool lostOnce = false;
     // The files this process read, looked at or wrote here, by absolute normal path, as it last saw them.
-    std::map<fs::path, SeenFile> seen;
-    // Those another process changed while this one did not hold the lock: never written by this one again.
-    std::set<fs::path> changed;
+    std::map<fs::path, FileState> seen;
+    // Those found changed since, with the cause (DataFolderLock's words): never written by this one again.
+    std::map<fs::path, const char*> changed;
 };
 
 struct LockTable {
@@ -71,6 +52,8 @@ struct LockTable {
     // long as the process.
     std::map<fs::path, ClaimedFolder> folders;
     int failure = 0;
+    // This process's watch thread runs (a forked child has none until it claims a folder).
+    bool watching = false;
 };
 
 // Never destroyed: the store writer's thread still watches the folders while the process exits.
@@ -241,6 +224,17 @@ void letGo(ClaimedFolder& claimed) {
     claimed.held = false;
 }
 
+// Why a file found unlike what this process last saw of it is never written by it again.
+const char* changeCause(const FileState& now, bool lostOnce) {
+    if (!now.exists) return DataFolderLock::DELETED;
+    return lostOnce ? DataFolderLock::SAVED_BY_ANOTHER_GAME : DataFolderLock::CHANGED;
+}
+
+void sayRefused(const fs::path& file, const char* cause) {
+    std::fprintf(stderr, "Not saved from now on: %s: %s; this game leaves it as it is.\n", file.c_str(),
+                 cause);
+}
+
 // The lock of folder, whose LOCK_FILE is not the file claimed holds (if any), taken again. With it held,
 // every file seen before that another process changed meanwhile is never written by this one again. A loss,
 // and the lock taken again, are said once on stderr.
@@ -251,19 +245,25 @@ StorageLock relock(const fs::path& folder, ClaimedFolder& claimed, int failure, 
     letGo(claimed);
     const StorageLock got = take(folder, claimed, failure, why);
     if (got != StorageLock::HELD) {
-        if (wasHeld)
+        if (wasHeld && got == StorageLock::IN_USE)
             std::fprintf(
                 stderr,
-                "Not saved: the data folder %s is not locked for this game (%s): another game may be "
-                "using it, so nothing is written there.\n",
-                folder.c_str(), why.c_str());
+                "Not saved: another game holds the lock on the data folder %s, so nothing is written "
+                "there while it does.\n",
+                folder.c_str());
+        else if (wasHeld)
+            std::fprintf(stderr,
+                         "Not saved: the data folder %s cannot be locked for this game (%s), so nothing is "
+                         "written there.\n",
+                         folder.c_str(), why.c_str());
         return got;
     }
-    std::string changedNames;
+    std::vector<fs::path> found;
     for (const auto& [file, seen] : claimed.seen) {
-        if (claimed.changed.count(file) != 0 || seenNow(file) == seen) continue;
-        claimed.changed.insert(file);
-        changedNames += (changedNames.empty() ? "" : ", ") + file.string();
+        const FileState now = FileState::of(file);
+        if (claimed.changed.count(file) != 0 || now == seen) continue;
+        claimed.changed.emplace(file, changeCause(now, claimed.lostOnce));
+        found.push_back(file);
     }
     if (!wasWatched)
         std::fprintf(stderr, "The data folder %s is locked for this game now.\n", folder.c_str());
@@ -272,11 +272,7 @@ StorageLock relock(const fs::path& folder, ClaimedFolder& claimed, int failure, 
                      folder.c_str());
     else
         std::fprintf(stderr, "The data folder %s is locked for this game again.\n", folder.c_str());
-    if (!changedNames.empty())
-        std::fprintf(stderr,
-                     "Not saved from now on: %s, which another game saved while this one did not hold the "
-                     "lock; each keeps what that game saved.\n",
-                     changedNames.c_str());
+    for (const auto& file : found) sayRefused(file, claimed.changed[file]);
     return got;
 }
 
@@ -291,28 +287,30 @@ std::map<fs::path, ClaimedFolder>::iterator claimedFolderOf(LockTable& table, co
 // never written by this process again, and said once.
 bool unchangedSinceSeen(ClaimedFolder& claimed, const fs::path& file) {
     if (claimed.changed.count(file) != 0) return false;
-    const SeenFile now = seenNow(file);
+    const FileState now = FileState::of(file);
     const auto known = claimed.seen.find(file);
     if (known == claimed.seen.end() ? !claimed.lostOnce || !now.exists : known->second == now) return true;
-    claimed.changed.insert(file);
-    std::fprintf(
-        stderr,
-        "Not saved from now on: %s, which changed since this game last read or wrote it (another game "
-        "saved it, or it was edited); it keeps what was saved there.\n",
-        file.c_str());
+    const char* cause = changeCause(now, claimed.lostOnce);
+    claimed.changed.emplace(file, cause);
+    sayRefused(file, cause);
     return false;
 }
 
 // A fork while the watch holds the table would leave the child's copy locked for good: the fork waits for it.
+// The child has no watch thread of its own until it claims a folder.
 void lockTableForFork() {
     lockTable().mutex.lock();
 }
-void unlockTableAfterFork() {
+void unlockTableInParent() {
+    lockTable().mutex.unlock();
+}
+void unlockTableInChild() {
+    lockTable().watching = false;
     lockTable().mutex.unlock();
 }
 
-// The store writer's look, every WATCH_PERIOD, at the folders whose lock was held once: a lock file removed
-// or replaced is locked again at once. A folder that is gone whole is left to the next write, which makes it.
+// The watch's look, every WATCH_PERIOD, at the folders whose lock was held once: a lock file removed or
+// replaced is locked again at once. A folder that is gone whole is left to the next write, which makes it.
 void watchClaims() {
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
@@ -321,6 +319,27 @@ void watchClaims() {
         if (!claimed.watched || stillHeld(folder, claimed) || ::stat(folder.c_str(), &st) != 0) continue;
         std::string why;
         relock(folder, claimed, table.failure, why);
+    }
+}
+
+// Starts the watch's thread unless it runs: a thread of its own, so that a write the disk is slow to take
+// never holds up a look. Without a thread there is no watch; every write still checks the lock.
+void startWatch() {
+    LockTable& table = lockTable();
+    const std::lock_guard guard(table.mutex);
+    static const bool forkSafe =
+        ::pthread_atfork(lockTableForFork, unlockTableInParent, unlockTableInChild) == 0;
+    (void)forkSafe;
+    if (table.watching) return;
+    try {
+        std::thread([] {
+            for (;;) {
+                std::this_thread::sleep_for(DataFolderLock::WATCH_PERIOD);
+                watchClaims();
+            }
+        }).detach();
+        table.watching = true;
+    } catch (const std::system_error&) {
     }
 }
 
@@ -342,11 +361,7 @@ StorageLock DataFolderLock::claim(const fs::path& folder, std::string& reason) {
         got = claimed.watched ? relock(key, claimed, table.failure, reason)
                               : take(key, claimed, table.failure, reason);
     }
-    if (got != StorageLock::HELD) return got;
-    static const bool forkSafe =
-        ::pthread_atfork(lockTableForFork, unlockTableAfterFork, unlockTableAfterFork) == 0;
-    (void)forkSafe;
-    detail::StoreWriter::repeatBetweenWrites(watchClaims, WATCH_PERIOD);
+    if (got == StorageLock::HELD) startWatch();
     return got;
 }
 
@@ -362,17 +377,19 @@ bool DataFolderLock::confirmFor(const fs::path& file, std::string& reason) {
     ClaimedFolder& claimed = it->second;
     if (!stillHeld(folder, claimed)) {
         std::string why;
-        if (relock(folder, claimed, table.failure, why) != StorageLock::HELD) {
-            reason = file.string() + " not written: the data folder " + folder.string() +
-                     " is not locked for this game (" + why + "): another game may be using it";
+        const StorageLock got = relock(folder, claimed, table.failure, why);
+        if (got == StorageLock::IN_USE) {
+            reason = file.string() + " not written: " + LOCKED_BY_ANOTHER_GAME + " " + folder.string();
+            return false;
+        }
+        if (got != StorageLock::HELD) {
+            reason = file.string() + " not written: its data folder " + folder.string() +
+                     " cannot be locked for this game: " + why;
             return false;
         }
     }
     if (unchangedSinceSeen(claimed, key)) return true;
-    reason =
-        file.string() +
-        " not written: another game saved it while this one did not hold the lock on its data folder (or "
-        "it was edited), and it keeps what was saved there";
+    reason = file.string() + " not written: " + claimed.changed[key] + "; this game leaves it as it is";
     return false;
 }
 
@@ -384,13 +401,37 @@ void DataFolderLock::noteSeen(const fs::path& file) {
     const auto it = claimedFolderOf(table, key);
     if (it == table.folders.end() || it->second.changed.count(key) != 0) return;
     // The file first, then the lock file: had another game saved the file, the lock file would show it.
-    const SeenFile now = seenNow(key);
+    const FileState now = FileState::of(key);
     ClaimedFolder& claimed = it->second;
     const auto known = claimed.seen.find(key);
     if (known == claimed.seen.end())
         claimed.seen.emplace(key, now);
     else if (stillHeld(it->first, claimed))
         known->second = now;
+}
+
+void DataFolderLock::noteRenamed(const fs::path& file, const FileState& renamed) {
+    LockTable& table = lockTable();
+    const std::lock_guard guard(table.mutex);
+    const fs::path key = folderKey(file);
+    const auto it = claimedFolderOf(table, key);
+    if (it == table.folders.end() || it->second.changed.count(key) != 0) return;
+    it->second.seen[key] = renamed;
+}
+
+bool DataFolderLock::writesRefused(const fs::path& file) {
+    LockTable& table = lockTable();
+    const std::lock_guard guard(table.mutex);
+    const fs::path key = folderKey(file);
+    const auto it = claimedFolderOf(table, key);
+    return it != table.folders.end() && it->second.changed.count(key) != 0;
+}
+
+DataFolderLock::FileState DataFolderLock::FileState::of(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino, st.st_size,
+            st.st_mtim.tv_sec * std::int64_t{1000000000} + st.st_mtim.tv_nsec};
 }
 
 void testing::setLockAsideHook(LockAsideHook hook) {

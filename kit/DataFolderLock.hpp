@@ -1,8 +1,9 @@
 // The one-game lock on a data folder: an advisory lock on the folder's lock file, held while the process
-// runs, watched, and checked again before every store write into the folder with what the game last saw of
-// the store.
+// runs, watched, and checked again right before every store write into the folder is renamed into place,
+// with what the game last saw of the store.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -23,30 +24,61 @@ public:
     // process holds the lock; UNAVAILABLE (why in reason, naming the file) when it cannot be had (a folder
     // that cannot be written, a file system that does not lock). A second claim answers HELD again while
     // the lock file is the one locked, and takes it again when it is not. Either way the folder stays
-    // claimed: every later store write into it (confirmFor) needs the lock. Once held, the kit's store
-    // writer thread looks every WATCH_PERIOD whether LOCK_FILE is still the file locked, and takes the lock
-    // again at once when it is not (a lock file removed), so that a game started after that is refused; the
-    // loss of it, and whatever it finds when it takes it again, is said once on stderr.
+    // claimed: every later store write into it (confirmFor) needs the lock. Once held, a watch thread of the
+    // kit's looks every WATCH_PERIOD, whatever the store writer is doing, whether LOCK_FILE is still the file
+    // locked, and takes the lock again at once when it is not (a lock file removed), so that a game started
+    // after that is refused; the loss of it, and whatever it finds when it takes it again, is said once on
+    // stderr.
     static StorageLock claim(const std::filesystem::path& folder, std::string& reason);
 
-    // Before a write of file: true when no claimed folder holds it (tools, tests that set their own folder),
-    // or when this process holds that folder's lock, its LOCK_FILE is still the file locked (same device and
-    // inode), and file is still what this process last saw of it (noteSeen; one it never looked at only while
-    // it is missing or the lock was never lost). A lock file removed or replaced since is locked again, and
-    // then every file seen before that another process changed meanwhile is never written by this one again.
-    // False, with reason naming file and the cause, when the lock cannot be had now (another game's
-    // included; the first failure after a success is said on stderr too) or file changed since this process
-    // last saw it (said once on stderr).
+    // Right before a write of file is renamed into place: true when no claimed folder holds it (tools, tests
+    // that set their own folder), or when this process holds that folder's lock, its LOCK_FILE is still the
+    // file locked (same device and inode), and file is still what this process last saw of it (noteSeen,
+    // noteRenamed; one it never looked at only while it is missing or the lock was never lost). A lock file
+    // removed or replaced since is locked again, and then every file seen before that changed meanwhile is
+    // never written by this process again. False, with reason naming file and one of the causes below, when
+    // the lock cannot be had now (the first failure after a success is said on stderr too) or file changed
+    // since this process last saw it (said once on stderr).
     static bool confirmFor(const std::filesystem::path& file, std::string& reason);
 
-    // After a call of this process on file (a read, a look, a rename, a removal, a write) that leaves it as
-    // this process knows it: what confirmFor holds the next write of it to (device, inode, size and
-    // modification time, or missing). The first call on a name is what this process loaded; later ones count
-    // only while it holds the folder's lock, so a file another game saved while it did not is never taken
-    // for this one's. Nothing for files in no claimed folder.
+    // After a call of this process on file (a read, a look, a removal, a rename) that leaves it as this
+    // process knows it: what confirmFor holds the next write of it to (FileState). The first call on a name
+    // is what this process loaded; later ones count only while it holds the folder's lock, so a file another
+    // game saved while it did not is never taken for this one's. Nothing for files in no claimed folder.
     static void noteSeen(const std::filesystem::path& file);
 
-    // How often the writer thread looks at the lock file of a claimed folder: a removed one is locked again
+    // Which file stands at a name (through links), its size and when it was last written; or none.
+    struct FileState {
+        bool exists = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedNs = 0;
+
+        bool operator==(const FileState&) const = default;
+        static FileState of(const std::filesystem::path& file);
+    };
+    // After this process renamed a file of its own (renamed: what it was, taken before the rename) to file's
+    // name: what confirmFor holds the next write of file to, whatever the lock's state then, since no other
+    // game made it.
+    static void noteRenamed(const std::filesystem::path& file, const FileState& renamed);
+
+    // Whether confirmFor refuses every write of file from now on (it changed since this process last saw it).
+    static bool writesRefused(const std::filesystem::path& file);
+
+    // The causes a refused write's reason names, each as it stands, so callers can tell them apart: the
+    // folder's lock held by another game now; the file missing where this process left one; the file
+    // changed while this process did not hold the lock; the file changed while it did.
+    static constexpr const char* LOCKED_BY_ANOTHER_GAME = "another game holds the lock on its data folder";
+    static constexpr const char* DELETED =
+        "it was deleted, or its data folder was, since this game last read or wrote it";
+    static constexpr const char* SAVED_BY_ANOTHER_GAME =
+        "another game saved it while this one did not hold the lock on its data folder";
+    static constexpr const char* CHANGED =
+        "it was changed (by hand, or by a program that ignores the lock) since this game last read or wrote "
+        "it";
+
+    // How often the watch thread looks at the lock file of a claimed folder: a removed one is locked again
     // well within a second, for one lstat a look.
     static constexpr auto WATCH_PERIOD = std::chrono::milliseconds(500);
 };

@@ -11,9 +11,14 @@ namespace kit::testing {
 // Tests shorten the bounded wait of the end of a run and of a process (a few seconds) to see it give up.
 void setQuitWaitLimit(std::chrono::milliseconds limit);
 
-// Called by every atomic replace after the temporary file is written and synced, before it is renamed into
-// place. Returning false makes the write stop there as if the process had been killed: the temporary file
-// stays, the target is not replaced and the write reports failure.
+// Forgets which stores' last writes failed, so that reports are written again: a test whose stores are
+// refused for good (their folder deleted under a claim) does so before the tests after it write theirs.
+void forgetStoreFailures();
+
+// Called by every atomic replace after the temporary file is written and synced, its backup prepared and the
+// write checked against the data folder's lock, right before it is renamed into place. Returning false makes
+// the write stop there as if the process had been killed: the temporary file stays, the target is not
+// replaced and the write reports failure.
 using StoreRenameHook = bool (*)(const std::filesystem::path& temporary, const std::filesystem::path& target);
 void setStoreRenameHook(StoreRenameHook hook);
 
@@ -21,6 +26,10 @@ void setStoreRenameHook(StoreRenameHook hook);
 // the folder's once the file is renamed (with the folder's). Tests stand a slow disk in with it.
 using StoreSyncHook = void (*)(const std::filesystem::path& synced);
 void setStoreSyncHook(StoreSyncHook hook);
+
+// Makes a store's backup a copy of the file it replaces, as on a file system without hard links (vfat,
+// exFAT: a USB stick), whose syncs the sync hook then sees too; false links again.
+void setNoHardLinks(bool none);
 
 // Makes every flock of a data folder's lock file fail with this errno (ENOLCK: a file system without lock
 // support); 0 locks for real again.

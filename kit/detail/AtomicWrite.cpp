@@ -35,6 +35,11 @@ testing::StoreSyncHook& syncHook() {
     return hook;
 }
 
+bool& noHardLinks() {
+    static bool none = false;
+    return none;
+}
+
 bool syncFile(int fd, const fs::path& file) {
     if (syncHook()) syncHook()(file);
     return ::fsync(fd) == 0;
@@ -90,6 +95,10 @@ void testing::setStoreRenameHook(StoreRenameHook hook) {
 
 void testing::setStoreSyncHook(StoreSyncHook hook) {
     syncHook() = hook;
+}
+
+void testing::setNoHardLinks(bool none) {
+    noHardLinks() = none;
 }
 
 namespace {
@@ -164,7 +173,7 @@ void prepareBackup(const fs::path& target, const fs::path& backup, bool durable,
                    std::string& note) {
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    bool linking = true;
+    bool linking = !noHardLinks();
     for (int tries = 0; tries < NAME_TRIES; ++tries) {
         std::string name = temporaryName(backup);
         if (linking && ::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -184,14 +193,20 @@ void prepareBackup(const fs::path& target, const fs::path& backup, bool durable,
     note = "no free temporary name beside " + backup.string();
 }
 
-// Renames the prepared backup over backup. Where both already were one file the rename does nothing and
-// leaves the new name, which then goes.
+// Renames the prepared backup over backup, noting what the backup is now for the guard. Where both already
+// were one file the rename does nothing and leaves the new name, which then goes.
 void placeBackup(BackupTemporary& kept, const fs::path& backup, std::string& note) {
-    if (kept.path.empty()) return;
-    if (::rename(kept.path.c_str(), backup.c_str()) != 0) {
-        note = errnoText("cannot replace", backup);
+    if (kept.path.empty()) {
+        if (!backup.empty()) DataFolderLock::noteSeen(backup);
         return;
     }
+    const auto placed = DataFolderLock::FileState::of(kept.path);
+    if (::rename(kept.path.c_str(), backup.c_str()) != 0) {
+        note = errnoText("cannot replace", backup);
+        DataFolderLock::noteSeen(backup);
+        return;
+    }
+    DataFolderLock::noteRenamed(backup, placed);
     struct stat st {};
     if (::lstat(kept.path.c_str(), &st) != 0) kept.keep = true;
 }
@@ -295,12 +310,15 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
         error = errnoText("cannot close", tmpl);
     }
     if (!ok) return false;
-    // Written only while this game holds its data folder's lock (a second game may have taken it) and the
-    // file is what this game last saw of it (another game may have saved it while it did not).
-    if (!DataFolderLock::confirmFor(link, error)) return false;
     // Only now that the new bytes are whole does the file they replace get its backup name.
     BackupTemporary kept;
     if (!backup.empty()) prepareBackup(target, backup, durable, kept, note);
+    // The last step before the rename (a backup copied on a slow stick takes seconds): written only while
+    // this game holds its data folder's lock (a second game may have taken it) and the file is what this game
+    // last read or wrote (another game may have saved it while this one did not).
+    if (!DataFolderLock::confirmFor(link, error)) return false;
+    // What the file is once renamed, whatever happens to the lock meanwhile: this game's own.
+    const auto written = DataFolderLock::FileState::of(tmpl);
     if (renameHook() && !renameHook()(tmpl, target)) {
         error = "interrupted before renaming " + tmpl;
         tmp.keep = kept.keep = true;
@@ -311,12 +329,10 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
         return false;
     }
     tmp.keep = true;
+    DataFolderLock::noteRenamed(link, written);
     // The backup takes its name before the folder's sync, so that one sync makes both renames durable and an
     // end that does not wait for the sync leaves no temporary file.
     placeBackup(kept, backup, note);
-    // What a later write of either name is held to.
-    DataFolderLock::noteSeen(link);
-    if (!backup.empty()) DataFolderLock::noteSeen(backup);
     if (partedFromBackup)
         std::fprintf(stderr,
                      "%s led to its own backup %s; it is a file of its own now, and the backup keeps "

@@ -118,12 +118,6 @@ struct StoreQueue {
     QuitReport quit;
     // The queue of the parent process, in a forked child: kept, but never used again.
     std::unique_ptr<StoreQueue> parents;
-    // What the worker runs between writes, every repeatPeriod (none: it only writes); repeatSet counts the
-    // tasks set, so that a waiting worker learns of a new one.
-    void (*repeat)() = nullptr;
-    Clock::duration repeatPeriod{};
-    Clock::time_point repeatAt{};
-    std::uint64_t repeatSet = 0;
 };
 
 Clock::duration& quitWaitLimitSlot() {
@@ -168,26 +162,10 @@ StoreResult runStoreJob(StoreJob& job, bool skip, std::atomic<bool>* renamed) {
     return result;
 }
 
-// With the lock held: waits for a write, or for the repeated task's turn and runs it; true for a write.
-bool awaitJob(StoreQueue& w, std::unique_lock<std::mutex>& lock) {
-    const std::uint64_t set = w.repeatSet;
-    if (!w.repeat) {
-        w.queued.wait(lock, [&w, set] { return !w.jobs.empty() || w.repeatSet != set; });
-    } else if (!w.queued.wait_until(lock, w.repeatAt,
-                                    [&w, set] { return !w.jobs.empty() || w.repeatSet != set; })) {
-        const auto task = w.repeat;
-        w.repeatAt = Clock::now() + w.repeatPeriod;
-        lock.unlock();
-        task();
-        lock.lock();
-    }
-    return !w.jobs.empty();
-}
-
 void storeWorker(StoreQueue& w) {
     std::unique_lock lock(w.mutex);
     for (;;) {
-        if (!awaitJob(w, lock)) continue;
+        w.queued.wait(lock, [&w] { return !w.jobs.empty(); });
         StoreJob job = std::move(w.jobs.front());
         w.jobs.pop_front();
         w.busy = job.target;
@@ -363,17 +341,6 @@ Clock::duration StoreWriter::quitWaitLimit() {
     return quitWaitLimitSlot();
 }
 
-void StoreWriter::repeatBetweenWrites(void (*task)(), Clock::duration period) {
-    StoreQueue& w = storeQueue();
-    const std::lock_guard lock(w.mutex);
-    w.repeat = task;
-    w.repeatPeriod = period;
-    w.repeatAt = Clock::now() + period;
-    ++w.repeatSet;
-    // Without a thread there is no watch; every write still checks the lock as it is made (at once then).
-    if (startStoreWorker(w)) w.queued.notify_one();
-}
-
 bool StoreWriter::drainUntil(Clock::time_point deadline) {
     StoreQueue& w = storeQueue();
     std::unique_lock lock(w.mutex);
@@ -424,6 +391,12 @@ namespace kit::testing {
 
 void setQuitWaitLimit(std::chrono::milliseconds limit) {
     detail::quitWaitLimitSlot() = limit;
+}
+
+void forgetStoreFailures() {
+    detail::StoreQueue& w = detail::storeQueue();
+    const std::lock_guard lock(w.mutex);
+    w.failures.stores.clear();
 }
 
 }  // namespace kit::testing

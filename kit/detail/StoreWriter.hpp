@@ -61,11 +61,6 @@ public:
     static Unsaved unsavedFiles();
     // How long the end of a run or of a process waits for the writes at most.
     static Clock::duration quitWaitLimit();
-
-    // Runs task on the writer's thread every period from now on, between writes, starting the thread when it
-    // is not running: the data folder lock's watch, which must not wait for a write to notice a lost lock.
-    // task runs without the queue's lock. A later call replaces the task.
-    static void repeatBetweenWrites(void (*task)(), Clock::duration period);
 };
 
 }  // namespace kit::detail

@@ -1,7 +1,9 @@
 // The data folder's lock, between two processes: whatever stands at the lock file's name, one game at a time
 // holds the folder; a folder that cannot be locked says why; a lock file removed while a game runs stops
-// that game's writes while another game holds the new one, is locked again without a write so that a game
-// started later is refused, and a store another game saved meanwhile is never written over.
+// that game's writes while another game holds the new one, is locked again without a write (even while a
+// save waits for the disk) so that a game started later is refused, and a store another game saved meanwhile
+// is never written over, however late in the save the other game came; the game's own saves stay its own,
+// and a deleted folder is said to be one.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -34,12 +37,14 @@ namespace fs = std::filesystem;
 // A game in a process of its own: on command it claims the folder ('c'), writes its statistics store there
 // at once ('w') or saves it as the game does ('s': by the store writer, keeping the backup, answered at the
 // next frame), and answers one line: "HELD", "IN_USE" or "UNAVAILABLE", or "WRITTEN" or "REFUSED", then the
-// reason. Its stderr goes to the file log. It can be stopped and let go on, as a suspended or hung game. One
-// that pauses at its look answers "LOOKED" when its claim has looked at something other than a lock file and
-// waits there for a 'g' before it moves it aside.
+// reason. Its stderr goes to the file log. It can be stopped and let go on, as a suspended or hung game. A
+// game made to pause answers a word where it pauses and waits there for a 'g': "LOOKED" when its claim has
+// looked at something other than a lock file, before it moves it aside; "COPYING" when a save, on a file
+// system without hard links, syncs the copy of the store that becomes its backup; "RENAMING" right before a
+// save's rename. One that loses its lock has its lock file removed right before its second save's rename.
 class LockingGame {
 public:
-    enum Pause { NO_PAUSE, PAUSE_AT_LOOK };
+    enum Pause { NO_PAUSE, PAUSE_AT_LOOK, PAUSE_AT_BACKUP_COPY, PAUSE_AT_RENAME, LOSE_LOCK_AT_SECOND_RENAME };
 
     LockingGame(fs::path folder, fs::path log, int lockFailure = 0, Pause pause = NO_PAUSE)
         : _folder(std::move(folder)) {
@@ -53,7 +58,7 @@ public:
             ::close(up[0]);
             if (std::freopen(log.c_str(), "w", stderr)) std::setvbuf(stderr, nullptr, _IONBF, 0);
             kit::testing::setLockFailure(lockFailure);
-            if (pause == PAUSE_AT_LOOK) pauseAtLook(down[0], up[1]);
+            pauseAt(pause, down[0], up[1]);
             serve(down[0], up[1]);
             ::_exit(0);
         }
@@ -101,12 +106,46 @@ public:
     }
 
 private:
-    static void pauseAtLook(int commands, int answers) {
-        static int commandsIn = commands, answersOut = answers;
-        kit::testing::setLockAsideHook([](const fs::path&) {
-            char go = 0;
-            if (::write(answersOut, "LOOKED\n", 7) != 7 || ::read(commandsIn, &go, 1) != 1) ::_exit(3);
-        });
+    static int& commandsIn() {
+        static int fd = -1;
+        return fd;
+    }
+    static int& answersOut() {
+        static int fd = -1;
+        return fd;
+    }
+    // Answers word, then waits for a 'g' (the game's own thread waits for the save meanwhile).
+    static void pauseSaying(const std::string& word) {
+        const std::string line = word + "\n";
+        char go = 0;
+        if (::write(answersOut(), line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
+            ::read(commandsIn(), &go, 1) != 1)
+            ::_exit(3);
+    }
+    void pauseAt(Pause pause, int commands, int answers) const {
+        commandsIn() = commands;
+        answersOut() = answers;
+        static fs::path lockFile;
+        lockFile = _folder / kit::DataFolderLock::LOCK_FILE;
+        if (pause == PAUSE_AT_LOOK)
+            kit::testing::setLockAsideHook([](const fs::path&) { pauseSaying("LOOKED"); });
+        if (pause == PAUSE_AT_BACKUP_COPY) {
+            kit::testing::setNoHardLinks(true);
+            kit::testing::setStoreSyncHook([](const fs::path& synced) {
+                if (synced.filename().string().starts_with(".pikonstats.bak.sol.")) pauseSaying("COPYING");
+            });
+        }
+        if (pause == PAUSE_AT_RENAME)
+            kit::testing::setStoreRenameHook([](const fs::path&, const fs::path&) {
+                pauseSaying("RENAMING");
+                return true;
+            });
+        if (pause == LOSE_LOCK_AT_SECOND_RENAME)
+            kit::testing::setStoreRenameHook([](const fs::path&, const fs::path&) {
+                static int renames = 0;
+                if (++renames == 2) fs::remove(lockFile);
+                return true;
+            });
     }
 
     void serve(int commands, int answers) const {
@@ -315,12 +354,17 @@ TEST_F(DataFolderLockTest, ALockFileRemovedWhileAGameRunsStopsItsWritesWhileAnot
         for (int write = 0; write < 2; ++write) {
             const std::string refused = first.ask('w');
             EXPECT_EQ(startOf(refused), "REFUSED") << refused;
-            EXPECT_NE(refused.find("the data folder " + folder.string()), std::string::npos) << refused;
+            EXPECT_NE(refused.find(std::string(kit::DataFolderLock::LOCKED_BY_ANOTHER_GAME) + " " +
+                                   folder.string()),
+                      std::string::npos)
+                << refused;
             EXPECT_NE(refused.find(store.string()), std::string::npos) << refused;
         }
         EXPECT_EQ(testsupport::fileText(store), secondTries) << "the second game's kept";
         const std::string said = testsupport::fileText(log("first"));
-        EXPECT_EQ(said.rfind("Not saved: the data folder " + folder.string(), 0), 0u) << said;
+        EXPECT_EQ(
+            said.rfind("Not saved: another game holds the lock on the data folder " + folder.string(), 0), 0u)
+            << said;
         EXPECT_EQ(said.find("Not saved", 1), std::string::npos) << "said once: " << said;
     }
     const std::string refused = first.ask('w');
@@ -387,6 +431,97 @@ TEST_F(DataFolderLockTest, AGameThatLostItsLockNeverWritesOverWhatAnotherGameSav
         LockingGame third(folder, log("third"));
         EXPECT_EQ(startOf(third.ask('c')), "IN_USE") << "the first game holds the folder again";
     }
+}
+
+// A game stopped while its save copies the store that becomes the backup (a file system without hard links,
+// a USB stick: seconds), while another game takes the folder and saves: once it goes on, its save is refused
+// for the cause it finds, and the other game's store and backup are kept, whether that game runs on (its
+// lock) or has ended (its save).
+TEST_F(DataFolderLockTest, AGameStoppedWhileItsBackupIsCopiedNeverWritesOverWhatAnotherGameSavedMeanwhile) {
+    const fs::path store = folder / "pikonstats.sol";
+    const fs::path backup = folder / "pikonstats.bak.sol";
+    const struct {
+        const char* name;
+        bool otherEnds;
+        const char* cause;
+    } rows[] = {
+        {"the other game runs on", false, kit::DataFolderLock::LOCKED_BY_ANOTHER_GAME},
+        {"the other game has ended", true, kit::DataFolderLock::SAVED_BY_ANOTHER_GAME},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        LockingGame first(folder, log("first"), 0, LockingGame::PAUSE_AT_BACKUP_COPY);
+        ASSERT_EQ(startOf(first.ask('c')), "HELD");
+        ASSERT_EQ(startOf(first.ask('s')), "WRITTEN") << "nothing to keep as the backup yet";
+        ASSERT_EQ(first.ask('s'), "COPYING");
+        first.stop();
+        fs::remove(lockFile);
+        std::optional<LockingGame> second;
+        second.emplace(folder, log("second"));
+        ASSERT_EQ(startOf(second->ask('c')), "HELD");
+        ASSERT_EQ(startOf(second->ask('s')), "WRITTEN");
+        const std::string secondsStore = testsupport::fileText(store);
+        const std::string secondsBackup = testsupport::fileText(backup);
+        if (row.otherEnds) second.reset();
+        first.goOn();
+        const std::string answer = first.ask('g');
+        EXPECT_EQ(startOf(answer), "REFUSED") << answer;
+        EXPECT_NE(answer.find(store.string() + " not written: " + row.cause), std::string::npos) << answer;
+        EXPECT_EQ(testsupport::fileText(store), secondsStore);
+        EXPECT_EQ(testsupport::fileText(backup), secondsBackup);
+    }
+}
+
+// The lock file removed right before the game's own save is renamed into place (a rename a slow stick takes
+// seconds over), with no other game anywhere: the game locks the folder again and knows the store and backup
+// it renamed for its own, so its later saves are written and nothing is said to be another game's.
+TEST_F(DataFolderLockTest, ALockLostDuringTheGamesOwnRenameLeavesItsStoresItsOwn) {
+    LockingGame game(folder, log("game"), 0, LockingGame::LOSE_LOCK_AT_SECOND_RENAME);
+    ASSERT_EQ(startOf(game.ask('c')), "HELD");
+    ASSERT_EQ(startOf(game.ask('s')), "WRITTEN");
+    ASSERT_EQ(startOf(game.ask('s')), "WRITTEN") << "the lock file goes right before this one's rename";
+    ASSERT_TRUE(comesToHold(log("game"), "locked again")) << testsupport::fileText(log("game"));
+    for (int save = 0; save < 2; ++save) EXPECT_EQ(startOf(game.ask('s')), "WRITTEN");
+    const std::string said = testsupport::fileText(log("game"));
+    EXPECT_EQ(said.find("Not saved"), std::string::npos) << said;
+    LockingGame other(folder, log("other"));
+    EXPECT_EQ(startOf(other.ask('c')), "IN_USE");
+}
+
+// A save the disk is slow to take (held right before its rename): the lock file removed meanwhile is locked
+// again while the save still waits, so a game started then is refused; the save lands after.
+TEST_F(DataFolderLockTest, TheLockIsWatchedWhileASaveWaitsForTheDisk) {
+    LockingGame first(folder, log("first"), 0, LockingGame::PAUSE_AT_RENAME);
+    ASSERT_EQ(startOf(first.ask('c')), "HELD");
+    ASSERT_EQ(first.ask('s'), "RENAMING");
+    fs::remove(lockFile);
+    ASSERT_TRUE(comesToHold(log("first"), "was removed or replaced; locked again"))
+        << testsupport::fileText(log("first"));
+    LockingGame second(folder, log("second"));
+    EXPECT_EQ(startOf(second.ask('c')), "IN_USE");
+    EXPECT_EQ(startOf(first.ask('g')), "WRITTEN");
+}
+
+// The data folder deleted while the game runs (to start afresh): nothing is written back, and every refusal
+// names the deletion, not another game.
+TEST_F(DataFolderLockTest, AFolderDeletedWhileAGameRunsIsNotWrittenBackAndIsSaidToBeDeleted) {
+    const fs::path store = folder / "pikonstats.sol";
+    LockingGame game(folder, log("game"));
+    ASSERT_EQ(startOf(game.ask('c')), "HELD");
+    ASSERT_EQ(startOf(game.ask('s')), "WRITTEN");
+    fs::remove_all(folder);
+    for (int save = 0; save < 2; ++save) {
+        const std::string answer = game.ask('s');
+        EXPECT_EQ(startOf(answer), "REFUSED") << answer;
+        EXPECT_NE(answer.find(store.string() + " not written: " + kit::DataFolderLock::DELETED),
+                  std::string::npos)
+            << answer;
+    }
+    EXPECT_FALSE(fs::exists(store));
+    const std::string said = testsupport::fileText(log("game"));
+    EXPECT_NE(said.find(kit::DataFolderLock::DELETED), std::string::npos) << said;
+    EXPECT_EQ(said.find("another game"), std::string::npos) << said;
 }
 
 // A killed holder leaves no stale lock; a second claim by the holder answers HELD again; a folder that
