@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 #include "kit/DataFolderLock.hpp"
@@ -52,6 +53,13 @@ void SharedObject::setApplicationName(std::string name) {
 
 std::filesystem::path SharedObject::storageDirectory() {
     if (!overrideDir().empty()) return overrideDir();
+    // The XDG base directory rule, which SDL does not keep: an empty or relative XDG_DATA_HOME counts as
+    // unset, so the folder is never "/Pikon" nor one under whatever folder the game was started from.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] != '/') {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') return {};
+        return fs::path(home) / ".local" / "share" / applicationName() / "";
+    }
     char* pref = SDL_GetPrefPath("", applicationName().c_str());
     if (!pref) return {};
     fs::path dir(pref);

@@ -27,8 +27,9 @@ public:
     // in), or empty when files can be written there. Creates the directory when it is missing.
     static std::string unwritableReason(const std::filesystem::path& dir);
 
-    // The per-user data directory: the override when one is set, else SDL's pref path for the
-    // application ($XDG_DATA_HOME/Pikon/ on Linux). Empty when neither can be had.
+    // The per-user data directory: the override when one is set, else the application's folder under
+    // $XDG_DATA_HOME ($XDG_DATA_HOME/Pikon/), or under ~/.local/share where XDG_DATA_HOME is unset, empty or
+    // relative. Empty when neither can be had.
     static std::filesystem::path storageDirectory();
     // Tests point the stores at a temporary folder; an empty path restores the platform directory.
     static void setStorageDirectory(std::filesystem::path dir);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,18 +176,44 @@ TEST_F(SharedObjectTest, AFlushOverTheFileSizeLimitFailsInsteadOfEndingTheProces
     EXPECT_EQ(testsupport::fileText(dir / "data" / "pikon.sol"), "old progress");
 }
 
+// An environment variable set (or unset, for null) for one scope, as it was afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { _old ? ::setenv(_name, _old->c_str(), 1) : ::unsetenv(_name); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+// The XDG base directory rule: XDG_DATA_HOME names the folder only when it is an absolute path; unset, empty
+// or relative, the folder is under ~/.local/share (never "/Pikon", nor one under the current folder).
 TEST_F(SharedObjectTest, ThePlatformDirectoryFollowsXdgDataHome) {
     kit::SharedObject::setStorageDirectory({});
-    const char* old = std::getenv("XDG_DATA_HOME");
-    std::string saved = old ? old : "";
-    fs::create_directories(dir / "xdg");
-    ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
-    fs::path platform = kit::SharedObject::storageDirectory();
-    if (old)
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(fs::path(platform).lexically_normal(), (dir / "xdg" / "Pikon" / "").lexically_normal());
+    const fs::path home = dir / "home";
+    const fs::path underHome = home / ".local" / "share" / "Pikon" / "";
+    const std::string absolute = (dir / "xdg").string();
+    const struct {
+        const char* xdg;
+        fs::path folder;
+    } rows[] = {
+        {absolute.c_str(), dir / "xdg" / "Pikon" / ""},
+        {nullptr, underHome},
+        {"", underHome},
+        {"relative/data", underHome},
+    };
+    const ScopedVariable homeSet("HOME", home.c_str());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.xdg ? std::string("XDG_DATA_HOME=\"") + row.xdg + "\"" : "XDG_DATA_HOME unset");
+        const ScopedVariable xdgSet("XDG_DATA_HOME", row.xdg);
+        EXPECT_EQ(kit::SharedObject::storageDirectory().lexically_normal(), row.folder.lexically_normal());
+    }
 }
 
 }  // namespace
