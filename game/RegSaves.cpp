@@ -114,14 +114,23 @@ bool usableProgress(const PxSaveRecord& data) {
     return true;
 }
 
+// The console's lines for a store not saved: at quit, for now (the next save writes what it holds), and for
+// the rest of the run (the data folder's guard refuses every later save of it).
+struct NotSavedLines {
+    const char* atQuit;
+    const char* yet;
+    const char* forGood;
+};
+
 // Writes a store's record as it stands; a failure is said (at once, or at the frame after the write landed),
 // also to the player (the save's own reason, or that the store is not open), marks the store unsaved and
 // leaves the values for the next save, which at quit is the last one.
-void flushStore(PxSave& save, const std::string& storeName, bool& unsaved, const char* notSavedAtQuit,
-                const char* notSavedYet, bool atQuit) {
-    const auto done = [&unsaved, notSavedAtQuit, notSavedYet, atQuit](bool written) {
+void flushStore(PxSave& save, const std::string& storeName, bool& unsaved, NotSavedLines lines, bool atQuit) {
+    const auto done = [&unsaved, storeName, lines, atQuit](bool written) {
         unsaved = !written;
-        if (!written) std::fputs(atQuit ? notSavedAtQuit : notSavedYet, stderr);
+        if (written) return;
+        const bool forGood = !atQuit && helpers::detail::refusedForGood(storeName);
+        std::fputs(atQuit ? lines.atQuit : forGood ? lines.forGood : lines.yet, stderr);
     };
     // An unbound save answers no callback.
     if (save.checkBinding()) {
@@ -129,18 +138,23 @@ void flushStore(PxSave& save, const std::string& storeName, bool& unsaved, const
         return;
     }
     if (Reg::saveFailures)
-        Reg::saveFailures->failed(PxSave::fileName(storeName), helpers::SaveFailures::NOT_OPEN);
+        Reg::saveFailures->failed(helpers::detail::storeFilePath(PxSave::fileName(storeName)),
+                                  helpers::SaveFailures::NOT_OPEN);
     done(false);
 }
 
 void flushProgress(bool atQuit) {
-    flushStore(*Reg::save, progressStoreName(), Reg::progressUnsaved, "Progress not saved at quit.\n",
-               "Progress not saved; it is kept for the next save.\n", atQuit);
+    flushStore(*Reg::save, progressStoreName(), Reg::progressUnsaved,
+               {"Progress not saved at quit.\n", "Progress not saved; it is kept for the next save.\n",
+                "Progress not saved, and no later save in this run can write it.\n"},
+               atQuit);
 }
 
 void flushOptions(bool atQuit) {
-    flushStore(*Reg::optionsSave, OPTIONS_STORE, Reg::optionsUnsaved, "Options not saved at quit.\n",
-               "Options not saved; they are kept for the next save.\n", atQuit);
+    flushStore(*Reg::optionsSave, OPTIONS_STORE, Reg::optionsUnsaved,
+               {"Options not saved at quit.\n", "Options not saved; they are kept for the next save.\n",
+                "Options not saved, and no later save in this run can write them.\n"},
+               atQuit);
 }
 
 void ensureOptionsSave() {

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/util/PxSave.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/detail/Localised.hpp"
+#include "game/helpers/detail/StoreBinding.hpp"
+#include "kit/DataFolderLock.hpp"
 #include "kit/WindowStage.hpp"
 #include "localisation/Replace.hpp"
 
@@ -27,11 +30,23 @@ constexpr KnownReason KNOWN_REASONS[] = {
     {ENOENT, "$SAVE_MISSING"}, {ENOTDIR, "$SAVE_MISSING"}, {EIO, "$SAVE_DISK"},
 };
 
+// The causes the data folder's guard names, as it words them.
+struct GuardCause {
+    const char* words;
+    const char* flag;
+};
+constexpr GuardCause GUARD_CAUSES[] = {
+    {kit::DataFolderLock::LOCKED_BY_ANOTHER_GAME, "$SAVE_LOCK"},
+    {kit::DataFolderLock::SAVED_BY_ANOTHER_GAME, "$SAVE_OTHERS"},
+    {kit::DataFolderLock::CHANGED, "$SAVE_CHANGED"},
+    {kit::DataFolderLock::DELETED, "$SAVE_GONE"},
+};
+
 }  // namespace
 
 std::string SaveFailures::causeOf(const std::string& why) {
-    // The data folder's lock held by another game, or a store another game changed meanwhile.
-    if (why.find("another game") != std::string::npos) return "$SAVE_LOCK";
+    for (const auto& guard : GUARD_CAUSES)
+        if (why.find(guard.words) != std::string::npos) return guard.flag;
     const std::size_t colon = why.rfind(": ");
     const std::string reason = colon == std::string::npos ? why : why.substr(colon + 2);
     if (reason == "not a regular file") return "$SAVE_NOFILE";
@@ -55,13 +70,17 @@ void SaveFailures::failed(const std::string& file, const std::string& why) {
 
 void SaveFailures::watch(pxe::util::PxSave& save) {
     save.onWriteFailed = [](const std::string& file, const std::string& why) {
-        if (Reg::saveFailures) Reg::saveFailures->failed(file, why);
+        if (Reg::saveFailures) Reg::saveFailures->failed(detail::storeFilePath(file), why);
     };
 }
 
 std::string SaveFailures::takeNext() {
+    return take(false);
+}
+
+std::string SaveFailures::take(bool wholePaths) {
     if (_waiting.empty()) return "";
-    const std::string text = textOf(_waiting.front());
+    const std::string text = textOf(_waiting.front(), wholePaths);
     _waiting.pop_front();
     return text;
 }
@@ -69,13 +88,15 @@ std::string SaveFailures::takeNext() {
 void SaveFailures::runEnded() {
     _ended = true;
     std::string text;
-    while (waiting()) text += (text.empty() ? "" : "\n\n") + takeNext();
+    while (waiting()) text += (text.empty() ? "" : "\n\n") + take(true);
     if (!text.empty()) kit::WindowStage::showMessageAfterExit("Pikon", text);
 }
 
-std::string SaveFailures::textOf(const Notice& notice) {
+std::string SaveFailures::textOf(const Notice& notice, bool wholePaths) {
     std::string files;
-    for (const auto& file : notice.files) files += (files.empty() ? "" : ", ") + file;
+    for (const auto& file : notice.files)
+        files += (files.empty() ? "" : ", ") +
+                 (wholePaths ? file : std::filesystem::path(file).filename().string());
     const std::string cause = notice.cause.starts_with("$")
                                   ? localised(notice.cause)
                                   : lingo::Replace::flags(localised("$SAVE_OTHER"), {"<X>"}, {notice.cause});

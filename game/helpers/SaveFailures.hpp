@@ -20,7 +20,7 @@ public:
     // cannot be moved aside): nothing of it is saved.
     static constexpr const char* NOT_OPEN = "the store is not open";
 
-    // A write of file (a store's file name, or the report's) failed for why, the reason its writer gave
+    // A write of file (a store's or the report's whole path) failed for why, the reason its writer gave
     // ("cannot write …: No space left on device"). Told at the next calm moment, unless this file has been
     // told for this cause already; a failure after the run has ended goes to the box left behind.
     void failed(const std::string& file, const std::string& why);
@@ -29,15 +29,19 @@ public:
 
     // Whether a notice waits to be told.
     bool waiting() const { return !_waiting.empty(); }
-    // The next notice's text, localised, in two lines (the files, the cause); it counts as told.
+    // The next notice's text for the window's band, localised, in two lines (the files' names, the cause); it
+    // counts as told.
     std::string takeNext();
 
     // The run has ended and the window is gone: what is still to be told, and every later failure, is left in
-    // the message box shown after the game (none when a signal ends it: then the console says it all).
+    // the message box shown after the game, naming each file whole (none when a signal ends it: then the
+    // console says it all).
     void runEnded();
 
-    // The cause of a failure as the player is told it: a locale flag ("$SAVE_FULL"), or, for a reason the
-    // game has no words for, the system's own text after the last ": " of why.
+    // The cause of a failure as the player is told it: a locale flag ("$SAVE_FULL", or for the data folder's
+    // guard the cause it saw: its lock held by another game, the file saved by another game, changed by
+    // another program, or deleted), or, for a reason the game has no words for, the system's own text after
+    // the last ": " of why.
     static std::string causeOf(const std::string& why);
 
 private:
@@ -45,7 +49,8 @@ private:
         std::string cause;
         std::vector<std::string> files;
     };
-    static std::string textOf(const Notice& notice);
+    std::string take(bool wholePaths);
+    static std::string textOf(const Notice& notice, bool wholePaths);
 
     std::deque<Notice> _waiting;
     // (file, cause) pairs told or waiting.

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/util/PxSave.hpp"
@@ -290,15 +292,19 @@ bool StatBox::flushStore(bool atQuit) {
     // Said when the write fails: at once, or at the first frame after it landed.
     const auto done = [unsaved = _unsaved, atQuit](bool written) {
         *unsaved = !written;
-        if (!written)
-            std::fputs(atQuit ? "Statistics not saved at quit.\n"
-                              : "Statistics not saved; they are kept for the next save.\n",
-                       stderr);
+        if (written) return;
+        if (atQuit)
+            std::fputs("Statistics not saved at quit.\n", stderr);
+        else if (detail::refusedForGood(STORE_NAME))
+            std::fputs("Statistics not saved, and no later save in this run can write them.\n", stderr);
+        else
+            std::fputs("Statistics not saved; they are kept for the next save.\n", stderr);
     };
     // An unbound save answers no callback.
     if (_saveFile->checkBinding()) return _saveFile->flush(0, done);
     if (Reg::saveFailures)
-        Reg::saveFailures->failed(pxe::util::PxSave::fileName(STORE_NAME), SaveFailures::NOT_OPEN);
+        Reg::saveFailures->failed(detail::storeFilePath(pxe::util::PxSave::fileName(STORE_NAME)),
+                                  SaveFailures::NOT_OPEN);
     done(false);
     return false;
 }
@@ -325,7 +331,9 @@ void StatBox::writeReport(std::string text) {
         // Skipped (no error) after a failed store write, which is told already.
         if (written || error.empty()) return;
         std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
-        if (Reg::saveFailures) Reg::saveFailures->failed(REPORT_FILE, error);
+        std::error_code ec;
+        const auto whole = std::filesystem::absolute(REPORT_FILE, ec);
+        if (Reg::saveFailures) Reg::saveFailures->failed(ec ? REPORT_FILE : whole.string(), error);
     });
 }
 

@@ -16,4 +16,10 @@ bool bindOrKeepInMemory(pxe::util::PxSave& save, const std::string& storeName);
 // memory (the caller then writes its keys). True when bound.
 bool rebindIfUnbound(pxe::util::PxSave& save, const std::string& storeName);
 
+// The whole path of a store's file (PxSave::fileName) in the data folder, as messages name it.
+std::string storeFilePath(const std::string& fileName);
+// Whether no later save of the store can write its file in this run: the data folder's guard found the file
+// changed since the game last read or wrote it (deleted, or saved by another game).
+bool refusedForGood(const std::string& storeName);
+
 }  // namespace helpers::detail

@@ -14,6 +14,7 @@
 #include "game/helpers/SaveNotice.hpp"
 #include "game/helpers/StatBox.hpp"
 #include "game/states/PlayState.hpp"
+#include "kit/DataFolderLock.hpp"
 #include "kit/Files.hpp"
 #include "kit/StoreTestHooks.hpp"
 #include "tests/game/ScreenFixture.hpp"
@@ -126,9 +127,61 @@ TEST_F(SaveNoticeTest, WhatIsUntoldWhenTheRunEndsIsLeftInTheBoxShownAfterTheGame
     settle(2);
     EXPECT_EQ(notice(), "");
     stage->endRun();
-    EXPECT_EQ(
-        boxes,
-        (std::vector<std::string>{"Pikon: Not saved: pikon.sol\nIt leads to a place that is not there."}));
+    const std::string whole = (dir / "stores" / "pikon.sol").string();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Pikon: Not saved: " + whole +
+                                               "\nIt leads to a place that is not there."}));
+}
+
+// The data folder deleted while the game runs (to start afresh, with the game holding the folder): the band
+// says the file or its folder was deleted, in the game's language, the console promises no later save, and
+// nothing is written back.
+TEST_F(SaveNoticeTest, ADataFolderDeletedInPlayIsToldAsDeletedAndNoLaterSaveIsPromised) {
+    const struct {
+        const char* locale;
+        const char* told;
+    } rows[] = {
+        {"en-EN", "Not saved: pikon.sol\nIt or its folder was deleted meanwhile."},
+        {"de-DE", "Nicht gespeichert: pikon.sol\nSie oder ihr Ordner wurde inzwischen gelöscht."},
+    };
+    // What the quit's retry loses is no news: no box is left behind.
+    std::vector<std::string> boxes;
+    kit::testing::captureMessages(&boxes);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        folder.reset();
+        folder.emplace("deleted");
+        dir = folder->path();
+        const fs::path stores = dir / "stores";
+        std::string why;
+        ASSERT_EQ(kit::DataFolderLock::claim(stores, why), kit::StorageLock::HELD) << why;
+        main = startDocument(row.locale);
+        settle(250);
+        play();
+        Reg::saveGame();
+        settle(2);
+        ASSERT_TRUE(fs::exists(stores / "pikon.sol"));
+
+        fs::remove_all(stores);
+        ::testing::internal::CaptureStderr();
+        Reg::saveGame();
+        settle(2);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Progress not saved, and no later save in this run can write it."),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("kept for the next save"), std::string::npos) << said;
+        EXPECT_EQ(said.find("another game"), std::string::npos) << said;
+        press(pxe::input::keyboard::PxKey::ESCAPE);
+        settle(2);
+        EXPECT_EQ(notice(), row.told);
+        EXPECT_FALSE(fs::exists(stores / "pikon.sol")) << "written back";
+        stage->endRun();
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+        main = nullptr;
+        stage = nullptr;
+        kit::testing::releaseDataFolders();
+        kit::testing::forgetStoreFailures();
+    }
 }
 
 }  // namespace
