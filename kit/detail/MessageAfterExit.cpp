@@ -82,6 +82,34 @@ void awaitEnd(pid_t pid) {
     ::close(handle);
 }
 
+// Ends every process of the box's group, the caller included: the handler for a signal meant to end the box.
+void endBoxGroup(int) {
+    ::kill(0, SIGKILL);
+}
+
+// In a box process, before the box shows: SDL draws the box in a process of its own that it forks and waits
+// for, which a signal that ends only this process would leave up with nobody to wait for it. So this process
+// takes a group of its own (never the game's, which may hold a whole shell pipeline) and SIGTERM, SIGINT or
+// SIGHUP to it or to SDL's child, which inherits the handlers, ends the whole group. A signal the game was
+// started to ignore (nohup) stays ignored, as it is while the box process waits.
+void endGroupOnSignal() {
+    // Still in the game's group: the handler's kill(0, ...) would reach the game's whole job.
+    if (::setpgid(0, 0) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = endBoxGroup;
+    ::sigemptyset(&action.sa_mask);
+    sigset_t ending;
+    ::sigemptyset(&ending);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction before {};
+        if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            ::sigaction(number, &action, nullptr);
+        ::sigaddset(&ending, number);
+    }
+    // The mask comes from whichever thread of the game started this process, and may hold them back.
+    ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+}
+
 // A box process: the title and text (title, a zero byte, the text) read up to the end of its input, which
 // comes when the process that started it ends; then, once that one is gone, the box.
 [[gnu::constructor(101)]] void runBoxProcess() {
@@ -101,6 +129,7 @@ void awaitEnd(pid_t pid) {
     const std::size_t split = bytes.find('\0');
     if (split != std::string::npos && split + 1 < bytes.size()) {
         const std::string title = bytes.substr(0, split);
+        endGroupOnSignal();
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), bytes.c_str() + split + 1, nullptr);
     }
     ::_exit(0);

@@ -2,7 +2,8 @@
 # Real-window test of a game's end on a disk that never answers (kit_quit_probe, under Xvfb at 1280 x 720):
 #  - the window's close request: the probe ends within its bound, and only then does a message box appear;
 #    while it is up the data folder is free (a second process takes its lock) and the box, a file a line, is
-#    no wider than the screen;
+#    no wider than the screen; SIGTERM, SIGINT or SIGHUP to the box's process, or to the process SDL forks
+#    to draw it, takes the box down with every process of it;
 #  - SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C): the probe ends within its bound with
 #    status 0, no box is left for anybody to click, and the folder is free.
 # Nothing is timed: each wait polls for what it needs up to a deadline long enough for a sanitized build on a
@@ -23,7 +24,7 @@ pid=""
 fail() {
     echo "FAIL: $*"
     cat "$work"/probe-*.out 2>/dev/null
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    [ -n "$pid" ] && kill -KILL "$pid" $(boxes "$pid") 2>/dev/null
     exit 1
 }
 # Starts the probe (signals at their defaults: a background job of a script ignores SIGINT) and waits until
@@ -56,29 +57,64 @@ ended() {
 free() {
     [ "$("$probe" claim "$folder")" = held ] || fail "the data folder is still locked ($1)"
 }
-# Processes the probe $pid started to show a box.
-boxes() { grep -l "PIKON_MESSAGE_AFTER_EXIT=$1\$" /proc/[0-9]*/environ 2>/dev/null || true; }
-
-start close
-python3 "$here/wm_close.py" Pikon || fail "the window titled Pikon was not found"
-ended close
+# The ids of the processes the probe $1 started to show a box (a process forked from one has its marker too).
+boxes() { grep -l "PIKON_MESSAGE_AFTER_EXIT=$1\$" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true; }
+# Of the box's processes, the one the probe started ("message") or those it made to draw the box ("drawer"):
+# a drawer's parent is one of the box's processes, the message process's parent is not.
+boxPart() {
+    local all p parent
+    all=$(boxes "$pid")
+    for p in $all; do
+        parent=$(ps -o ppid= -p "$p" | tr -d ' ')
+        if grep -qx "$parent" <<< "$all"; then
+            [ "$1" = drawer ] && echo "$p"
+        else
+            [ "$1" = message ] && echo "$p"
+        fi
+    done
+    return 0
+}
 # The box's window as "ID WIDTH" (SDL names it in a way neither xdotool's search nor XFetchName reads).
 box() { xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Pikon": ([^)]*) *\([0-9]*\)x.*/\1 \2/p' | head -1; }
-end=$((SECONDS + 60))
-until [ -n "$(box)" ]; do
-    [ "$SECONDS" -lt "$end" ] || fail "no message box after the close (SDL draws it with the core X fonts: is xfonts-base installed?)"
-    sleep 0.2
-done
+# Starts the probe as $1, closes its window and waits for its end, then for its box.
+shown() {
+    start "$1"
+    python3 "$here/wm_close.py" Pikon || fail "the window titled Pikon was not found ($1)"
+    ended "$1"
+    local end=$((SECONDS + 60))
+    until [ -n "$(box)" ]; do
+        [ "$SECONDS" -lt "$end" ] || fail "no message box after the close (SDL draws it with the core X fonts: is xfonts-base installed?) ($1)"
+        sleep 0.2
+    done
+}
+# Waits up to 60 s for the box's window and every process of the box to be gone.
+gone() {
+    local end=$((SECONDS + 60))
+    while [ -n "$(box)" ] || [ -n "$(boxes "$pid")" ]; do
+        [ "$SECONDS" -lt "$end" ] ||
+            fail "after $1 the box is still up: window '$(box)', processes $(boxes "$pid" | tr '\n' ' ')"
+        sleep 0.1
+    done
+}
+
+shown close
 free "while the box is up"
 read -r id width <<< "$(box)"
 echo "the box is $width px wide"
 [ "$width" -le 1280 ] || fail "the box is wider than the screen ($width px)"
 # Its OK button takes Return, as a player presses it.
 xdotool windowfocus --sync "$id" key Return || fail "the box could not be closed"
-end=$((SECONDS + 60))
-while [ -n "$(boxes "$pid")" ]; do
-    [ "$SECONDS" -lt "$end" ] || fail "the box did not close"
-    sleep 0.1
+gone "Return"
+
+# A signal to either process of a box that is up ends the box: SDL's drawer left alone keeps it up.
+for part in message drawer; do
+    for signal in TERM INT HUP; do
+        shown "$part-SIG$signal"
+        target=$(boxPart "$part" | head -1)
+        [ -n "$target" ] || fail "no $part process among the box's: $(boxes "$pid" | tr '\n' ' ')"
+        kill -"$signal" "$target"
+        gone "SIG$signal to the box's $part process"
+    done
 done
 
 for signal in TERM HUP INT; do
@@ -88,7 +124,7 @@ for signal in TERM HUP INT; do
     [ -z "$(boxes "$pid")" ] || fail "a box was left after SIG$signal"
     free "after SIG$signal"
 done
-echo "every end within its bound; a box only after the window's close, with the folder free"
+echo "every end within its bound; a box only after the window's close, with the folder free; a signal to the box ends it"
 INSIDE
 
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
