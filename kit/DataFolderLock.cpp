@@ -42,6 +42,8 @@ struct ClaimedFolder {
     bool lostOnce = false;
     // The files this process read, looked at or wrote here, by absolute normal path, as it last saw them.
     std::map<fs::path, FileState> seen;
+    // Those this process is renaming a file of its own to now, with what that file is.
+    std::map<fs::path, FileState> renaming;
     // Those found changed since, with the cause (DataFolderLock's words): never written by this one again.
     std::map<fs::path, const char*> changed;
 };
@@ -224,6 +226,14 @@ void letGo(ClaimedFolder& claimed) {
     claimed.held = false;
 }
 
+// Whether file, as it is now, is what this process last saw of it, or the file it is renaming there.
+bool isOwn(const ClaimedFolder& claimed, const fs::path& file, const FileState& now) {
+    const auto seen = claimed.seen.find(file);
+    const auto renaming = claimed.renaming.find(file);
+    return (seen != claimed.seen.end() && seen->second == now) ||
+           (renaming != claimed.renaming.end() && renaming->second == now);
+}
+
 // Why a file found unlike what this process last saw of it is never written by it again.
 const char* changeCause(const FileState& now, bool lostOnce) {
     if (!now.exists) return DataFolderLock::DELETED;
@@ -261,7 +271,7 @@ StorageLock relock(const fs::path& folder, ClaimedFolder& claimed, int failure, 
     std::vector<fs::path> found;
     for (const auto& [file, seen] : claimed.seen) {
         const FileState now = FileState::of(file);
-        if (claimed.changed.count(file) != 0 || now == seen) continue;
+        if (claimed.changed.count(file) != 0 || isOwn(claimed, file, now)) continue;
         claimed.changed.emplace(file, changeCause(now, claimed.lostOnce));
         found.push_back(file);
     }
@@ -289,7 +299,8 @@ bool unchangedSinceSeen(ClaimedFolder& claimed, const fs::path& file) {
     if (claimed.changed.count(file) != 0) return false;
     const FileState now = FileState::of(file);
     const auto known = claimed.seen.find(file);
-    if (known == claimed.seen.end() ? !claimed.lostOnce || !now.exists : known->second == now) return true;
+    if (known == claimed.seen.end() ? !claimed.lostOnce || !now.exists : isOwn(claimed, file, now))
+        return true;
     const char* cause = changeCause(now, claimed.lostOnce);
     claimed.changed.emplace(file, cause);
     sayRefused(file, cause);
@@ -410,13 +421,25 @@ void DataFolderLock::noteSeen(const fs::path& file) {
         known->second = now;
 }
 
-void DataFolderLock::noteRenamed(const fs::path& file, const FileState& renamed) {
+void DataFolderLock::noteRenaming(const fs::path& file, const FileState& renamed) {
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
     const fs::path key = folderKey(file);
     const auto it = claimedFolderOf(table, key);
-    if (it == table.folders.end() || it->second.changed.count(key) != 0) return;
-    it->second.seen[key] = renamed;
+    if (it != table.folders.end()) it->second.renaming[key] = renamed;
+}
+
+void DataFolderLock::noteRenamed(const fs::path& file, bool done) {
+    LockTable& table = lockTable();
+    const std::lock_guard guard(table.mutex);
+    const fs::path key = folderKey(file);
+    const auto it = claimedFolderOf(table, key);
+    if (it == table.folders.end()) return;
+    ClaimedFolder& claimed = it->second;
+    const auto renaming = claimed.renaming.find(key);
+    if (renaming == claimed.renaming.end()) return;
+    if (done && claimed.changed.count(key) == 0) claimed.seen[key] = renaming->second;
+    claimed.renaming.erase(renaming);
 }
 
 bool DataFolderLock::writesRefused(const fs::path& file) {

@@ -58,10 +58,13 @@ public:
         bool operator==(const FileState&) const = default;
         static FileState of(const std::filesystem::path& file);
     };
-    // After this process renamed a file of its own (renamed: what it was, taken before the rename) to file's
-    // name: what confirmFor holds the next write of file to, whatever the lock's state then, since no other
-    // game made it.
-    static void noteRenamed(const std::filesystem::path& file, const FileState& renamed);
+    // Around this process's rename of a file of its own to file's name (renamed: what that file is, taken
+    // before the rename): from noteRenaming on, renamed counts as this process's own as well as what it last
+    // saw there (a rename a slow disk takes can show before it returns); noteRenamed ends that, and when the
+    // rename was done, renamed is what confirmFor holds the next write of file to, whatever the lock's state
+    // then, since no other game made it.
+    static void noteRenaming(const std::filesystem::path& file, const FileState& renamed);
+    static void noteRenamed(const std::filesystem::path& file, bool done);
 
     // Whether confirmFor refuses every write of file from now on (it changed since this process last saw it).
     static bool writesRefused(const std::filesystem::path& file);

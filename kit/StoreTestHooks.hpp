@@ -22,6 +22,11 @@ void forgetStoreFailures();
 using StoreRenameHook = bool (*)(const std::filesystem::path& temporary, const std::filesystem::path& target);
 void setStoreRenameHook(StoreRenameHook hook);
 
+// Called by every atomic replace right after its rename, before anything else: a rename a slow disk shows
+// before it returns.
+using StoreRenamedHook = void (*)(const std::filesystem::path& target);
+void setStoreRenamedHook(StoreRenamedHook hook);
+
 // Called by a durable atomic replace right before each of its syncs: the temporary file's (with its path) and
 // the folder's once the file is renamed (with the folder's). Tests stand a slow disk in with it.
 using StoreSyncHook = void (*)(const std::filesystem::path& synced);

@@ -30,6 +30,11 @@ testing::StoreRenameHook& renameHook() {
     return hook;
 }
 
+testing::StoreRenamedHook& renamedHook() {
+    static testing::StoreRenamedHook hook = nullptr;
+    return hook;
+}
+
 testing::StoreSyncHook& syncHook() {
     static testing::StoreSyncHook hook = nullptr;
     return hook;
@@ -91,6 +96,10 @@ std::string detail::errnoText(const char* what, const fs::path& p) {
 
 void testing::setStoreRenameHook(StoreRenameHook hook) {
     renameHook() = hook;
+}
+
+void testing::setStoreRenamedHook(StoreRenamedHook hook) {
+    renamedHook() = hook;
 }
 
 void testing::setStoreSyncHook(StoreSyncHook hook) {
@@ -200,13 +209,14 @@ void placeBackup(BackupTemporary& kept, const fs::path& backup, std::string& not
         if (!backup.empty()) DataFolderLock::noteSeen(backup);
         return;
     }
-    const auto placed = DataFolderLock::FileState::of(kept.path);
+    DataFolderLock::noteRenaming(backup, DataFolderLock::FileState::of(kept.path));
     if (::rename(kept.path.c_str(), backup.c_str()) != 0) {
         note = errnoText("cannot replace", backup);
+        DataFolderLock::noteRenamed(backup, false);
         DataFolderLock::noteSeen(backup);
         return;
     }
-    DataFolderLock::noteRenamed(backup, placed);
+    DataFolderLock::noteRenamed(backup, true);
     struct stat st {};
     if (::lstat(kept.path.c_str(), &st) != 0) kept.keep = true;
 }
@@ -318,18 +328,21 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
     // last read or wrote (another game may have saved it while this one did not).
     if (!DataFolderLock::confirmFor(link, error)) return false;
     // What the file is once renamed, whatever happens to the lock meanwhile: this game's own.
-    const auto written = DataFolderLock::FileState::of(tmpl);
+    DataFolderLock::noteRenaming(link, DataFolderLock::FileState::of(tmpl));
     if (renameHook() && !renameHook()(tmpl, target)) {
         error = "interrupted before renaming " + tmpl;
         tmp.keep = kept.keep = true;
+        DataFolderLock::noteRenamed(link, false);
         return false;
     }
     if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         error = errnoText("cannot rename into", target);
+        DataFolderLock::noteRenamed(link, false);
         return false;
     }
     tmp.keep = true;
-    DataFolderLock::noteRenamed(link, written);
+    if (renamedHook()) renamedHook()(target);
+    DataFolderLock::noteRenamed(link, true);
     // The backup takes its name before the folder's sync, so that one sync makes both renames durable and an
     // end that does not wait for the sync leaves no temporary file.
     placeBackup(kept, backup, note);

@@ -41,10 +41,18 @@ namespace fs = std::filesystem;
 // game made to pause answers a word where it pauses and waits there for a 'g': "LOOKED" when its claim has
 // looked at something other than a lock file, before it moves it aside; "COPYING" when a save, on a file
 // system without hard links, syncs the copy of the store that becomes its backup; "RENAMING" right before a
-// save's rename. One that loses its lock has its lock file removed right before its second save's rename.
+// save's rename. One that loses its lock has its lock file removed at its second save's rename: right before
+// it, or once it shows (and before it returns), waiting there until the game has locked the folder again.
 class LockingGame {
 public:
-    enum Pause { NO_PAUSE, PAUSE_AT_LOOK, PAUSE_AT_BACKUP_COPY, PAUSE_AT_RENAME, LOSE_LOCK_AT_SECOND_RENAME };
+    enum Pause {
+        NO_PAUSE,
+        PAUSE_AT_LOOK,
+        PAUSE_AT_BACKUP_COPY,
+        PAUSE_AT_RENAME,
+        LOSE_LOCK_BEFORE_SECOND_RENAME,
+        LOSE_LOCK_AS_SECOND_RENAME_SHOWS
+    };
 
     LockingGame(fs::path folder, fs::path log, int lockFailure = 0, Pause pause = NO_PAUSE)
         : _folder(std::move(folder)) {
@@ -140,11 +148,20 @@ private:
                 pauseSaying("RENAMING");
                 return true;
             });
-        if (pause == LOSE_LOCK_AT_SECOND_RENAME)
+        if (pause == LOSE_LOCK_BEFORE_SECOND_RENAME)
             kit::testing::setStoreRenameHook([](const fs::path&, const fs::path&) {
                 static int renames = 0;
                 if (++renames == 2) fs::remove(lockFile);
                 return true;
+            });
+        if (pause == LOSE_LOCK_AS_SECOND_RENAME_SHOWS)
+            kit::testing::setStoreRenamedHook([](const fs::path&) {
+                static int renames = 0;
+                if (++renames != 2) return;
+                fs::remove(lockFile);
+                // The watch makes a new lock file as it takes the lock again.
+                for (int look = 0; look < 600 && !fs::exists(lockFile); ++look)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
             });
     }
 
@@ -473,20 +490,32 @@ TEST_F(DataFolderLockTest, AGameStoppedWhileItsBackupIsCopiedNeverWritesOverWhat
     }
 }
 
-// The lock file removed right before the game's own save is renamed into place (a rename a slow stick takes
-// seconds over), with no other game anywhere: the game locks the folder again and knows the store and backup
-// it renamed for its own, so its later saves are written and nothing is said to be another game's.
+// The lock file removed during the game's own save's rename (a rename a slow stick takes seconds over), with
+// no other game anywhere: the game locks the folder again and knows the store and backup it renamed for its
+// own, whether it takes the lock again before or after the rename, so its later saves are written and nothing
+// is said to be another game's.
 TEST_F(DataFolderLockTest, ALockLostDuringTheGamesOwnRenameLeavesItsStoresItsOwn) {
-    LockingGame game(folder, log("game"), 0, LockingGame::LOSE_LOCK_AT_SECOND_RENAME);
-    ASSERT_EQ(startOf(game.ask('c')), "HELD");
-    ASSERT_EQ(startOf(game.ask('s')), "WRITTEN");
-    ASSERT_EQ(startOf(game.ask('s')), "WRITTEN") << "the lock file goes right before this one's rename";
-    ASSERT_TRUE(comesToHold(log("game"), "locked again")) << testsupport::fileText(log("game"));
-    for (int save = 0; save < 2; ++save) EXPECT_EQ(startOf(game.ask('s')), "WRITTEN");
-    const std::string said = testsupport::fileText(log("game"));
-    EXPECT_EQ(said.find("Not saved"), std::string::npos) << said;
-    LockingGame other(folder, log("other"));
-    EXPECT_EQ(startOf(other.ask('c')), "IN_USE");
+    const struct {
+        const char* name;
+        LockingGame::Pause loss;
+    } rows[] = {
+        {"removed right before the rename", LockingGame::LOSE_LOCK_BEFORE_SECOND_RENAME},
+        {"removed and locked again once the rename shows", LockingGame::LOSE_LOCK_AS_SECOND_RENAME_SHOWS},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        LockingGame game(folder, log("game"), 0, row.loss);
+        ASSERT_EQ(startOf(game.ask('c')), "HELD");
+        ASSERT_EQ(startOf(game.ask('s')), "WRITTEN");
+        ASSERT_EQ(startOf(game.ask('s')), "WRITTEN") << "the lock file goes at this one's rename";
+        ASSERT_TRUE(comesToHold(log("game"), "locked again")) << testsupport::fileText(log("game"));
+        for (int save = 0; save < 2; ++save) EXPECT_EQ(startOf(game.ask('s')), "WRITTEN");
+        const std::string said = testsupport::fileText(log("game"));
+        EXPECT_EQ(said.find("Not saved"), std::string::npos) << said;
+        LockingGame other(folder, log("other"));
+        EXPECT_EQ(startOf(other.ask('c')), "IN_USE");
+    }
 }
 
 // A save the disk is slow to take (held right before its rename): the lock file removed meanwhile is locked
