@@ -58,7 +58,7 @@ struct LockTable {
     bool watching = false;
 };
 
-// Never destroyed: the store writer's thread still watches the folders while the process exits.
+// Never destroyed: the watch thread still looks at the folders while the process exits.
 LockTable& lockTable() {
     static LockTable* table = new LockTable;
     return *table;
