@@ -114,23 +114,14 @@ bool usableProgress(const PxSaveRecord& data) {
     return true;
 }
 
-// The console's lines for a store not saved: at quit, for now (the next save writes what it holds), and for
-// the rest of the run (the data folder's guard refuses every later save of it).
-struct NotSavedLines {
-    const char* atQuit;
-    const char* yet;
-    const char* forGood;
-};
-
 // Writes a store's record as it stands; a failure is said (at once, or at the frame after the write landed),
 // also to the player (the save's own reason, or that the store is not open), marks the store unsaved and
 // leaves the values for the next save, which at quit is the last one.
-void flushStore(PxSave& save, const std::string& storeName, bool& unsaved, NotSavedLines lines, bool atQuit) {
+void flushStore(PxSave& save, const std::string& storeName, bool& unsaved,
+                const helpers::detail::NotSavedLines& lines, bool atQuit) {
     const auto done = [&unsaved, storeName, lines, atQuit](bool written) {
         unsaved = !written;
-        if (written) return;
-        const bool forGood = !atQuit && helpers::detail::refusedForGood(storeName);
-        std::fputs(atQuit ? lines.atQuit : forGood ? lines.forGood : lines.yet, stderr);
+        if (!written) helpers::detail::sayNotSaved(storeName, lines, atQuit);
     };
     // An unbound save answers no callback.
     if (save.checkBinding()) {

@@ -286,10 +286,14 @@ StorageLock relock(const fs::path& folder, ClaimedFolder& claimed, int failure, 
     return got;
 }
 
-// The claimed folder that holds file (absolute and normal), or none.
-std::map<fs::path, ClaimedFolder>::iterator claimedFolderOf(LockTable& table, const fs::path& file) {
+// The claimed folder that holds file, with file's key there (absolute and normal) set in key; end() when
+// none does, with no path work while no folder is claimed (tools, tests that set their own folder).
+std::map<fs::path, ClaimedFolder>::iterator claimedFolderOf(LockTable& table, const fs::path& file,
+                                                            fs::path& key) {
+    if (table.folders.empty()) return table.folders.end();
+    key = folderKey(file);
     return std::find_if(table.folders.begin(), table.folders.end(),
-                        [&file](const auto& entry) { return inside(file, entry.first); });
+                        [&key](const auto& entry) { return inside(key, entry.first); });
 }
 
 // Whether file is still what this process last saw of it: unchanged since, or, when it never looked at it,
@@ -380,9 +384,8 @@ bool DataFolderLock::confirmFor(const fs::path& file, std::string& reason) {
     reason.clear();
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
-    if (table.folders.empty()) return true;
-    const fs::path key = folderKey(file);
-    const auto it = claimedFolderOf(table, key);
+    fs::path key;
+    const auto it = claimedFolderOf(table, file, key);
     if (it == table.folders.end()) return true;
     const fs::path& folder = it->first;
     ClaimedFolder& claimed = it->second;
@@ -407,9 +410,8 @@ bool DataFolderLock::confirmFor(const fs::path& file, std::string& reason) {
 void DataFolderLock::noteSeen(const fs::path& file) {
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
-    if (table.folders.empty()) return;
-    const fs::path key = folderKey(file);
-    const auto it = claimedFolderOf(table, key);
+    fs::path key;
+    const auto it = claimedFolderOf(table, file, key);
     if (it == table.folders.end() || it->second.changed.count(key) != 0) return;
     // The file first, then the lock file: had another game saved the file, the lock file would show it.
     const FileState now = FileState::of(key);
@@ -424,16 +426,16 @@ void DataFolderLock::noteSeen(const fs::path& file) {
 void DataFolderLock::noteRenaming(const fs::path& file, const FileState& renamed) {
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
-    const fs::path key = folderKey(file);
-    const auto it = claimedFolderOf(table, key);
+    fs::path key;
+    const auto it = claimedFolderOf(table, file, key);
     if (it != table.folders.end()) it->second.renaming[key] = renamed;
 }
 
 void DataFolderLock::noteRenamed(const fs::path& file, bool done) {
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
-    const fs::path key = folderKey(file);
-    const auto it = claimedFolderOf(table, key);
+    fs::path key;
+    const auto it = claimedFolderOf(table, file, key);
     if (it == table.folders.end()) return;
     ClaimedFolder& claimed = it->second;
     const auto renaming = claimed.renaming.find(key);
@@ -445,8 +447,8 @@ void DataFolderLock::noteRenamed(const fs::path& file, bool done) {
 bool DataFolderLock::writesRefused(const fs::path& file) {
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
-    const fs::path key = folderKey(file);
-    const auto it = claimedFolderOf(table, key);
+    fs::path key;
+    const auto it = claimedFolderOf(table, file, key);
     return it != table.folders.end() && it->second.changed.count(key) != 0;
 }
 

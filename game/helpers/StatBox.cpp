@@ -292,13 +292,12 @@ bool StatBox::flushStore(bool atQuit) {
     // Said when the write fails: at once, or at the first frame after it landed.
     const auto done = [unsaved = _unsaved, atQuit](bool written) {
         *unsaved = !written;
-        if (written) return;
-        if (atQuit)
-            std::fputs("Statistics not saved at quit.\n", stderr);
-        else if (detail::refusedForGood(STORE_NAME))
-            std::fputs("Statistics not saved, and no later save in this run can write them.\n", stderr);
-        else
-            std::fputs("Statistics not saved; they are kept for the next save.\n", stderr);
+        if (!written)
+            detail::sayNotSaved(STORE_NAME,
+                                {"Statistics not saved at quit.\n",
+                                 "Statistics not saved; they are kept for the next save.\n",
+                                 "Statistics not saved, and no later save in this run can write them.\n"},
+                                atQuit);
     };
     // An unbound save answers no callback.
     if (_saveFile->checkBinding()) return _saveFile->flush(0, done);

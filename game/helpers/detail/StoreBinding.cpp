@@ -1,5 +1,8 @@
-// Binding the game's stores with an in-memory record when the kit cannot open them.
+// Binding the game's stores with an in-memory record when the kit cannot open them; a store's whole path and
+// the console's line for a failed save of it.
 #include "game/helpers/detail/StoreBinding.hpp"
+
+#include <cstdio>
 
 #include "engine/util/PxSave.hpp"
 #include "kit/DataFolderLock.hpp"
@@ -25,8 +28,14 @@ std::string storeFilePath(const std::string& fileName) {
     return (kit::SharedObject::storageDirectory() / fileName).string();
 }
 
-bool refusedForGood(const std::string& storeName) {
-    return kit::DataFolderLock::writesRefused(storeFilePath(pxe::util::PxSave::fileName(storeName)));
+void sayNotSaved(const std::string& storeName, const NotSavedLines& lines, bool atQuit) {
+    if (atQuit) {
+        std::fputs(lines.atQuit, stderr);
+        return;
+    }
+    const bool forGood =
+        kit::DataFolderLock::writesRefused(storeFilePath(pxe::util::PxSave::fileName(storeName)));
+    std::fputs(forGood ? lines.forGood : lines.yet, stderr);
 }
 
 }  // namespace helpers::detail
