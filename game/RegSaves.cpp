@@ -27,6 +27,7 @@
 namespace {
 
 using helpers::Controller;
+using helpers::SaveFailures;
 using pxe::util::PxSave;
 using pxe::util::PxSaveRecord;
 using pxe::util::PxSaveValue;
@@ -117,35 +118,27 @@ bool usableProgress(const PxSaveRecord& data) {
 // Writes a store's record as it stands; a failure is said (at once, or at the frame after the write landed),
 // also to the player (the save's own reason, or that the store is not open), marks the store unsaved and
 // leaves the values for the next save, which at quit is the last one.
-void flushStore(PxSave& save, const std::string& storeName, bool& unsaved,
-                const helpers::detail::NotSavedLines& lines, bool atQuit) {
-    const auto done = [&unsaved, storeName, lines, atQuit](bool written) {
+void flushStore(PxSave& save, const std::string& storeName, bool& unsaved, SaveFailures::Store store,
+                bool atQuit) {
+    const auto done = [&unsaved, storeName, store, atQuit](bool written) {
         unsaved = !written;
-        if (!written) helpers::detail::sayNotSaved(storeName, lines, atQuit);
+        if (!written) SaveFailures::sayNotSaved(store, storeName, atQuit);
     };
     // An unbound save answers no callback.
     if (save.checkBinding()) {
         save.flush(0, done);
         return;
     }
-    if (Reg::saveFailures)
-        Reg::saveFailures->failed(helpers::detail::storeFilePath(PxSave::fileName(storeName)),
-                                  helpers::SaveFailures::NOT_OPEN);
+    SaveFailures::failedNotOpen(storeName);
     done(false);
 }
 
 void flushProgress(bool atQuit) {
-    flushStore(*Reg::save, progressStoreName(), Reg::progressUnsaved,
-               {"Progress not saved at quit.\n", "Progress not saved; it is kept for the next save.\n",
-                "Progress not saved, and no later save in this run can write it.\n"},
-               atQuit);
+    flushStore(*Reg::save, progressStoreName(), Reg::progressUnsaved, SaveFailures::Store::PROGRESS, atQuit);
 }
 
 void flushOptions(bool atQuit) {
-    flushStore(*Reg::optionsSave, OPTIONS_STORE, Reg::optionsUnsaved,
-               {"Options not saved at quit.\n", "Options not saved; they are kept for the next save.\n",
-                "Options not saved, and no later save in this run can write them.\n"},
-               atQuit);
+    flushStore(*Reg::optionsSave, OPTIONS_STORE, Reg::optionsUnsaved, SaveFailures::Store::OPTIONS, atQuit);
 }
 
 void ensureOptionsSave() {
@@ -239,13 +232,13 @@ void Reg::retryUnsavedAtQuit() {
     const bool hung = kit::writesPending();
     if (progressUnsaved && save) {
         if (hung)
-            std::fputs("Progress not saved at quit.\n", stderr);
+            SaveFailures::sayNotSaved(SaveFailures::Store::PROGRESS, progressStoreName(), true);
         else
             flushProgress(true);
     }
     if (optionsUnsaved && optionsSave) {
         if (hung)
-            std::fputs("Options not saved at quit.\n", stderr);
+            SaveFailures::sayNotSaved(SaveFailures::Store::OPTIONS, OPTIONS_STORE, true);
         else
             flushOptions(true);
     }

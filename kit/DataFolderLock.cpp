@@ -1,6 +1,6 @@
 // The data folder's lock: taking it on a regular lock file whatever stands at its name, watching from a
-// thread of its own that the file locked still bears the name, and checking right before each store write's
-// rename that it does and that the store is still what this process last read or wrote.
+// thread of its own that the file locked still bears the name, and the guard before each store write's
+// rename; the table of what this process holds and saw is locked for memory only, never across a file call.
 #include "kit/DataFolderLock.hpp"
 
 #include <fcntl.h>
@@ -10,14 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "kit/SharedObject.hpp"
 #include "kit/StoreTestHooks.hpp"
 #include "kit/detail/AtomicWrite.hpp"
 
@@ -29,30 +32,87 @@ using detail::errnoText;
 
 using FileState = DataFolderLock::FileState;
 
-// A folder this process claimed, and the lock file it holds there (fd -1: none now).
-struct ClaimedFolder {
+// A lock file this process holds (fd -1: none): the descriptor, never closed while it holds, and which file.
+struct HeldLock {
     int fd = -1;
     dev_t device = 0;
     ino_t inode = 0;
+
+    bool operator==(const HeldLock&) const = default;
+};
+
+// A digest of a file's bytes: enough to tell this process's own bytes from another game's.
+using Digest = std::size_t;
+
+Digest digestOf(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
+}
+
+// The digest of the regular file's bytes now; none when it cannot be read whole.
+std::optional<Digest> digestOfFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string bytes;
+    bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                 static_cast<std::uint64_t>(st.st_size) <= SharedObject::MAX_FILE_BYTES;
+    char buffer[65536];
+    while (whole) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            whole = n == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        whole = bytes.size() <= SharedObject::MAX_FILE_BYTES;
+    }
+    ::close(fd);
+    return whole ? std::optional<Digest>(digestOf(bytes)) : std::nullopt;
+}
+
+// The folder's count of lost locks in a Known seen while the lock was not held.
+constexpr std::uint64_t NOT_HELD = UINT64_MAX;
+
+// What this process knows of a file in a claimed folder.
+struct Known {
+    FileState state;
+    // Of the bytes this process last read or wrote there; none when it never had them.
+    std::optional<Digest> digest;
+    // The folder's count of lost locks when state was seen with the lock held (NOT_HELD: it was not).
+    std::uint64_t losses = NOT_HELD;
+
+    bool operator==(const Known&) const = default;
+};
+
+// A folder this process claimed.
+struct ClaimedFolder {
+    HeldLock lock;
     // The lock was had at the last look: a loss is said once, and so is a lock taken again.
     bool held = false;
     // The lock was held once: the watch takes it again when it is lost.
     bool watched = false;
-    // The lock was lost once since it was first held: another game may have saved here meanwhile.
-    bool lostOnce = false;
-    // The files this process read, looked at or wrote here, by absolute normal path, as it last saw them.
-    std::map<fs::path, FileState> seen;
+    // How often the lock was found lost since it was first held: another game may have saved here then.
+    std::uint64_t losses = 0;
+    // The files this process read, looked at or wrote here, by absolute normal path.
+    std::map<fs::path, Known> seen;
     // Those this process is renaming a file of its own to now, with what that file is.
-    std::map<fs::path, FileState> renaming;
-    // Those found changed since, with the cause (DataFolderLock's words): never written by this one again.
-    std::map<fs::path, const char*> changed;
+    std::map<fs::path, Known> renaming;
+    // Those refused for good, with the cause: never written by this process again.
+    std::map<fs::path, WriteCause> refused;
 };
 
 struct LockTable {
+    // Guards the memory below; never held across a file call.
     std::mutex mutex;
+    // One re-lock at a time, held across its file calls: two at once would each lock a lock file of their own
+    // and take the other's for another game's. Never taken by a look.
+    std::mutex relocking;
     // By absolute, normal folder path. The descriptors are never closed while they hold: the locks last as
     // long as the process.
     std::map<fs::path, ClaimedFolder> folders;
+    // Whether any folder was claimed: a write or a look elsewhere (tools) does no path work.
+    std::atomic<bool> anyClaimed{false};
     int failure = 0;
     // This process's watch thread runs (a forked child has none until it claims a folder).
     bool watching = false;
@@ -155,8 +215,13 @@ bool lockExclusive(int fd, int failure) {
     return true;
 }
 
-// Locks the regular file at folder/LOCK_FILE into claimed (which holds none).
-StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, std::string& reason) {
+testing::LockOpenHook& lockOpenHook() {
+    static testing::LockOpenHook hook = nullptr;
+    return hook;
+}
+
+// Locks the regular file at folder/LOCK_FILE into got.
+StorageLock take(const fs::path& folder, int failure, HeldLock& got, std::string& reason) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
@@ -173,6 +238,7 @@ StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, st
             if (aside == Aside::FAILED) return StorageLock::UNAVAILABLE;
             continue;
         }
+        if (lockOpenHook()) lockOpenHook()(file);
         // Not through a link, never waiting on a pipe: what is no regular file goes aside in the next round.
         constexpr int FLAGS = O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
         int fd = ::open(file.c_str(), O_RDWR | FLAGS, 0644);
@@ -201,10 +267,7 @@ StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, st
         // The lock counts only on the file that still bears the name.
         struct stat there {};
         if (::lstat(file.c_str(), &there) == 0 && sameEntry(there, st)) {
-            claimed.fd = fd;
-            claimed.device = st.st_dev;
-            claimed.inode = st.st_ino;
-            claimed.held = claimed.watched = true;
+            got = {fd, st.st_dev, st.st_ino};
             return StorageLock::HELD;
         }
         ::close(fd);
@@ -213,127 +276,216 @@ StorageLock take(const fs::path& folder, ClaimedFolder& claimed, int failure, st
     return StorageLock::UNAVAILABLE;
 }
 
-// Whether claimed still holds the lock on the file at folder/LOCK_FILE.
-bool stillHeld(const fs::path& folder, const ClaimedFolder& claimed) {
+// Whether lock is held and its file still bears folder/LOCK_FILE's name.
+bool stillNamed(const fs::path& folder, const HeldLock& lock) {
     struct stat there {};
-    return claimed.fd >= 0 && ::lstat((folder / DataFolderLock::LOCK_FILE).c_str(), &there) == 0 &&
-           there.st_dev == claimed.device && there.st_ino == claimed.inode;
+    return lock.fd >= 0 && ::lstat((folder / DataFolderLock::LOCK_FILE).c_str(), &there) == 0 &&
+           there.st_dev == lock.device && there.st_ino == lock.inode;
 }
 
 void letGo(ClaimedFolder& claimed) {
-    if (claimed.fd >= 0) ::close(claimed.fd);
-    claimed.fd = -1;
+    if (claimed.lock.fd >= 0) ::close(claimed.lock.fd);
+    claimed.lock = {};
     claimed.held = false;
 }
 
-// Whether file, as it is now, is what this process last saw of it, or the file it is renaming there.
-bool isOwn(const ClaimedFolder& claimed, const fs::path& file, const FileState& now) {
-    const auto seen = claimed.seen.find(file);
-    const auto renaming = claimed.renaming.find(file);
-    return (seen != claimed.seen.end() && seen->second == now) ||
-           (renaming != claimed.renaming.end() && renaming->second == now);
+// A file as it is now, its digest taken when the guard needs one.
+struct Now {
+    FileState state;
+    bool digestTaken = false;
+    std::optional<Digest> digest;
+};
+
+const Known* knownIn(const std::map<fs::path, Known>& files, const fs::path& file) {
+    const auto it = files.find(file);
+    return it == files.end() ? nullptr : &it->second;
 }
 
-// Why a file found unlike what this process last saw of it is never written by it again.
-const char* changeCause(const FileState& now, bool lostOnce) {
-    if (!now.exists) return DataFolderLock::DELETED;
-    return lostOnce ? DataFolderLock::SAVED_BY_ANOTHER_GAME : DataFolderLock::CHANGED;
-}
-
-void sayRefused(const fs::path& file, const char* cause) {
-    std::fprintf(stderr, "Not saved from now on: %s: %s; this game leaves it as it is.\n", file.c_str(),
-                 cause);
-}
-
-// The lock of folder, whose LOCK_FILE is not the file claimed holds (if any), taken again. With it held,
-// every file seen before that another process changed meanwhile is never written by this one again. A loss,
-// and the lock taken again, are said once on stderr.
-StorageLock relock(const fs::path& folder, ClaimedFolder& claimed, int failure, std::string& why) {
-    const bool wasHeld = claimed.held;
-    const bool wasWatched = claimed.watched;
-    claimed.lostOnce = claimed.lostOnce || wasWatched;
-    letGo(claimed);
-    const StorageLock got = take(folder, claimed, failure, why);
-    if (got != StorageLock::HELD) {
-        if (wasHeld && got == StorageLock::IN_USE)
-            std::fprintf(
-                stderr,
-                "Not saved: another game holds the lock on the data folder %s, so nothing is written "
-                "there while it does.\n",
-                folder.c_str());
-        else if (wasHeld)
-            std::fprintf(stderr,
-                         "Not saved: the data folder %s cannot be locked for this game (%s), so nothing is "
-                         "written there.\n",
-                         folder.c_str(), why.c_str());
-        return got;
+// Whether file, as it is now, is still this process's to write (the guard's rule, see confirmFor): NONE, the
+// cause it never is again, or, with needDigest set, no answer until now has its digest.
+WriteCause judge(const ClaimedFolder& claimed, const fs::path& file, const Now& now, bool& needDigest) {
+    needDigest = false;
+    const Known* known = knownIn(claimed.seen, file);
+    const Known* renaming = knownIn(claimed.renaming, file);
+    const auto is = [](const Known* k, const auto& test) { return k != nullptr && test(*k); };
+    if (is(known, [&](const Known& k) { return k.state == now.state; }) ||
+        is(renaming, [&](const Known& k) { return k.state == now.state; }))
+        return WriteCause::NONE;
+    // Changed only while the lock was held: an edit, which the next save writes over.
+    if (known ? known->losses == claimed.losses : claimed.losses == 0 || !now.state.exists)
+        return WriteCause::NONE;
+    if (!now.state.exists) return WriteCause::DELETED;
+    const auto bytesOwn = [&](const Known& k) { return k.digest.has_value(); };
+    if (!now.digestTaken && (is(known, bytesOwn) || is(renaming, bytesOwn))) {
+        needDigest = true;
+        return WriteCause::NONE;
     }
-    std::vector<fs::path> found;
-    for (const auto& [file, seen] : claimed.seen) {
-        const FileState now = FileState::of(file);
-        if (claimed.changed.count(file) != 0 || isOwn(claimed, file, now)) continue;
-        claimed.changed.emplace(file, changeCause(now, claimed.lostOnce));
-        found.push_back(file);
-    }
-    if (!wasWatched)
-        std::fprintf(stderr, "The data folder %s is locked for this game now.\n", folder.c_str());
-    else if (wasHeld)
-        std::fprintf(stderr, "The lock file of the data folder %s was removed or replaced; locked again.\n",
-                     folder.c_str());
-    else
-        std::fprintf(stderr, "The data folder %s is locked for this game again.\n", folder.c_str());
-    for (const auto& file : found) sayRefused(file, claimed.changed[file]);
-    return got;
+    const auto sameBytes = [&](const Known& k) { return now.digest && k.digest == now.digest; };
+    if (is(known, sameBytes) || is(renaming, sameBytes)) return WriteCause::NONE;
+    return WriteCause::SAVED_BY_ANOTHER_GAME;
 }
 
-// The claimed folder that holds file, with file's key there (absolute and normal) set in key; end() when
-// none does, with no path work while no folder is claimed (tools, tests that set their own folder).
-std::map<fs::path, ClaimedFolder>::iterator claimedFolderOf(LockTable& table, const fs::path& file,
-                                                            fs::path& key) {
-    if (table.folders.empty()) return table.folders.end();
-    key = folderKey(file);
+const char* wordsOf(WriteCause cause) {
+    return cause == WriteCause::DELETED ? DataFolderLock::DELETED : DataFolderLock::SAVED_BY_ANOTHER_GAME;
+}
+
+std::string refusedLine(const fs::path& file, WriteCause cause) {
+    return "Not saved from now on: " + file.string() + ": " + wordsOf(cause) +
+           "; this game leaves it as it is.\n";
+}
+
+void say(const std::vector<std::string>& lines) {
+    for (const auto& line : lines) std::fputs(line.c_str(), stderr);
+}
+
+// The claimed folder that holds key (absolute and normal); end() when none does.
+std::map<fs::path, ClaimedFolder>::iterator claimedFolderOf(LockTable& table, const fs::path& key) {
     return std::find_if(table.folders.begin(), table.folders.end(),
                         [&key](const auto& entry) { return inside(key, entry.first); });
 }
 
-// Whether file is still what this process last saw of it: unchanged since, or, when it never looked at it,
-// missing or in a folder whose lock was never lost (nobody else can have saved it). A file found changed is
-// never written by this process again, and said once.
-bool unchangedSinceSeen(ClaimedFolder& claimed, const fs::path& file) {
-    if (claimed.changed.count(file) != 0) return false;
-    const FileState now = FileState::of(file);
-    const auto known = claimed.seen.find(file);
-    if (known == claimed.seen.end() ? !claimed.lostOnce || !now.exists : isOwn(claimed, file, now))
-        return true;
-    const char* cause = changeCause(now, claimed.lostOnce);
-    claimed.changed.emplace(file, cause);
-    sayRefused(file, cause);
-    return false;
+// What a re-lock reads of a claimed folder before its file calls.
+struct Before {
+    HeldLock lock;
+    int failure = 0;
+    std::map<fs::path, Known> seen;
+    std::map<fs::path, Known> renaming;
+};
+
+// The files seen in folder as they are now, with a digest of each that is neither what this process saw
+// there nor what it is renaming there and that it knows bytes of.
+std::map<fs::path, Now> filesNow(const Before& before) {
+    std::map<fs::path, Now> found;
+    for (const auto& [file, known] : before.seen) {
+        Now now;
+        now.state = FileState::of(file);
+        const Known* renaming = knownIn(before.renaming, file);
+        const bool own = now.state == known.state || (renaming && renaming->state == now.state);
+        if (!own && now.state.exists && (known.digest || (renaming && renaming->digest))) {
+            now.digestTaken = true;
+            now.digest = digestOfFile(file);
+        }
+        found.emplace(file, now);
+    }
+    return found;
 }
 
-// A fork while the watch holds the table would leave the child's copy locked for good: the fork waits for it.
-// The child has no watch thread of its own until it claims a folder.
+// After the lock was taken again: every file seen before found changed by another game meanwhile is refused
+// for good (its line added to said); every other one is this process's again from now on. A file whose
+// record this process changed during the re-lock's file calls is left to its next write's guard.
+void judgeAfterRelock(ClaimedFolder& claimed, const Before& before, const std::map<fs::path, Now>& found,
+                      std::vector<std::string>& said) {
+    for (const auto& [file, now] : found) {
+        const Known* known = knownIn(claimed.seen, file);
+        const Known* renaming = knownIn(claimed.renaming, file);
+        const Known* knownBefore = knownIn(before.seen, file);
+        const Known* renamingBefore = knownIn(before.renaming, file);
+        const auto same = [](const Known* a, const Known* b) { return a == b || (a && b && *a == *b); };
+        if (claimed.refused.count(file) != 0 || !same(known, knownBefore) || !same(renaming, renamingBefore))
+            continue;
+        bool needDigest = false;
+        const WriteCause cause = judge(claimed, file, now, needDigest);
+        if (needDigest) continue;
+        if (cause != WriteCause::NONE) {
+            claimed.refused.emplace(file, cause);
+            said.push_back(refusedLine(file, cause));
+        } else if (known) {
+            Known& own = claimed.seen[file];
+            own.state = now.state;
+            own.losses = claimed.losses;
+        }
+    }
+}
+
+// The lock of the claimed folder, taken again when the file locked no longer bears LOCK_FILE's name (a lock
+// file removed or replaced, the lock lost to another game, a first claim that failed). With it held, every
+// file seen before is judged. A loss, and the lock taken again, are said once on stderr; a first claim
+// (quiet) says nothing.
+StorageLock holdAgainIfLost(const fs::path& folder, std::string& why, bool quiet = false) {
+    LockTable& table = lockTable();
+    const std::lock_guard relocking(table.relocking);
+    Before before;
+    {
+        const std::lock_guard guard(table.mutex);
+        const auto it = table.folders.find(folder);
+        if (it == table.folders.end()) return StorageLock::UNAVAILABLE;
+        before = {it->second.lock, table.failure, it->second.seen, it->second.renaming};
+    }
+    if (stillNamed(folder, before.lock)) return StorageLock::HELD;
+    HeldLock got;
+    const StorageLock result = take(folder, before.failure, got, why);
+    const std::map<fs::path, Now> found =
+        result == StorageLock::HELD ? filesNow(before) : std::map<fs::path, Now>{};
+    std::vector<std::string> said;
+    {
+        const std::lock_guard guard(table.mutex);
+        const auto it = table.folders.find(folder);
+        if (it == table.folders.end()) {
+            // Let go of meanwhile (a test).
+            if (got.fd >= 0) ::close(got.fd);
+            return StorageLock::UNAVAILABLE;
+        }
+        ClaimedFolder& claimed = it->second;
+        const bool wasHeld = claimed.held;
+        const bool wasWatched = claimed.watched;
+        if (wasWatched) ++claimed.losses;
+        letGo(claimed);
+        if (result != StorageLock::HELD) {
+            if (wasHeld && result == StorageLock::IN_USE)
+                said.push_back("Not saved: another game holds the lock on the data folder " +
+                               folder.string() + ", so nothing is written there while it does.\n");
+            else if (wasHeld)
+                said.push_back("Not saved: the data folder " + folder.string() +
+                               " cannot be locked for this game (" + why +
+                               "), so nothing is written there.\n");
+        } else {
+            claimed.lock = got;
+            claimed.held = claimed.watched = true;
+            if (!wasWatched && !quiet)
+                said.push_back("The data folder " + folder.string() + " is locked for this game now.\n");
+            else if (wasWatched && wasHeld)
+                said.push_back("The lock file of the data folder " + folder.string() +
+                               " was removed or replaced; locked again.\n");
+            else if (wasWatched)
+                said.push_back("The data folder " + folder.string() + " is locked for this game again.\n");
+            judgeAfterRelock(claimed, before, found, said);
+        }
+    }
+    say(said);
+    return result;
+}
+
+// A fork while a thread holds the table, or is re-locking, would leave the child's copies locked for good:
+// the fork waits for them. The child has no watch thread of its own until it claims a folder.
 void lockTableForFork() {
+    lockTable().relocking.lock();
     lockTable().mutex.lock();
 }
 void unlockTableInParent() {
     lockTable().mutex.unlock();
+    lockTable().relocking.unlock();
 }
 void unlockTableInChild() {
     lockTable().watching = false;
     lockTable().mutex.unlock();
+    lockTable().relocking.unlock();
 }
 
 // The watch's look, every WATCH_PERIOD, at the folders whose lock was held once: a lock file removed or
 // replaced is locked again at once. A folder that is gone whole is left to the next write, which makes it.
 void watchClaims() {
     LockTable& table = lockTable();
-    const std::lock_guard guard(table.mutex);
-    for (auto& [folder, claimed] : table.folders) {
+    std::vector<std::pair<fs::path, HeldLock>> watched;
+    {
+        const std::lock_guard guard(table.mutex);
+        for (const auto& [folder, claimed] : table.folders)
+            if (claimed.watched) watched.emplace_back(folder, claimed.lock);
+    }
+    for (const auto& [folder, lock] : watched) {
         struct stat st {};
-        if (!claimed.watched || stillHeld(folder, claimed) || ::stat(folder.c_str(), &st) != 0) continue;
+        if (stillNamed(folder, lock) || ::stat(folder.c_str(), &st) != 0) continue;
         std::string why;
-        relock(folder, claimed, table.failure, why);
+        holdAgainIfLost(folder, why);
     }
 }
 
@@ -358,6 +510,18 @@ void startWatch() {
     }
 }
 
+// The claimed folder that holds file, and file's key (absolute and normal); an empty folder when none does,
+// with no path work while no folder is claimed (tools, tests that set their own folder).
+std::pair<fs::path, fs::path> claimedFolderHolding(const fs::path& file) {
+    LockTable& table = lockTable();
+    if (!table.anyClaimed) return {};
+    fs::path key = folderKey(file);
+    const std::lock_guard guard(table.mutex);
+    const auto it = claimedFolderOf(table, key);
+    if (it == table.folders.end()) return {};
+    return {it->first, std::move(key)};
+}
+
 }  // namespace
 
 StorageLock DataFolderLock::claim(const fs::path& folder, std::string& reason) {
@@ -366,90 +530,130 @@ StorageLock DataFolderLock::claim(const fs::path& folder, std::string& reason) {
         reason = "the per-user data folder is unknown";
         return StorageLock::UNAVAILABLE;
     }
-    StorageLock got = StorageLock::UNAVAILABLE;
+    const fs::path key = folderKey(folder);
+    bool quiet = false;
     {
         LockTable& table = lockTable();
         const std::lock_guard guard(table.mutex);
-        const fs::path key = folderKey(folder);
-        ClaimedFolder& claimed = table.folders[key];
-        if (stillHeld(key, claimed)) return StorageLock::HELD;
-        got = claimed.watched ? relock(key, claimed, table.failure, reason)
-                              : take(key, claimed, table.failure, reason);
+        quiet = !table.folders[key].watched;
+        table.anyClaimed = true;
     }
+    const StorageLock got = holdAgainIfLost(key, reason, quiet);
     if (got == StorageLock::HELD) startWatch();
     return got;
 }
 
-bool DataFolderLock::confirmFor(const fs::path& file, std::string& reason) {
+bool DataFolderLock::confirmFor(const fs::path& file, std::string& reason, WriteCause& cause) {
     reason.clear();
-    LockTable& table = lockTable();
-    const std::lock_guard guard(table.mutex);
-    fs::path key;
-    const auto it = claimedFolderOf(table, file, key);
-    if (it == table.folders.end()) return true;
-    const fs::path& folder = it->first;
-    ClaimedFolder& claimed = it->second;
-    if (!stillHeld(folder, claimed)) {
-        std::string why;
-        const StorageLock got = relock(folder, claimed, table.failure, why);
-        if (got == StorageLock::IN_USE) {
-            reason = file.string() + " not written: " + LOCKED_BY_ANOTHER_GAME + " " + folder.string();
-            return false;
-        }
-        if (got != StorageLock::HELD) {
-            reason = file.string() + " not written: its data folder " + folder.string() +
-                     " cannot be locked for this game: " + why;
-            return false;
-        }
+    cause = WriteCause::NONE;
+    const auto [folder, key] = claimedFolderHolding(file);
+    if (folder.empty()) return true;
+    std::string why;
+    const StorageLock got = holdAgainIfLost(folder, why);
+    if (got == StorageLock::IN_USE) {
+        reason = file.string() + " not written: " + LOCKED_BY_ANOTHER_GAME + " " + folder.string();
+        cause = WriteCause::LOCKED_BY_ANOTHER_GAME;
+        return false;
     }
-    if (unchangedSinceSeen(claimed, key)) return true;
-    reason = file.string() + " not written: " + claimed.changed[key] + "; this game leaves it as it is";
+    if (got != StorageLock::HELD) {
+        reason = file.string() + " not written: its data folder " + folder.string() +
+                 " cannot be locked for this game: " + why;
+        return false;
+    }
+    LockTable& table = lockTable();
+    Now now;
+    for (;;) {
+        now.state = FileState::of(key);
+        if (now.digestTaken) now.digest = digestOfFile(key);
+        bool needDigest = false;
+        bool newly = false;
+        {
+            const std::lock_guard guard(table.mutex);
+            const auto it = table.folders.find(folder);
+            if (it == table.folders.end()) return true;
+            ClaimedFolder& claimed = it->second;
+            const auto refused = claimed.refused.find(key);
+            if (refused != claimed.refused.end()) {
+                cause = refused->second;
+            } else {
+                cause = judge(claimed, key, now, needDigest);
+                newly = cause != WriteCause::NONE;
+                if (newly) claimed.refused.emplace(key, cause);
+            }
+        }
+        if (needDigest && !now.digestTaken) {
+            now.digestTaken = true;
+            continue;
+        }
+        if (newly) say({refusedLine(key, cause)});
+        break;
+    }
+    if (cause == WriteCause::NONE) return true;
+    reason = file.string() + " not written: " + wordsOf(cause) + "; this game leaves it as it is";
     return false;
 }
 
-void DataFolderLock::noteSeen(const fs::path& file) {
-    LockTable& table = lockTable();
-    const std::lock_guard guard(table.mutex);
-    fs::path key;
-    const auto it = claimedFolderOf(table, file, key);
-    if (it == table.folders.end() || it->second.changed.count(key) != 0) return;
+void DataFolderLock::noteSeen(const fs::path& file, const std::string* bytes) {
+    const auto [folder, key] = claimedFolderHolding(file);
+    if (folder.empty()) return;
     // The file first, then the lock file: had another game saved the file, the lock file would show it.
     const FileState now = FileState::of(key);
-    ClaimedFolder& claimed = it->second;
-    const auto known = claimed.seen.find(key);
-    if (known == claimed.seen.end())
-        claimed.seen.emplace(key, now);
-    else if (stillHeld(it->first, claimed))
-        known->second = now;
-}
-
-void DataFolderLock::noteRenaming(const fs::path& file, const FileState& renamed) {
+    struct stat there {};
+    const bool named = ::lstat((folder / LOCK_FILE).c_str(), &there) == 0;
+    const std::optional<Digest> digest = bytes ? std::optional<Digest>(digestOf(*bytes)) : std::nullopt;
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
-    fs::path key;
-    const auto it = claimedFolderOf(table, file, key);
-    if (it != table.folders.end()) it->second.renaming[key] = renamed;
+    const auto it = table.folders.find(folder);
+    if (it == table.folders.end() || it->second.refused.count(key) != 0) return;
+    ClaimedFolder& claimed = it->second;
+    const bool held =
+        claimed.held && named && there.st_dev == claimed.lock.device && there.st_ino == claimed.lock.inode;
+    const auto known = claimed.seen.find(key);
+    if (known == claimed.seen.end()) {
+        claimed.seen.emplace(key, Known{now, digest, held ? claimed.losses : NOT_HELD});
+    } else if (held) {
+        known->second.state = now;
+        if (digest) known->second.digest = digest;
+        known->second.losses = claimed.losses;
+    }
+}
+
+void DataFolderLock::noteRenaming(const fs::path& file, const FileState& renamed,
+                                  std::optional<std::string_view> bytes) {
+    const auto [folder, key] = claimedFolderHolding(file);
+    if (folder.empty()) return;
+    const std::optional<Digest> digest = bytes ? std::optional<Digest>(digestOf(*bytes)) : std::nullopt;
+    LockTable& table = lockTable();
+    const std::lock_guard guard(table.mutex);
+    const auto it = table.folders.find(folder);
+    if (it != table.folders.end()) it->second.renaming[key] = Known{renamed, digest, NOT_HELD};
 }
 
 void DataFolderLock::noteRenamed(const fs::path& file, bool done) {
+    const auto [folder, key] = claimedFolderHolding(file);
+    if (folder.empty()) return;
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
-    fs::path key;
-    const auto it = claimedFolderOf(table, file, key);
+    const auto it = table.folders.find(folder);
     if (it == table.folders.end()) return;
     ClaimedFolder& claimed = it->second;
     const auto renaming = claimed.renaming.find(key);
     if (renaming == claimed.renaming.end()) return;
-    if (done && claimed.changed.count(key) == 0) claimed.seen[key] = renaming->second;
+    if (done && claimed.refused.count(key) == 0) {
+        Known own = renaming->second;
+        own.losses = claimed.losses;
+        claimed.seen[key] = own;
+    }
     claimed.renaming.erase(renaming);
 }
 
 bool DataFolderLock::writesRefused(const fs::path& file) {
+    const auto [folder, key] = claimedFolderHolding(file);
+    if (folder.empty()) return false;
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
-    fs::path key;
-    const auto it = claimedFolderOf(table, file, key);
-    return it != table.folders.end() && it->second.changed.count(key) != 0;
+    const auto it = table.folders.find(folder);
+    return it != table.folders.end() && it->second.refused.count(key) != 0;
 }
 
 DataFolderLock::FileState DataFolderLock::FileState::of(const fs::path& file) {
@@ -463,6 +667,10 @@ void testing::setLockAsideHook(LockAsideHook hook) {
     lockAsideHook() = hook;
 }
 
+void testing::setLockOpenHook(LockOpenHook hook) {
+    lockOpenHook() = hook;
+}
+
 void testing::setLockFailure(int error) {
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
@@ -471,9 +679,11 @@ void testing::setLockFailure(int error) {
 
 void testing::releaseDataFolders() {
     LockTable& table = lockTable();
+    const std::lock_guard relocking(table.relocking);
     const std::lock_guard guard(table.mutex);
     for (auto& entry : table.folders) letGo(entry.second);
     table.folders.clear();
+    table.anyClaimed = false;
 }
 
 }  // namespace kit

@@ -53,20 +53,27 @@ void removeTemporariesBeside(const fs::path& target) {
 bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::string& error,
                          LinkedFile linked) {
     detail::StoreWriter::wait(target);
-    return detail::replaceWhole(target, bytes, error, true, {}, nullptr, nullptr,
-                                linked == LinkedFile::WRITTEN_THROUGH);
+    WriteResult result =
+        detail::replaceWhole(target, bytes, true, {}, nullptr, linked == LinkedFile::WRITTEN_THROUGH);
+    error = std::move(result.error);
+    return result.written;
 }
 
 bool writeFileKeepingBackup(const fs::path& target, std::string_view bytes, const fs::path& backup,
                             std::string& error, std::string& backupNote) {
     detail::StoreWriter::wait(target);
     detail::StoreWriter::wait(backup);
-    return detail::replaceWhole(target, bytes, error, true, backup, &backupNote, nullptr, true);
+    WriteResult result = detail::replaceWhole(target, bytes, true, backup, nullptr, true);
+    error = std::move(result.error);
+    backupNote = std::move(result.backupNote);
+    return result.written;
 }
 
 bool replaceFile(const fs::path& target, std::string_view bytes, std::string& error) {
     detail::StoreWriter::wait(target);
-    return detail::replaceWhole(target, bytes, error, false);
+    WriteResult result = detail::replaceWhole(target, bytes, false);
+    error = std::move(result.error);
+    return result.written;
 }
 
 void writeFileInBackground(const std::filesystem::path& target, std::string bytes, WriteDone done,
@@ -139,7 +146,7 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
         }
     }
     ::close(fd);
-    DataFolderLock::noteSeen(file);
+    DataFolderLock::noteSeen(file, text ? &*text : nullptr);
     return text;
 }
 

@@ -12,12 +12,13 @@
 namespace kit {
 
 // Replaces target with bytes: a temporary file beside it, written and synced, renamed over it, then the
-// folder synced; missing folders are created. False (with the reason in error) when it could not be
-// written, a file-size limit included (SIGXFSZ is ignored, so the write fails with EFBIG instead of ending
-// the process); the previous file is then untouched and the temporary file removed.
-// A link at target is replaced by the file (what it leads to is untouched: a tool's output), unless the write
-// is a store's, LinkedFile::WRITTEN_THROUGH: a store the player linked elsewhere stays a link, and the file
-// it leads to is replaced beside itself.
+// folder synced; missing folders are created. A folder whose sync fails leaves the file written but not
+// confirmed by the disk: true, said on stderr, and why in error. False (with the reason in error) when it
+// could not be written, a file-size limit included (SIGXFSZ is ignored, so the write fails with EFBIG instead
+// of ending the process); the previous file is then untouched and the temporary file removed. A link at
+// target is replaced by the file (what it leads to is untouched: a tool's output), unless the write is a
+// store's, LinkedFile::WRITTEN_THROUGH: a store the player linked elsewhere stays a link, and the file it
+// leads to is replaced beside itself.
 enum class LinkedFile { REPLACED, WRITTEN_THROUGH };
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error,
                          LinkedFile linked = LinkedFile::REPLACED);
@@ -32,9 +33,32 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
 bool writeFileKeepingBackup(const std::filesystem::path& target, std::string_view bytes,
                             const std::filesystem::path& backup, std::string& error, std::string& backupNote);
 
-// Whether a write handed to the store writer replaced its file; why not, or, when it did, why no backup was
-// kept (empty when there is nothing to say).
-using WriteDone = std::function<void(bool written, const std::string& note)>;
+// What stopped a store write, or what one that landed lacks, as a value beside its words, so that the
+// player is told the cause whatever the words say.
+enum class WriteCause {
+    // Nothing, or the system's reason, which ends the error ("… : No space left on device").
+    NONE,
+    // Refused by the data folder's guard (DataFolderLock): another game holds the lock now, or it saved the
+    // store while this one had lost the lock, or the store is gone with the lock (its folder was deleted).
+    LOCKED_BY_ANOTHER_GAME,
+    SAVED_BY_ANOTHER_GAME,
+    DELETED,
+    // Written, but the disk did not confirm it: the folder's sync after the rename failed (the system's
+    // reason ends the error).
+    UNCONFIRMED,
+};
+
+// What a store write came to.
+struct WriteResult {
+    // The file bears the new bytes (UNCONFIRMED ones too).
+    bool written = false;
+    // Why it was not written, or why the disk did not confirm it: "<what> <file>: <the system's reason>".
+    std::string error;
+    // Written: why no backup was kept (empty when one was, or when there was nothing to keep).
+    std::string backupNote;
+    WriteCause cause = WriteCause::NONE;
+};
+using WriteDone = std::function<void(const WriteResult&)>;
 
 // Where a newer write of a file takes its turn while an older write of it still waits in the store writer's
 // queue. The older one is dropped either way, and the newer one's done answers for both.
@@ -62,8 +86,8 @@ void writeFileInBackground(const std::filesystem::path& target, std::string byte
 // before, and skipped when one of them failed, so the report never shows what a store did not keep: its
 // replaceFile runs in its turn only when every write handed over before and not landed yet then lands and no
 // store's last write failed. A report still waiting gives way to this one, which goes behind every write
-// handed over before it. done gets (false, "") when it was skipped for that reason, else as
-// writeFileInBackground's.
+// handed over before it. done gets an unwritten result with no error when it was skipped for that reason,
+// else as writeFileInBackground's.
 void writeReportAfterStores(const std::filesystem::path& target, std::string bytes, WriteDone done = nullptr);
 // Returns once every write handed to the store writer has landed or failed; a kill keeps the previous file or
 // the new one whole. The stage's run and a process that exits (main returns, exit) end with the same wait,

@@ -48,6 +48,15 @@ void releaseDataFolders();
 using LockAsideHook = void (*)(const std::filesystem::path& lockFile);
 void setLockAsideHook(LockAsideHook hook);
 
+// Called by every claim and re-lock of a data folder right before it opens (and, when missing, creates) the
+// lock file: tests stand a slow disk in with it.
+using LockOpenHook = void (*)(const std::filesystem::path& lockFile);
+void setLockOpenHook(LockOpenHook hook);
+
+// Makes the folder's sync after every durable replace's rename fail with this errno (EIO: a disk that
+// reports an error); 0 syncs for real again.
+void setFolderSyncFailure(int error);
+
 // Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
 // in into, instead of a box; null shows them again.
 void captureMessages(std::vector<std::string>* into);

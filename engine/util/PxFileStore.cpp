@@ -47,12 +47,8 @@ bool PxFileStore::writeKeeping(const std::string& file, const std::string& text,
 PxSaveStatus PxFileStore::writeInBackground(const std::string& file, std::string text,
                                             const std::string& backup, kit::WriteTurn turn, WriteDone done) {
     if (!isPlainFileName(file) || (!backup.empty() && !isPlainFileName(backup))) return PxSaveStatus::ERROR;
-    kit::writeFileInBackground(
-        path(file), std::move(text),
-        [done = std::move(done)](bool written, const std::string& note) {
-            if (done) done(written, note);
-        },
-        backup.empty() ? std::filesystem::path() : path(backup), turn);
+    kit::writeFileInBackground(path(file), std::move(text), std::move(done),
+                               backup.empty() ? std::filesystem::path() : path(backup), turn);
     return PxSaveStatus::PENDING;
 }
 

@@ -266,15 +266,16 @@ PxSaveStatus PxSave::writeStore(std::string& why) {
     };
     if (inBackground) {
         // The callback is copied: this save may be gone, or bound to another store, when the write lands.
-        const auto status =
-            store.writeInBackground(file, text, backup, backgroundTurn,
-                                    [callback = _onComplete, failed = onWriteFailed, file, sayBackupNote,
-                                     writes = _writesUnderWay](bool written, const std::string& note) {
-                                        --*writes;
-                                        if (written) sayBackupNote(note);
-                                        if (!written && failed) failed(file, note);
-                                        if (callback) callback(written);
-                                    });
+        const auto status = store.writeInBackground(
+            file, text, backup, backgroundTurn,
+            [callback = _onComplete, problem = onWriteProblem, file, sayBackupNote,
+             writes = _writesUnderWay](const kit::WriteResult& result) {
+                --*writes;
+                if (result.written) sayBackupNote(result.backupNote);
+                if (problem && (!result.written || result.cause == kit::WriteCause::UNCONFIRMED))
+                    problem(file, result);
+                if (callback) callback(result.written);
+            });
         if (status == PxSaveStatus::PENDING) {
             // A file that was usable, or none: whichever of the texts under way lands, the backup is good.
             if (!underWay) _backupWhileUnderWay = !backup.empty() || !existed;
@@ -295,9 +296,11 @@ PxSaveStatus PxSave::writeStore(std::string& why) {
 bool PxSave::onDone(PxSaveStatus status, const std::string& why) {
     const bool success = status != PxSaveStatus::ERROR;
     // Copies: the callbacks may rebind or destroy this save. A pending write calls them when it lands.
-    if (!success && onWriteFailed) {
-        const auto failed = onWriteFailed;
-        failed(fileName(name), why);
+    if (!success && onWriteProblem) {
+        const auto problem = onWriteProblem;
+        kit::WriteResult refused;
+        refused.error = why;
+        problem(fileName(name), refused);
     }
     Callback callback = _onComplete;
     if (callback && status != PxSaveStatus::PENDING) callback(success);

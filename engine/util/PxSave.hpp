@@ -40,8 +40,8 @@ public:
         if (auto old = read(file); old && !write(backup, *old)) note = backup + " not written";
         return write(file, text);
     }
-    // Whether a write was done, and its note (as writeKeeping's), or why it failed.
-    using WriteDone = std::function<void(bool written, const std::string& note)>;
+    // What a write came to: whether it was done, why not, its backup's note (as writeKeeping's).
+    using WriteDone = kit::WriteDone;
     // write, or writeKeeping when backup is not empty, done where the store can in the background: PENDING
     // once the text is handed over (every later call on the file waits for it to land; done gets the answer
     // on the game thread, at a later frame; a write of the file still waiting gives way to it, which takes
@@ -103,11 +103,12 @@ public:
     // previous file. While a write is under way, flush does not read the file (it would wait for the disk):
     // it knows the text it handed over. Kept by destroy.
     bool inBackground = false;
-    // Besides the flush's callback, whenever a write of this store fails (at once, or for a write in the
-    // background at the first frame after it failed): the store file's name and why, as the kit's writer
-    // gave it ("cannot write …: No space left on device") or as the save refused it ("not a regular file").
-    // For a message to the player; kept by destroy.
-    std::function<void(const std::string& file, const std::string& why)> onWriteFailed;
+    // Besides the flush's callback, whenever a write of this store fails, or lands without the disk's
+    // confirmation (written, cause UNCONFIRMED): at once, or for a write in the background at the first frame
+    // after it landed; with the store file's name and what the kit's writer gave ("cannot write …: No space
+    // left on device", with its cause) or why the save refused it ("not a regular file"). For a message to
+    // the player; kept by destroy.
+    std::function<void(const std::string& file, const kit::WriteResult& result)> onWriteProblem;
     // Where such a write takes its turn while an older one of the store still waits for the disk: in the
     // older one's place (the statistics, which the report and the progress handed over after it count on),
     // or, for a store made from what others hold (the progress counts the statistics' tries), behind every

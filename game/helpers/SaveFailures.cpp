@@ -1,16 +1,18 @@
-// SaveFailures: which failures are new, their causes in the player's words, and where they are told.
+// SaveFailures: which failures are new, their causes in the player's words, where they are told, and the
+// console's lines for a store not saved.
 #include "game/helpers/SaveFailures.hpp"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/util/PxSave.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/detail/Localised.hpp"
-#include "game/helpers/detail/StoreBinding.hpp"
 #include "kit/DataFolderLock.hpp"
+#include "kit/SharedObject.hpp"
 #include "kit/WindowStage.hpp"
 #include "localisation/Replace.hpp"
 
@@ -30,47 +32,90 @@ constexpr KnownReason KNOWN_REASONS[] = {
     {ENOENT, "$SAVE_MISSING"}, {ENOTDIR, "$SAVE_MISSING"}, {EIO, "$SAVE_DISK"},
 };
 
-// The causes the data folder's guard names, as it words them.
-struct GuardCause {
-    const char* words;
-    const char* flag;
+// The console's lines for a store not saved: at quit, for now (the next save writes what it holds), and for
+// the rest of the run (no later save can write it).
+struct NotSavedLines {
+    const char* atQuit;
+    const char* yet;
+    const char* forGood;
 };
-constexpr GuardCause GUARD_CAUSES[] = {
-    {kit::DataFolderLock::LOCKED_BY_ANOTHER_GAME, "$SAVE_LOCK"},
-    {kit::DataFolderLock::SAVED_BY_ANOTHER_GAME, "$SAVE_OTHERS"},
-    {kit::DataFolderLock::CHANGED, "$SAVE_CHANGED"},
-    {kit::DataFolderLock::DELETED, "$SAVE_GONE"},
+constexpr NotSavedLines NOT_SAVED_LINES[] = {
+    {"Progress not saved at quit.\n", "Progress not saved; it is kept for the next save.\n",
+     "Progress not saved, and no later save in this run can write it.\n"},
+    {"Options not saved at quit.\n", "Options not saved; they are kept for the next save.\n",
+     "Options not saved, and no later save in this run can write them.\n"},
+    {"Statistics not saved at quit.\n", "Statistics not saved; they are kept for the next save.\n",
+     "Statistics not saved, and no later save in this run can write them.\n"},
 };
 
-}  // namespace
-
-std::string SaveFailures::causeOf(const std::string& why) {
-    for (const auto& guard : GUARD_CAUSES)
-        if (why.find(guard.words) != std::string::npos) return guard.flag;
-    const std::size_t colon = why.rfind(": ");
-    const std::string reason = colon == std::string::npos ? why : why.substr(colon + 2);
+// The system's reason after the last ": " of error, as the game words it when it can.
+std::string systemCause(const std::string& error) {
+    const std::size_t colon = error.rfind(": ");
+    const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
     if (reason == "not a regular file") return "$SAVE_NOFILE";
-    if (reason == NOT_OPEN) return "$SAVE_NOTOPEN";
+    if (reason == SaveFailures::NOT_OPEN) return "$SAVE_NOTOPEN";
     for (const auto& known : KNOWN_REASONS)
         if (reason == std::strerror(known.error)) return known.flag;
     return reason;
 }
 
-void SaveFailures::failed(const std::string& file, const std::string& why) {
-    const std::string cause = causeOf(why);
-    if (!_known.insert({file, cause}).second) return;
-    const auto same = std::find_if(_waiting.begin(), _waiting.end(),
-                                   [&cause](const Notice& waiting) { return waiting.cause == cause; });
+}  // namespace
+
+std::string SaveFailures::causeOf(const kit::WriteResult& result) {
+    switch (result.cause) {
+        case kit::WriteCause::LOCKED_BY_ANOTHER_GAME:
+            return "$SAVE_LOCK";
+        case kit::WriteCause::SAVED_BY_ANOTHER_GAME:
+            return "$SAVE_OTHERS";
+        case kit::WriteCause::DELETED:
+            return "$SAVE_GONE";
+        case kit::WriteCause::NONE:
+        case kit::WriteCause::UNCONFIRMED:
+            break;
+    }
+    return systemCause(result.error);
+}
+
+void SaveFailures::failed(const std::string& file, const kit::WriteResult& result) {
+    const bool landed = result.written;
+    const std::string cause = causeOf(result);
+    if (!_known.insert({file, landed, cause}).second) return;
+    const auto same = std::find_if(_waiting.begin(), _waiting.end(), [&](const Notice& waiting) {
+        return waiting.landed == landed && waiting.cause == cause;
+    });
     if (same != _waiting.end())
         same->files.push_back(file);
     else
-        _waiting.push_back({cause, {file}});
+        _waiting.push_back({landed, cause, {file}});
     if (_ended) runEnded();
 }
 
+void SaveFailures::failedNotOpen(const std::string& storeName) {
+    kit::WriteResult notOpen;
+    notOpen.error = NOT_OPEN;
+    if (Reg::saveFailures)
+        Reg::saveFailures->failed(storeFilePath(pxe::util::PxSave::fileName(storeName)), notOpen);
+}
+
+void SaveFailures::sayNotSaved(Store store, const std::string& storeName, bool atQuit) {
+    const NotSavedLines& lines = NOT_SAVED_LINES[static_cast<int>(store)];
+    if (atQuit) {
+        std::fputs(lines.atQuit, stderr);
+        return;
+    }
+    const bool forGood =
+        kit::SharedObject::storageDirectory().empty() ||
+        kit::DataFolderLock::writesRefused(storeFilePath(pxe::util::PxSave::fileName(storeName)));
+    std::fputs(forGood ? lines.forGood : lines.yet, stderr);
+}
+
+std::string SaveFailures::storeFilePath(const std::string& fileName) {
+    return (kit::SharedObject::storageDirectory() / fileName).string();
+}
+
 void SaveFailures::watch(pxe::util::PxSave& save) {
-    save.onWriteFailed = [](const std::string& file, const std::string& why) {
-        if (Reg::saveFailures) Reg::saveFailures->failed(detail::storeFilePath(file), why);
+    save.onWriteProblem = [](const std::string& file, const kit::WriteResult& result) {
+        if (Reg::saveFailures) Reg::saveFailures->failed(storeFilePath(file), result);
     };
 }
 
@@ -100,7 +145,8 @@ std::string SaveFailures::textOf(const Notice& notice, bool wholePaths) {
     const std::string cause = notice.cause.starts_with("$")
                                   ? localised(notice.cause)
                                   : lingo::Replace::flags(localised("$SAVE_OTHER"), {"<X>"}, {notice.cause});
-    return lingo::Replace::flags(localised("$SAVE_FAILED"), {"<X>"}, {files}) + "\n" + cause;
+    const char* header = notice.landed ? "$SAVE_UNCONFIRMED" : "$SAVE_FAILED";
+    return lingo::Replace::flags(localised(header), {"<X>"}, {files}) + "\n" + cause;
 }
 
 }  // namespace helpers

@@ -1,12 +1,15 @@
-// SaveFailures: the saves that failed and are still to be told to the player, once for each file and cause,
-// in the game's window while it runs and in the message box left behind once it has ended.
+// SaveFailures: the saves that failed (or landed without the disk's confirmation) and are still to be told to
+// the player, once for each file and cause, in the game's window while it runs and in the message box left
+// behind once it has ended; and the console's lines for a store not saved.
 #pragma once
 
 #include <deque>
 #include <set>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
+
+#include "kit/Files.hpp"
 
 namespace pxe::util {
 class PxSave;
@@ -20,11 +23,14 @@ public:
     // cannot be moved aside): nothing of it is saved.
     static constexpr const char* NOT_OPEN = "the store is not open";
 
-    // A write of file (a store's or the report's whole path) failed for why, the reason its writer gave
-    // ("cannot write …: No space left on device"). Told at the next calm moment, unless this file has been
-    // told for this cause already; a failure after the run has ended goes to the box left behind.
-    void failed(const std::string& file, const std::string& why);
-    // Makes every failed write of the save's store come here (PxSave::onWriteFailed).
+    // A write of file (a store's or the report's whole path) failed, or landed without the disk's
+    // confirmation, as its writer gave it (result.error: "cannot write …: No space left on device"). Told at
+    // the next calm moment, unless this file has been told for this cause already; a failure after the run
+    // has ended goes to the box left behind.
+    void failed(const std::string& file, const kit::WriteResult& result);
+    // The game's store bound as storeName could not be opened at all: its save fails as NOT_OPEN.
+    static void failedNotOpen(const std::string& storeName);
+    // Makes every failed or unconfirmed write of the save's store come here (PxSave::onWriteProblem).
     static void watch(pxe::util::PxSave& save);
 
     // Whether a notice waits to be told.
@@ -38,14 +44,25 @@ public:
     // console says it all).
     void runEnded();
 
-    // The cause of a failure as the player is told it: a locale flag ("$SAVE_FULL", or for the data folder's
-    // guard the cause it saw: its lock held by another game, the file saved by another game, changed by
-    // another program, or deleted), or, for a reason the game has no words for, the system's own text after
-    // the last ": " of why.
-    static std::string causeOf(const std::string& why);
+    // The cause of a write's failure as the player is told it: a locale flag ("$SAVE_FULL", or for the data
+    // folder's guard the cause it gave: its lock held by another game, the file saved by another game, or
+    // gone with its folder), or, for a reason the game has no words for, the system's own text after the
+    // last ": " of the error.
+    static std::string causeOf(const kit::WriteResult& result);
+
+    // The game's stores, as the console names them.
+    enum class Store { PROGRESS, OPTIONS, STATISTICS };
+    // Says on stderr that a save of the store (bound as storeName) was not written: at quit; or, in play,
+    // that the next save writes what it holds, or, where no later save in this run can write it (the data
+    // folder's guard refuses it for good, or there is no data folder), that none will.
+    static void sayNotSaved(Store store, const std::string& storeName, bool atQuit);
+    // The whole path of a store's file (PxSave::fileName) in the data folder, as messages name it.
+    static std::string storeFilePath(const std::string& fileName);
 
 private:
     struct Notice {
+        // Written, though the disk did not confirm it.
+        bool landed = false;
         std::string cause;
         std::vector<std::string> files;
     };
@@ -53,8 +70,8 @@ private:
     static std::string textOf(const Notice& notice, bool wholePaths);
 
     std::deque<Notice> _waiting;
-    // (file, cause) pairs told or waiting.
-    std::set<std::pair<std::string, std::string>> _known;
+    // (file, landed, cause) told or waiting.
+    std::set<std::tuple<std::string, bool, std::string>> _known;
     bool _ended = false;
 };
 

@@ -292,18 +292,11 @@ bool StatBox::flushStore(bool atQuit) {
     // Said when the write fails: at once, or at the first frame after it landed.
     const auto done = [unsaved = _unsaved, atQuit](bool written) {
         *unsaved = !written;
-        if (!written)
-            detail::sayNotSaved(STORE_NAME,
-                                {"Statistics not saved at quit.\n",
-                                 "Statistics not saved; they are kept for the next save.\n",
-                                 "Statistics not saved, and no later save in this run can write them.\n"},
-                                atQuit);
+        if (!written) SaveFailures::sayNotSaved(SaveFailures::Store::STATISTICS, STORE_NAME, atQuit);
     };
     // An unbound save answers no callback.
     if (_saveFile->checkBinding()) return _saveFile->flush(0, done);
-    if (Reg::saveFailures)
-        Reg::saveFailures->failed(detail::storeFilePath(pxe::util::PxSave::fileName(STORE_NAME)),
-                                  SaveFailures::NOT_OPEN);
+    SaveFailures::failedNotOpen(STORE_NAME);
     done(false);
     return false;
 }
@@ -311,7 +304,7 @@ bool StatBox::flushStore(bool atQuit) {
 void StatBox::retryUnsavedAtQuit(bool diskHangs) {
     if (!*_unsaved) return;
     if (diskHangs)
-        std::fputs("Statistics not saved at quit.\n", stderr);
+        SaveFailures::sayNotSaved(SaveFailures::Store::STATISTICS, STORE_NAME, true);
     else if (flushStore(true))
         exportStats();  // the report the failed save skipped, once this one lands
 }
@@ -326,13 +319,13 @@ void StatBox::exportStats() {
 
 void StatBox::writeReport(std::string text) {
     // Behind the store's write, and only once it has landed: the report never shows a try the store lacks.
-    kit::writeReportAfterStores(REPORT_FILE, std::move(text), [](bool written, const std::string& error) {
+    kit::writeReportAfterStores(REPORT_FILE, std::move(text), [](const kit::WriteResult& result) {
         // Skipped (no error) after a failed store write, which is told already.
-        if (written || error.empty()) return;
-        std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, error.c_str());
+        if (result.written || result.error.empty()) return;
+        std::fprintf(stderr, "%s not written: %s\n", REPORT_FILE, result.error.c_str());
         std::error_code ec;
         const auto whole = std::filesystem::absolute(REPORT_FILE, ec);
-        if (Reg::saveFailures) Reg::saveFailures->failed(ec ? REPORT_FILE : whole.string(), error);
+        if (Reg::saveFailures) Reg::saveFailures->failed(ec ? REPORT_FILE : whole.string(), result);
     });
 }
 

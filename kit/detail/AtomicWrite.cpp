@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -43,6 +44,11 @@ testing::StoreSyncHook& syncHook() {
 bool& noHardLinks() {
     static bool none = false;
     return none;
+}
+
+int& folderSyncFailure() {
+    static int failure = 0;
+    return failure;
 }
 
 bool syncFile(int fd, const fs::path& file) {
@@ -80,12 +86,19 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-void syncFolder(const fs::path& dir) {
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        syncFile(dfd, dir);
-        ::close(dfd);
+// Whether the disk confirmed the folder's entries (the rename); errno says why not.
+bool syncFolder(const fs::path& dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    bool synced = syncFile(dfd, dir);
+    if (synced && folderSyncFailure() != 0) {
+        errno = folderSyncFailure();
+        synced = false;
     }
+    const int error = errno;
+    ::close(dfd);
+    errno = error;
+    return synced;
 }
 
 }  // namespace
@@ -108,6 +121,10 @@ void testing::setStoreSyncHook(StoreSyncHook hook) {
 
 void testing::setNoHardLinks(bool none) {
     noHardLinks() = none;
+}
+
+void testing::setFolderSyncFailure(int error) {
+    folderSyncFailure() = error;
 }
 
 namespace {
@@ -209,7 +226,7 @@ void placeBackup(BackupTemporary& kept, const fs::path& backup, std::string& not
         if (!backup.empty()) DataFolderLock::noteSeen(backup);
         return;
     }
-    DataFolderLock::noteRenaming(backup, DataFolderLock::FileState::of(kept.path));
+    DataFolderLock::noteRenaming(backup, DataFolderLock::FileState::of(kept.path), std::nullopt);
     if (::rename(kept.path.c_str(), backup.c_str()) != 0) {
         note = errnoText("cannot replace", backup);
         DataFolderLock::noteRenamed(backup, false);
@@ -284,11 +301,10 @@ mode_t modeFor(const fs::path& target) {
 
 }  // namespace
 
-bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::string& error, bool durable,
-                          const fs::path& backup, std::string* backupNote, std::atomic<bool>* renamed,
-                          bool throughLinks) {
-    error.clear();
-    std::string note;
+WriteResult detail::replaceWhole(const fs::path& link, std::string_view bytes, bool durable,
+                                 const fs::path& backup, std::atomic<bool>* renamed, bool throughLinks) {
+    WriteResult result;
+    std::string& error = result.error;
     ignoreFileSizeSignal();
     // A bare file name lives in the working directory.
     const fs::path linkDir = link.has_parent_path() ? link.parent_path() : fs::path(".");
@@ -296,19 +312,19 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
     fs::create_directories(linkDir, ec);
     if (ec) {
         error = "cannot create " + linkDir.string() + ": " + ec.message();
-        return false;
+        return result;
     }
     // A store that is a symbolic link (linked into a synced folder) stays one: the file it leads to is
     // replaced, beside itself. Its folder is not made: a link into nowhere is an error.
     bool partedFromBackup = false;
     const fs::path target = throughLinks ? writtenThrough(link, backup, partedFromBackup, error) : link;
-    if (target.empty()) return false;
+    if (target.empty()) return result;
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         error = errnoText("cannot create a temporary file in", dir);
-        return false;
+        return result;
     }
     Temporary tmp{tmpl};
     // mkstemp makes the file 0600.
@@ -319,28 +335,34 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
         ok = false;
         error = errnoText("cannot close", tmpl);
     }
-    if (!ok) return false;
+    if (!ok) return result;
     // Only now that the new bytes are whole does the file they replace get its backup name.
     BackupTemporary kept;
+    std::string& note = result.backupNote;
     if (!backup.empty()) prepareBackup(target, backup, durable, kept, note);
-    // The last step before the rename (a backup copied on a slow stick takes seconds): written only while
-    // this game holds its data folder's lock (a second game may have taken it) and the file is what this game
-    // last read or wrote (another game may have saved it while this one did not).
-    if (!DataFolderLock::confirmFor(link, error)) return false;
+    // The guard is the last step before the rename (a backup copied on a slow stick takes seconds). A game
+    // stopped between it and the rename can still write over a save another game made meanwhile.
+    if (!DataFolderLock::confirmFor(link, error, result.cause)) {
+        note.clear();
+        return result;
+    }
     // What the file is once renamed, whatever happens to the lock meanwhile: this game's own.
-    DataFolderLock::noteRenaming(link, DataFolderLock::FileState::of(tmpl));
+    DataFolderLock::noteRenaming(link, DataFolderLock::FileState::of(tmpl), bytes);
     if (renameHook() && !renameHook()(tmpl, target)) {
         error = "interrupted before renaming " + tmpl;
         tmp.keep = kept.keep = true;
         DataFolderLock::noteRenamed(link, false);
-        return false;
+        note.clear();
+        return result;
     }
     if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         error = errnoText("cannot rename into", target);
         DataFolderLock::noteRenamed(link, false);
-        return false;
+        note.clear();
+        return result;
     }
     tmp.keep = true;
+    result.written = true;
     if (renamedHook()) renamedHook()(target);
     DataFolderLock::noteRenamed(link, true);
     // The backup takes its name before the folder's sync, so that one sync makes both renames durable and an
@@ -352,9 +374,14 @@ bool detail::replaceWhole(const fs::path& link, std::string_view bytes, std::str
                      "the previous content.\n",
                      link.c_str(), backup.c_str());
     if (renamed) *renamed = true;
-    if (durable) syncFolder(dir);
-    if (backupNote) *backupNote = std::move(note);
-    return true;
+    if (durable && !syncFolder(dir)) {
+        // The file bears the new bytes, but a power cut now may still lose them.
+        error = errnoText("cannot sync the folder", dir);
+        result.cause = WriteCause::UNCONFIRMED;
+        std::fprintf(stderr, "Saved, though the disk did not confirm it: %s (%s).\n", link.c_str(),
+                     error.c_str());
+    }
+    return result;
 }
 
 }  // namespace kit

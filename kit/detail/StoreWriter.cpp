@@ -51,8 +51,7 @@ struct StoreJob {
 
 struct StoreResult {
     std::vector<StoreWriter::Done> done;
-    bool written = false;
-    std::string error;
+    WriteResult result;
 };
 
 // The store writes that failed: how many so far, and the stores whose last write failed (they lack what the
@@ -146,20 +145,20 @@ bool storePending(const StoreQueue& w, const fs::path& key) {
                                         [&key](const StoreJob& job) { return job.target == key; });
 }
 
-// skip: a report that would show what a failed store write did not save; done gets (false, "").
+// skip: a report that would show what a failed store write did not save; done gets an unwritten result with
+// no error.
 StoreResult runStoreJob(StoreJob& job, bool skip, std::atomic<bool>* renamed) {
-    StoreResult result;
+    StoreResult finished;
     try {
-        std::string note;
         if (!skip)
-            result.written = replaceWhole(job.target, job.bytes, result.error, job.durable, job.backup, &note,
-                                          renamed, job.durable);
-        if (result.written) result.error = std::move(note);
+            finished.result =
+                replaceWhole(job.target, job.bytes, job.durable, job.backup, renamed, job.durable);
     } catch (const std::exception& e) {
-        result.error = e.what();
+        finished.result = {};
+        finished.result.error = e.what();
     }
-    result.done = std::move(job.done);
-    return result;
+    finished.done = std::move(job.done);
+    return finished;
 }
 
 void storeWorker(StoreQueue& w) {
@@ -176,7 +175,7 @@ void storeWorker(StoreQueue& w) {
         // On disk (or failed) now, whatever happens to the lock.
         --w.outstanding;
         lock.lock();
-        w.failures.record(job, result.written);
+        w.failures.record(job, result.result.written);
         w.busy.reset();
         if (w.jobs.empty()) w.quit.caughtUp();
         w.results.push_back(std::move(result));
@@ -381,8 +380,8 @@ void StoreWriter::dispatchResults() {
         const std::lock_guard lock(w.mutex);
         results.swap(w.results);
     }
-    for (const auto& result : results)
-        for (const auto& done : result.done) done(result.written, result.error);
+    for (const auto& finished : results)
+        for (const auto& done : finished.done) done(finished.result);
 }
 
 }  // namespace kit::detail

@@ -14,9 +14,8 @@ namespace kit::detail {
 
 class StoreWriter {
 public:
-    // Whether the file was replaced; why not, or, when it was, why no backup was kept (empty: nothing to
-    // say).
-    using Done = std::function<void(bool written, const std::string& note)>;
+    // What the write came to.
+    using Done = WriteDone;
     using Clock = std::chrono::steady_clock;
 
     // Queues the write of target (made absolute now, so a later change of working folder does not move it),
@@ -28,8 +27,8 @@ public:
     // Queues a report made from the stores: an unsynced replace of target after the store writes handed over
     // before it, skipped when one failed. It is done in its turn only when every store write handed over
     // before it and not landed yet then lands, and no store's last write failed (a failure that came before
-    // it was handed over counts too); otherwise done gets (false, ""). A replace of target still waiting
-    // gives way to this one, which goes to the back (AFTER_EARLIER_WRITES).
+    // it was handed over counts too); otherwise done gets an unwritten result with no error. A replace of
+    // target still waiting gives way to this one, which goes to the back (AFTER_EARLIER_WRITES).
     static void queueReportAfterStores(const std::filesystem::path& target, std::string bytes, Done done);
     // Returns once no write of target is waiting or under way.
     static void wait(const std::filesystem::path& target);

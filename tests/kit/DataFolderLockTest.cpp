@@ -13,11 +13,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,15 +42,17 @@ namespace fs = std::filesystem;
 // reason. Its stderr goes to the file log. It can be stopped and let go on, as a suspended or hung game. A
 // game made to pause answers a word where it pauses and waits there for a 'g': "LOOKED" when its claim has
 // looked at something other than a lock file, before it moves it aside; "COPYING" when a save, on a file
-// system without hard links, syncs the copy of the store that becomes its backup; "RENAMING" right before a
-// save's rename. One that loses its lock has its lock file removed at its second save's rename: right before
-// it, or once it shows (and before it returns), waiting there until the game has locked the folder again.
+// system without hard links, syncs the copy of the store that becomes its backup; "SYNCING" when a save syncs
+// its new store file, before its backup is made; "RENAMING" right before a save's rename. One that loses its
+// lock has its lock file removed at its second save's rename: right before it, or once it shows (and before
+// it returns), waiting there until the game has locked the folder again.
 class LockingGame {
 public:
     enum Pause {
         NO_PAUSE,
         PAUSE_AT_LOOK,
         PAUSE_AT_BACKUP_COPY,
+        PAUSE_AT_SYNC,
         PAUSE_AT_RENAME,
         LOSE_LOCK_BEFORE_SECOND_RENAME,
         LOSE_LOCK_AS_SECOND_RENAME_SHOWS
@@ -143,6 +147,10 @@ private:
                 if (synced.filename().string().starts_with(".pikonstats.bak.sol.")) pauseSaying("COPYING");
             });
         }
+        if (pause == PAUSE_AT_SYNC)
+            kit::testing::setStoreSyncHook([](const fs::path& synced) {
+                if (synced.filename().string().starts_with(".pikonstats.sol.")) pauseSaying("SYNCING");
+            });
         if (pause == PAUSE_AT_RENAME)
             kit::testing::setStoreRenameHook([](const fs::path&, const fs::path&) {
                 pauseSaying("RENAMING");
@@ -196,8 +204,8 @@ private:
         std::string answer = "NOT ANSWERED";
         kit::writeFileInBackground(
             _folder / "pikonstats.sol", tries,
-            [&answer](bool written, const std::string& note) {
-                answer = (written ? "WRITTEN " : "REFUSED ") + note;
+            [&answer](const kit::WriteResult& result) {
+                answer = result.written ? "WRITTEN " + result.backupNote : "REFUSED " + result.error;
             },
             _folder / "pikonstats.bak.sol");
         kit::waitForWrites();
@@ -516,6 +524,109 @@ TEST_F(DataFolderLockTest, ALockLostDuringTheGamesOwnRenameLeavesItsStoresItsOwn
         LockingGame other(folder, log("other"));
         EXPECT_EQ(startOf(other.ask('c')), "IN_USE");
     }
+}
+
+// A store changed while a save of it waits for the disk (its new file syncing, a slow stick): by a backup or
+// sync program that touches it or puts it back whole with the same bytes, by hand, or deleted by hand, with
+// the game holding the lock all the while, or with the lock file removed and locked again meanwhile and the
+// same bytes put back. None is another game's save: the save and every later one are written, the backup
+// keeps what the change left, and nothing is said to be refused.
+TEST_F(DataFolderLockTest, AStoreChangedWhileASaveWaitsCostsNoSave) {
+    const fs::path store = folder / "pikonstats.sol";
+    const fs::path backup = folder / "pikonstats.bak.sol";
+    const auto putBack = [&](const std::string& bytes) {
+        std::ofstream(folder / "put-back") << bytes;
+        fs::rename(folder / "put-back", store);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool loseLock;
+    } rows[] = {
+        {"touched", [&] { fs::last_write_time(store, fs::last_write_time(store) + std::chrono::seconds(5)); },
+         false},
+        {"put back whole with the same bytes", [&] { putBack(testsupport::fileText(store)); }, false},
+        {"edited by hand", [&] { std::ofstream(store) << "an edit"; }, false},
+        {"deleted by hand", [&] { fs::remove(store); }, false},
+        {"put back whole with the same bytes while the lock was lost",
+         [&] { putBack(testsupport::fileText(store)); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        LockingGame game(folder, log("game"), 0, LockingGame::PAUSE_AT_SYNC);
+        ASSERT_EQ(startOf(game.ask('c')), "HELD");
+        ASSERT_EQ(game.ask('s'), "SYNCING");
+        ASSERT_EQ(startOf(game.ask('g')), "WRITTEN");
+        ASSERT_EQ(game.ask('s'), "SYNCING");
+        row.change();
+        if (row.loseLock) {
+            fs::remove(lockFile);
+            ASSERT_TRUE(comesToHold(log("game"), "locked again")) << testsupport::fileText(log("game"));
+        }
+        const std::string left = fs::exists(store) ? testsupport::fileText(store) : "";
+        const std::string answer = game.ask('g');
+        EXPECT_EQ(startOf(answer), "WRITTEN") << answer;
+        EXPECT_NE(testsupport::fileText(store).find(", save 2"), std::string::npos);
+        if (!left.empty()) {
+            EXPECT_EQ(testsupport::fileText(backup), left);
+        }
+        ASSERT_EQ(game.ask('s'), "SYNCING");
+        EXPECT_EQ(startOf(game.ask('g')), "WRITTEN");
+        const std::string said = testsupport::fileText(log("game"));
+        EXPECT_EQ(said.find("Not saved"), std::string::npos) << said;
+    }
+}
+
+// A slow disk at the lock file's open: the first open after it is set is held until the test lets it go.
+struct SlowOpen {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline bool entered = false;
+    static inline bool released = false;
+    static inline bool gaveUp = false;
+    static void open(const fs::path&) {
+        std::unique_lock lock(mutex);
+        if (entered) return;
+        entered = true;
+        changed.notify_all();
+        // A disk that answers after a minute at most, so that a look that waits for it ends the test
+        // late.
+        gaveUp = !changed.wait_for(lock, std::chrono::seconds(60), [] { return released; });
+    }
+};
+
+// The watch taking the lock again on a slow disk (its open of the new lock file held, as a slow stick or a
+// network folder takes seconds to create one): the game's looks at its stores before a save (whether one is
+// there, a read, whether it is refused) answer meanwhile; they never wait for the watch's disk.
+TEST_F(DataFolderLockTest, TheGamesLooksNeverWaitForTheWatchsSlowRelock) {
+    const fs::path store = folder / "pikonstats.sol";
+    std::string why;
+    ASSERT_EQ(kit::DataFolderLock::claim(folder, why), kit::StorageLock::HELD) << why;
+    std::string error;
+    ASSERT_TRUE(kit::writeFileAtomically(store, "tries", error)) << error;
+    kit::testing::setLockOpenHook(SlowOpen::open);
+    fs::remove(lockFile);
+    {
+        std::unique_lock lock(SlowOpen::mutex);
+        ASSERT_TRUE(SlowOpen::changed.wait_for(lock, std::chrono::seconds(60), [] {
+            return SlowOpen::entered;
+        })) << "the watch did not take the lock again";
+    }
+    EXPECT_TRUE(kit::entryExists(store));
+    EXPECT_EQ(kit::readRegularFile(store, 100), "tries");
+    EXPECT_FALSE(kit::DataFolderLock::writesRefused(store));
+    {
+        const std::lock_guard lock(SlowOpen::mutex);
+        EXPECT_FALSE(SlowOpen::gaveUp) << "a look waited for the watch's disk";
+        SlowOpen::released = true;
+        SlowOpen::changed.notify_all();
+    }
+    for (int look = 0; look < 600 && !fs::exists(lockFile); ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(kit::writeFileAtomically(store, "more tries", error)) << error;
+    kit::testing::setLockOpenHook(nullptr);
+    kit::testing::releaseDataFolders();
 }
 
 // A save the disk is slow to take (held right before its rename): the lock file removed meanwhile is locked

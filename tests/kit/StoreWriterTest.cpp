@@ -1,14 +1,16 @@
 // The store writer behind writeFileInBackground: the order writes land in, a newer write never overtaken by
 // an older one, every other call on a file waiting for its writes, failures answered at the next frame,
-// nothing lost when the run or the process ends right after a write, and an end that does not wait for a hung
-// disk for ever.
+// a write the disk did not confirm said as such, nothing lost when the run or the process ends right after a
+// write, and an end that does not wait for a hung disk for ever.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -88,8 +90,8 @@ protected:
     }
     // A done callback that notes "what written" or "what failed: error".
     kit::WriteDone note(const std::string& what) {
-        return [this, what](bool written, const std::string& error) {
-            answers.push_back(what + (written ? " written" : " failed: " + error));
+        return [this, what](const kit::WriteResult& result) {
+            answers.push_back(what + (result.written ? " written" : " failed: " + result.error));
         };
     }
 
@@ -215,6 +217,34 @@ TEST_F(StoreWriterTest, AFailedWriteKeepsTheOldFileAndIsAnsweredAtTheNextFrame) 
         << "the error names the file";
     EXPECT_EQ(testsupport::fileText(file), "old");
     EXPECT_TRUE(fs::is_directory(dir / "folder" / "inside"));
+}
+
+// A disk that reports an error for the folder's sync after the rename: the file bears the new bytes, but a
+// power cut may still lose them. The write is answered as written and unconfirmed, with the system's reason,
+// and said so on the console, not as a plain success; the synchronous call says why too.
+TEST_F(StoreWriterTest, AWriteWhoseFolderSyncFailsIsSaidAsLandedButUnconfirmed) {
+    const fs::path file = dir / "store";
+    std::ofstream(file) << "old";
+    kit::testing::setFolderSyncFailure(EIO);
+    kit::WriteResult answered;
+    ::testing::internal::CaptureStderr();
+    kit::writeFileInBackground(file, "new",
+                               [&answered](const kit::WriteResult& result) { answered = result; });
+    kit::waitForWrites();
+    stage->nextFrame();
+    std::string error;
+    const bool written = kit::writeFileAtomically(dir / "other", "new", error);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    kit::testing::setFolderSyncFailure(0);
+
+    EXPECT_TRUE(answered.written);
+    EXPECT_EQ(answered.cause, kit::WriteCause::UNCONFIRMED);
+    EXPECT_TRUE(answered.error.ends_with(std::strerror(EIO))) << answered.error;
+    EXPECT_EQ(testsupport::fileText(file), "new");
+    EXPECT_NE(said.find("Saved, though the disk did not confirm it: " + file.string()), std::string::npos)
+        << said;
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(error.ends_with(std::strerror(EIO))) << error;
 }
 
 // The end of the stage's run waits for the writes and answers them; a process that exits on its own right

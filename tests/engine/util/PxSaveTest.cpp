@@ -443,12 +443,12 @@ TEST_P(PxSaveTest, WriteFailingMidwayLeavesTheOldFileIntact) {
 // reason, at the first frame after it failed; a store whose file is a link to itself at once.
 TEST_P(PxSaveTest, AFailedWriteSaysItsFileAndWhy) {
     std::vector<std::string> told;
-    const auto tell = [&told](const std::string& file, const std::string& why) {
-        told.push_back(file + ": " + why);
+    const auto tell = [&told](const std::string& file, const kit::WriteResult& result) {
+        told.push_back(file + ": " + result.error);
     };
     const auto stage = kit::HeadlessStage::create(16, 16);
     PxSave late(store);
-    late.onWriteFailed = tell;
+    late.onWriteProblem = tell;
     late.inBackground = true;
     ASSERT_TRUE(late.bind("pikon"));
     late.data->set("worldArray", std::string(4096, 'x'));
@@ -466,7 +466,7 @@ TEST_P(PxSaveTest, AFailedWriteSaysItsFileAndWhy) {
     fs::create_directories(dir);
     fs::create_symlink("options.sol", dir / "options.sol");
     PxSave looped(store);
-    looped.onWriteFailed = tell;
+    looped.onWriteProblem = tell;
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(looped.bind("options"));
     ::testing::internal::GetCapturedStderr();

@@ -1,8 +1,10 @@
 // A failed save told in the game's own window: at a calm moment (the title, the pause box, a level's end),
 // never while a level is in play, once for each file and cause, in the game's language, naming the file; what
-// is still untold when the run ends is left in the box shown after the game.
+// is still untold when the run ends is left in the box shown after the game; a save the disk did not confirm
+// is told as such.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -181,6 +183,40 @@ TEST_F(SaveNoticeTest, ADataFolderDeletedInPlayIsToldAsDeletedAndNoLaterSaveIsPr
         stage = nullptr;
         kit::testing::releaseDataFolders();
         kit::testing::forgetStoreFailures();
+    }
+}
+
+// A disk that reports an error when the folder's entries are synced after a save's rename: the progress is
+// written, but not confirmed by the disk. The band says it landed unconfirmed and why, in the game's
+// language, not that it was lost, nor nothing at all.
+TEST_F(SaveNoticeTest, ASaveTheDiskDidNotConfirmIsToldAsSavedButUnconfirmed) {
+    const struct {
+        const char* locale;
+        const char* told;
+    } rows[] = {
+        {"en-EN", "Saved, not confirmed by the disk: pikon.sol\nThe disk reported an error."},
+        {"de-DE",
+         "Gespeichert, vom Datenträger nicht bestätigt: pikon.sol\nDer Datenträger meldete einen Fehler."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        folder.reset();
+        folder.emplace("unconfirmed");
+        dir = folder->path();
+        main = startDocument(row.locale);
+        settle(250);
+        play();
+        kit::testing::setFolderSyncFailure(EIO);
+        Reg::saveGame();
+        settle(2);
+        kit::testing::setFolderSyncFailure(0);
+        EXPECT_FALSE(Reg::progressUnsaved) << "the progress is on disk";
+        press(pxe::input::keyboard::PxKey::ESCAPE);
+        settle(2);
+        EXPECT_EQ(notice(), row.told);
+        stage->endRun();
+        main = nullptr;
+        stage = nullptr;
     }
 }
 
