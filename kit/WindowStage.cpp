@@ -22,10 +22,10 @@
 
 #include "kit/Int32.hpp"
 #include "kit/MouseEvent.hpp"
-#include "kit/StoreTestHooks.hpp"
 #include "kit/detail/MessageAfterExit.hpp"
 #include "kit/detail/Mixer.hpp"
 #include "kit/detail/SdlInput.hpp"
+#include "kit/detail/SdlTestEvents.hpp"
 #include "kit/detail/StoreWriter.hpp"
 
 namespace kit {

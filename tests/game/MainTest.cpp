@@ -17,6 +17,7 @@
 #include "kit/DataFolderLock.hpp"
 #include "kit/SharedObject.hpp"
 #include "kit/StoreTestHooks.hpp"
+#include "kit/detail/SdlTestEvents.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
