@@ -43,31 +43,13 @@ struct Pad {
 // The window of the run under way, hidden by an end that waits for the disk.
 SDL_Window* runningWindow = nullptr;
 
-// Box lines are one file each: a line of several paths ran wider than the screen.
-std::string unsavedBoxText(const detail::StoreWriter::Unsaved& unsaved) {
-    char within[64];
-    std::snprintf(within, sizeof within, "%.3g s",
-                  std::chrono::duration<double>(detail::StoreWriter::quitWaitLimit()).count());
-    std::string text = std::string("Pikon has ended: the disk did not finish writing within ") + within + ".";
-    if (unsaved.unnamed > 0)
-        text += "\n\nNot saved: " + std::to_string(unsaved.unnamed) + " store file" +
-                (unsaved.unnamed == 1 ? " (it keeps" : "s (each keeps") + " its previous content).";
-    if (!unsaved.notSaved.empty()) {
-        text += unsaved.notSaved.size() == 1 ? "\n\nNot saved (it keeps its previous content):"
-                                             : "\n\nNot saved (each keeps its previous content):";
-        for (const auto& file : unsaved.notSaved) text += "\n" + file.string();
-    }
-    if (unsaved.unconfirmed)
-        text += "\n\nSaved, though the disk had not confirmed it:\n" + unsaved.unconfirmed->string();
-    return text;
-}
-
 // What a quit that gave up on the disk left unsaved, also in a box where one can be shown (the console has
 // had it already), unless the disk has caught up since.
 void showUnsaved() {
     const auto unsaved = detail::StoreWriter::unsavedFiles();
     if (!unsaved.empty() && detail::StoreWriter::pending())
-        WindowStage::showMessageAfterExit("Pikon", unsavedBoxText(unsaved));
+        WindowStage::showMessageAfterExit(
+            "Pikon", detail::StoreWriter::describe(unsaved, detail::StoreWriter::Wording::FILE_A_LINE));
 }
 
 // Writes an exception that nothing caught with the stack it was thrown from (with no handler found, the
