@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/PxGame.hpp"
 #include "game/InitState.hpp"
@@ -18,10 +19,9 @@
 
 namespace {
 
-// A sentence a line, so that the box stays narrower than the screen with a long folder name in it.
-std::string boxLines(std::string text) {
-    for (std::size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at + 2))
-        text[at + 1] = '\n';
+std::string joined(const std::vector<std::string>& sentences, const char* between) {
+    std::string text;
+    for (const auto& sentence : sentences) text += (text.empty() ? "" : between) + sentence;
     return text;
 }
 
@@ -54,20 +54,23 @@ bool Main::claimDataFolder() {
     std::string why;
     const kit::StorageLock lock = kit::DataFolderLock::claim(folder, why);
     if (lock == kit::StorageLock::HELD) return true;
-    std::string text;
+    // One line on the console; a sentence a line in the box, so that it stays narrower than the screen with a
+    // long folder name in it.
+    std::vector<std::string> sentences;
     if (lock == kit::StorageLock::IN_USE) {
         // Two games on one folder would each write the statistics they hold over the other's.
-        text = "Pikon is already running with the data folder " + folder +
-               ". Only one game at a time can use it: close the other one first.";
+        sentences = {"Pikon is already running with the data folder " + folder + ".",
+                     "Only one game at a time can use it: close the other one first."};
     } else if (folder.empty() || !kit::SharedObject::unwritableReason(folder).empty()) {
         // Nothing can be saved there, so no second game can lose a try to this one; the store says so.
         return true;
     } else {
         // The reason ends with what to do about its cause.
-        text = "Pikon cannot lock its data folder " + folder +
-               ", so it cannot keep a second game from saving over this one's progress. Why: " + why + ".";
+        sentences = {"Pikon cannot lock its data folder " + folder +
+                         ", so it cannot keep a second game from saving over this one's progress.",
+                     "Why: " + why + "."};
     }
-    std::fprintf(stderr, "%s This one does not start.\n", text.c_str());
-    kit::WindowStage::showMessageAfterExit("Pikon", boxLines(text));
+    std::fprintf(stderr, "%s This one does not start.\n", joined(sentences, " ").c_str());
+    kit::WindowStage::showMessageAfterExit("Pikon", joined(sentences, "\n"));
     return false;
 }

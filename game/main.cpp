@@ -6,6 +6,7 @@
 #include "kit/WindowStage.hpp"
 #include "pikon_assets.hpp"
 
+// Runs after kit/detail/MessageAfterExit.cpp's runBoxProcess, which ends a copy started to show a box.
 int main() {
     // Before any store is read: a second game on the same data folder does not start.
     if (!Main::claimDataFolder()) return 1;

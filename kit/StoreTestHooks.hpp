@@ -1,10 +1,8 @@
 // The test hooks of the store path, in one place: a disk that is slow, hung or killed mid-write, a file
-// system without locks, a shorter wait at the end, and message boxes seen as text. Only tests set them.
+// system without locks and a shorter wait at the end. Only tests set them.
 #pragma once
 #include <chrono>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace kit::testing {
 
@@ -56,9 +54,5 @@ void setLockOpenHook(LockOpenHook hook);
 // Makes the folder's sync after every durable replace's rename fail with this errno (EIO: a disk that
 // reports an error); 0 syncs for real again.
 void setFolderSyncFailure(int error);
-
-// Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
-// in into, instead of a box; null shows them again.
-void captureMessages(std::vector<std::string>* into);
 
 }  // namespace kit::testing

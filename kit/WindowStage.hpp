@@ -38,7 +38,14 @@ public:
     // before it returns, the window is hidden and the run ends (Stage::endRun: the store writes land, the
     // stage's children are removed, so they receive "removedFromStage"); when the disk did not finish within
     // the bound, what was not saved is said on stderr and, unless a signal ended the run, left in a message
-    // box for after the process (showMessageAfterExit), one file a line.
+    // box for after the process (showMessageAfterExit), one file a line. A signal's end keeps its bound
+    // even while a thread is stuck (a file call on a disk that does not answer keeps the loop from its end):
+    // when the run's end is not over by the quit wait limit rounded up to whole seconds plus 1 s (31 s) after
+    // the first of those signals since the window opened, the process says on stderr "Pikon: ended 31 s
+    // after SIGTERM with its quit unfinished; each store keeps its previous content or its new one, whole."
+    // (naming the signal that came) and dies of that signal: status 128 + its number in a shell (143 for
+    // SIGTERM, 130 for SIGINT, 129 for SIGHUP).
+    // That needs SIGALRM free (no handler of the program's own, not ignored).
     // An exception escaping a listener is written to standard error with the stack it was thrown from,
     // and the process exits with status 1 (the window hidden, the writes waited for and reported the same).
     int run();

@@ -1,7 +1,9 @@
-// Test entry points that queue real SDL events (and a virtual game controller) for a WindowStage to read;
-// SDL-free so tests can call them. With the offscreen video driver no display is needed.
+// Test entry points of the window stage: real SDL events (and a virtual game controller) queued for it to
+// read, and its message boxes seen as text; SDL-free so tests can call them. With the offscreen video driver
+// no display is needed.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,10 @@ void pushQuit();
 // The window reports a new size (0 x 0 when minimised).
 void pushWindowSize(int width, int height);
 void pushFocus(bool gained);
+
+// Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
+// in into, instead of a box; null shows them again.
+void captureMessages(std::vector<std::string>* into);
 
 // What the newest open window shows on its surface, 0xRRGGBB per pixel, row by row; empty when no window
 // has a surface.

@@ -270,10 +270,8 @@ StoreWriter::Unsaved collectUnsaved(const StoreQueue& w) {
     return unsaved;
 }
 
-// The line of an end that gave up.
-std::string describeUnsaved(const StoreWriter::Unsaved& unsaved) {
-    char within[64];
-    std::snprintf(within, sizeof within, "within %.3g s", seconds(StoreWriter::quitWaitLimit()));
+// The console's line; within reads "within 30 s".
+std::string unsavedLine(const StoreWriter::Unsaved& unsaved, const std::string& within) {
     if (unsaved.unnamed > 0) {
         const int left = unsaved.unnamed;
         return std::string("Not saved, the disk did not finish writing ") + within + ": " +
@@ -294,9 +292,25 @@ std::string describeUnsaved(const StoreWriter::Unsaved& unsaved) {
     return text;
 }
 
+// A box's text, with the same within.
+std::string unsavedFileALine(const StoreWriter::Unsaved& unsaved, const std::string& within) {
+    std::string text = "Pikon has ended: the disk did not finish writing " + within + ".";
+    if (unsaved.unnamed > 0)
+        text += "\n\nNot saved: " + std::to_string(unsaved.unnamed) + " store file" +
+                (unsaved.unnamed == 1 ? " (it keeps" : "s (each keeps") + " its previous content).";
+    if (!unsaved.notSaved.empty()) {
+        text += unsaved.notSaved.size() == 1 ? "\n\nNot saved (it keeps its previous content):"
+                                             : "\n\nNot saved (each keeps its previous content):";
+        for (const auto& file : unsaved.notSaved) text += "\n" + file.string();
+    }
+    if (unsaved.unconfirmed)
+        text += "\n\nSaved, though the disk had not confirmed it:\n" + unsaved.unconfirmed->string();
+    return text;
+}
+
 // Says once, on stderr and for the program's own message, what an end that gave up leaves unsaved.
 void sayUnsaved(QuitReport& quit, StoreWriter::Unsaved unsaved) {
-    const std::string text = describeUnsaved(unsaved);
+    const std::string text = StoreWriter::describe(unsaved, StoreWriter::Wording::LINE);
     quit.say(text, std::move(unsaved));
 }
 
@@ -371,6 +385,12 @@ bool StoreWriter::drainWithoutLockUntil(Clock::time_point deadline) {
 
 StoreWriter::Unsaved StoreWriter::unsavedFiles() {
     return storeQueue().quit.saidFiles();
+}
+
+std::string StoreWriter::describe(const Unsaved& unsaved, Wording wording) {
+    char within[64];
+    std::snprintf(within, sizeof within, "within %.3g s", seconds(quitWaitLimit()));
+    return wording == Wording::LINE ? unsavedLine(unsaved, within) : unsavedFileALine(unsaved, within);
 }
 
 void StoreWriter::dispatchResults() {

@@ -58,6 +58,10 @@ public:
         bool empty() const { return notSaved.empty() && unnamed == 0 && !unconfirmed; }
     };
     static Unsaved unsavedFiles();
+    // The words for what was not saved, in one place: the console's one line, or a box's text that names one
+    // file a line (a line of several paths runs wider than the screen).
+    enum class Wording { LINE, FILE_A_LINE };
+    static std::string describe(const Unsaved& unsaved, Wording wording);
     // How long the end of a run or of a process waits for the writes at most.
     static Clock::duration quitWaitLimit();
 };

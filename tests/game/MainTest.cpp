@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "kit/DataFolderLock.hpp"
 #include "kit/SharedObject.hpp"
 #include "kit/StoreTestHooks.hpp"
+#include "kit/detail/SdlTestEvents.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
@@ -77,6 +79,9 @@ TEST(MainTest, AGameThatCannotHaveItsDataFolderSaysWhyAndDoesNotStart) {
         {"a free folder", temp.path() / "free", 0, false, true, "", ""},
         {"another game in it", temp.path() / "shared", 0, true, false, "is already running",
          "close the other one first"},
+        // The box once broke its lines at every ". ", inside the folder's name too.
+        {"another game in a folder named with a full stop", temp.path() / "my. games", 0, true, false,
+         "is already running", "close the other one first"},
         {"a file system without locks", temp.path() / "nfs", ENOLCK, false, false,
          std::string("cannot lock ") + (temp.path() / "nfs" / ".lock").string() + ": " +
              std::strerror(ENOLCK),
@@ -115,8 +120,12 @@ TEST(MainTest, AGameThatCannotHaveItsDataFolderSaysWhyAndDoesNotStart) {
             if (row.advice != localDisk) {
                 EXPECT_EQ(said.find("local disk"), std::string::npos) << said;
             }
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_NE(boxes[0].find(row.advice), std::string::npos) << boxes[0];
+            // A sentence a line: the one naming the folder, then why or what to do.
+            EXPECT_NE(boxes[0].find(row.folder.string()), std::string::npos) << boxes[0];
+            EXPECT_EQ(std::count(boxes[0].begin(), boxes[0].end(), '\n'), 1) << boxes[0];
         }
     }
     kit::testing::captureMessages(nullptr);

@@ -151,6 +151,40 @@ TEST_F(WindowStageTest, AHangUpEndsTheRunAsSigtermDoesKeepingAHandedWrite) {
     kit::testing::setQuitWaitLimit(std::chrono::seconds(30));
 }
 
+// A signal's end keeps its bound while the main thread is stuck in a file call (a disk whose sync does not
+// answer for 60 s): the process dies of that signal a second past the bound, saying so, where it used to
+// end only once the call came back. The store keeps its previous content.
+TEST_F(WindowStageTest, ASignalEndsTheProcessPastTheBoundWhileTheMainThreadIsStuckInAFileCall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto dir = std::filesystem::path(PIKON_BINARY_DIR) / "test-data" / "stuck-quit";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "pikon.sol") << "previous";
+    EXPECT_EXIT(
+        {
+            kit::testing::setQuitWaitLimit(std::chrono::seconds(1));
+            // The file's sync alone, in short sleeps: a process the bound misses still ends within a minute.
+            kit::testing::setStoreSyncHook([](const std::filesystem::path& synced) {
+                if (std::filesystem::is_directory(synced)) return;
+                for (int tenths = 0; tenths < 600; ++tenths)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            });
+            kit::testing::useSoftwareRendering();
+            auto stage = kit::WindowStage::open(kit::WindowOptions{});
+            stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+                ::kill(::getpid(), SIGTERM);
+                std::string error;
+                kit::writeFileAtomically(dir / "pikon.sol", "new", error);
+            });
+            std::exit(stage->run());
+        },
+        ::testing::KilledBySignal(SIGTERM),
+        "(^|\n)Pikon: ended 2 s after SIGTERM with its quit unfinished; each store keeps its previous "
+        "content or its new one, whole\\.\n");
+    EXPECT_EQ(testsupport::fileText(dir / "pikon.sol"), "previous");
+    std::filesystem::remove_all(dir);
+}
+
 // An exception that escapes ends the process at once, but not before a write handed over just before it has
 // landed (the end used to skip it: the file stayed as it was).
 TEST_F(WindowStageTest, AnUncaughtExceptionLetsAHandedWriteLandFirst) {

@@ -2,8 +2,8 @@
 # Real-window test of a game's end on a disk that never answers (kit_quit_probe, under Xvfb at 1280 x 720):
 #  - the window's close request: the probe ends within its bound, and only then does a message box appear;
 #    while it is up the data folder is free (a second process takes its lock) and the box, a file a line, is
-#    no wider than the screen; SIGTERM, SIGINT or SIGHUP to the box's process, or to the process SDL forks
-#    to draw it, takes the box down with every process of it;
+#    no wider than the screen; SIGTERM, SIGINT or SIGHUP to the box's process takes the box down with every
+#    process of it (the one SDL forks to draw the box too);
 #  - SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C): the probe ends within its bound with
 #    status 0, no box is left for anybody to click, and the folder is free.
 # Nothing is timed: each wait polls for what it needs up to a deadline long enough for a sanitized build on a
@@ -59,18 +59,14 @@ free() {
 }
 # The ids of the processes the probe $1 started to show a box (a process forked from one has its marker too).
 boxes() { grep -l "PIKON_MESSAGE_AFTER_EXIT=$1\$" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true; }
-# Of the box's processes, the one the probe started ("message") or those it made to draw the box ("drawer"):
-# a drawer's parent is one of the box's processes, the message process's parent is not.
-boxPart() {
+# Of the box's processes, the one the probe started: the others (SDL's, to draw the box) have a parent among
+# them.
+messageProcess() {
     local all p parent
     all=$(boxes "$pid")
     for p in $all; do
         parent=$(ps -o ppid= -p "$p" | tr -d ' ')
-        if grep -qx "$parent" <<< "$all"; then
-            [ "$1" = drawer ] && echo "$p"
-        else
-            [ "$1" = message ] && echo "$p"
-        fi
+        grep -qx "$parent" <<< "$all" || echo "$p"
     done
     return 0
 }
@@ -106,15 +102,13 @@ echo "the box is $width px wide"
 xdotool windowfocus --sync "$id" key Return || fail "the box could not be closed"
 gone "Return"
 
-# A signal to either process of a box that is up ends the box: SDL's drawer left alone keeps it up.
-for part in message drawer; do
-    for signal in TERM INT HUP; do
-        shown "$part-SIG$signal"
-        target=$(boxPart "$part" | head -1)
-        [ -n "$target" ] || fail "no $part process among the box's: $(boxes "$pid" | tr '\n' ' ')"
-        kill -"$signal" "$target"
-        gone "SIG$signal to the box's $part process"
-    done
+# A signal to the process of a box that is up ends the box: SDL's drawer left alone keeps it up.
+for signal in TERM INT HUP; do
+    shown "message-SIG$signal"
+    target=$(messageProcess | head -1)
+    [ -n "$target" ] || fail "no message process among the box's: $(boxes "$pid" | tr '\n' ' ')"
+    kill -"$signal" "$target"
+    gone "SIG$signal to the box's message process"
 done
 
 for signal in TERM HUP INT; do

@@ -19,6 +19,7 @@
 #include "kit/DataFolderLock.hpp"
 #include "kit/Files.hpp"
 #include "kit/StoreTestHooks.hpp"
+#include "kit/detail/SdlTestEvents.hpp"
 #include "tests/game/ScreenFixture.hpp"
 
 namespace {
