@@ -1,5 +1,5 @@
-// The test hooks of the store path, in one place: a disk that is slow, hung or killed mid-write, a file
-// system without locks and a shorter wait at the end. Only tests set them.
+// The test hooks of the store path, in one place: a disk that is slow, hung, failing or killed mid-write, a
+// file system without locks and a shorter wait at the end. Only tests set them.
 #pragma once
 #include <chrono>
 #include <filesystem>
