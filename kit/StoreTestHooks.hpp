@@ -1,8 +1,10 @@
 // The test hooks of the store path, in one place: a disk that is slow, hung or killed mid-write, a file
-// system without locks, a shorter wait at the end, and message boxes seen as text. Only tests set them.
+// system without locks, a user database without a home folder, a shorter wait at the end, and message boxes
+// seen as text. Only tests set them.
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ void releaseDataFolders();
 // between that look and moving it aside: tests let another game claim the folder there.
 using LockAsideHook = void (*)(const std::filesystem::path& lockFile);
 void setLockAsideHook(LockAsideHook hook);
+
+// Stands in for this user's home folder in the user database (its pw_dir; "" for none) where the data
+// folder is looked up; nullopt asks the database again.
+void setUserDatabaseHome(std::optional<std::string> home);
 
 // Tests see the message boxes the window stage would show (under any video driver) as "title: text" lines
 // in into, instead of a box; null shows them again.
