@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/PxGame.hpp"
+#include "engine/util/PxSave.hpp"
 #include "game/InitState.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/SaveFailures.hpp"
@@ -17,6 +18,10 @@
 #include "kit/WindowStage.hpp"
 
 namespace {
+
+constexpr const char* NO_DATA_FOLDER =
+    "Pikon has no data folder (neither XDG_DATA_HOME nor HOME is an absolute folder, and the user database "
+    "has no home folder for this user): nothing is saved in this run.\n";
 
 // A sentence a line, so that the box stays narrower than the screen with a long folder name in it.
 std::string boxLines(std::string text) {
@@ -51,6 +56,13 @@ std::shared_ptr<Main> Main::create() {
 
 bool Main::claimDataFolder() {
     const std::string folder = kit::SharedObject::storageDirectory().string();
+    if (folder.empty()) {
+        // Every store of the run then fails to open; this is the one place the cause is said, so the engine's
+        // first binding, which would say it again with less of the why, counts it as said.
+        std::fputs(NO_DATA_FOLDER, stderr);
+        if (const auto store = pxe::util::PxSave::defaultStore()) store->storageChecked = true;
+        return true;
+    }
     std::string why;
     const kit::StorageLock lock = kit::DataFolderLock::claim(folder, why);
     if (lock == kit::StorageLock::HELD) return true;
@@ -59,7 +71,7 @@ bool Main::claimDataFolder() {
         // Two games on one folder would each write the statistics they hold over the other's.
         text = "Pikon is already running with the data folder " + folder +
                ". Only one game at a time can use it: close the other one first.";
-    } else if (folder.empty() || !kit::SharedObject::unwritableReason(folder).empty()) {
+    } else if (!kit::SharedObject::unwritableReason(folder).empty()) {
         // Nothing can be saved there, so no second game can lose a try to this one; the store says so.
         return true;
     } else {
