@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/PxGame.hpp"
+#include "engine/util/PxSave.hpp"
 #include "game/InitState.hpp"
 #include "game/Reg.hpp"
 #include "game/helpers/SaveFailures.hpp"
@@ -18,6 +19,10 @@
 #include "kit/WindowStage.hpp"
 
 namespace {
+
+constexpr const char* NO_DATA_FOLDER =
+    "Pikon has no data folder (neither XDG_DATA_HOME nor HOME is an absolute folder, and the user database "
+    "has no home folder for this user): nothing is saved in this run.\n";
 
 std::string joined(const std::vector<std::string>& sentences, const char* between) {
     std::string text;
@@ -51,6 +56,13 @@ std::shared_ptr<Main> Main::create() {
 
 bool Main::claimDataFolder() {
     const std::string folder = kit::SharedObject::storageDirectory().string();
+    if (folder.empty()) {
+        // Every store of the run then fails to open; this is the one place the cause is said, so the engine's
+        // first binding, which would say it again with less of the why, counts it as said.
+        std::fputs(NO_DATA_FOLDER, stderr);
+        if (const auto store = pxe::util::PxSave::defaultStore()) store->storageChecked = true;
+        return true;
+    }
     std::string why;
     const kit::StorageLock lock = kit::DataFolderLock::claim(folder, why);
     if (lock == kit::StorageLock::HELD) return true;
@@ -61,7 +73,7 @@ bool Main::claimDataFolder() {
         // Two games on one folder would each write the statistics they hold over the other's.
         sentences = {"Pikon is already running with the data folder " + folder + ".",
                      "Only one game at a time can use it: close the other one first."};
-    } else if (folder.empty() || !kit::SharedObject::unwritableReason(folder).empty()) {
+    } else if (!kit::SharedObject::unwritableReason(folder).empty()) {
         // Nothing can be saved there, so no second game can lose a try to this one; the store says so.
         return true;
     } else {

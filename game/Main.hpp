@@ -21,6 +21,7 @@ public:
     // a lock file that cannot be moved aside): then stderr and, where a window can be shown, a message box
     // left for after the process name the folder, the reason and what to do about it, and this game must not
     // start. A folder where nothing can be saved (unknown, read-only) does not stop the game: no second game
-    // can lose a try to it.
+    // can lose a try to it. An unknown one (no home folder anywhere) is said once on stderr: the game plays
+    // without saving.
     static bool claimDataFolder();
 };

@@ -1,15 +1,18 @@
 // Store files: safe names, the per-user folder, and a store's read and write.
 #include "kit/SharedObject.hpp"
 
-#include <SDL.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "kit/DataFolderLock.hpp"
 #include "kit/Files.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "kit/detail/AtomicWrite.hpp"
 
 namespace kit {
@@ -26,6 +29,44 @@ fs::path& overrideDir() {
 std::string& applicationName() {
     static std::string name = "Pikon";
     return name;
+}
+
+std::optional<std::string>& databaseStandIn() {
+    static std::optional<std::string> home;
+    return home;
+}
+
+fs::path absoluteOrNone(const char* folder) {
+    return folder && folder[0] == '/' ? fs::path(folder) : fs::path();
+}
+
+// This user's home folder in the user database (passwd, LDAP …); asked once, as it holds for the whole run.
+fs::path databaseHome() {
+    if (databaseStandIn()) return absoluteOrNone(databaseStandIn()->c_str());
+    static const fs::path home = [] {
+        // Bytes; an entry needs a few hundred, the cap only ends a database that keeps asking for more.
+        constexpr std::size_t MAX_ENTRY_BYTES = std::size_t{1} << 20;
+        std::vector<char> buffer(4096);
+        passwd entry{};
+        passwd* found = nullptr;
+        for (;;) {
+            const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+            if (error == EINTR) continue;
+            if (error == ERANGE && buffer.size() < MAX_ENTRY_BYTES) {
+                buffer.resize(buffer.size() * 2);
+                continue;
+            }
+            return error == 0 && found ? absoluteOrNone(found->pw_dir) : fs::path();
+        }
+    }();
+    return home;
+}
+
+// HOME unset, empty or relative names no folder (it would put the data under / or the working folder): the
+// user database's home folder stands in.
+fs::path homeFolder() {
+    const fs::path home = absoluteOrNone(std::getenv("HOME"));
+    return home.empty() ? databaseHome() : home;
 }
 
 bool safeName(std::string_view name) {
@@ -53,18 +94,13 @@ void SharedObject::setApplicationName(std::string name) {
 
 std::filesystem::path SharedObject::storageDirectory() {
     if (!overrideDir().empty()) return overrideDir();
-    // The XDG base directory rule, which SDL does not keep: an empty or relative XDG_DATA_HOME counts as
-    // unset, so the folder is never "/Pikon" nor one under whatever folder the game was started from.
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] != '/') {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/') return {};
-        return fs::path(home) / ".local" / "share" / applicationName() / "";
-    }
-    char* pref = SDL_GetPrefPath("", applicationName().c_str());
-    if (!pref) return {};
-    fs::path dir(pref);
-    SDL_free(pref);
-    return dir;
+    // The XDG base directory rule: an empty or relative XDG_DATA_HOME counts as unset, so the folder is never
+    // "/Pikon" nor one under whatever folder the game was started from.
+    if (const fs::path data = absoluteOrNone(std::getenv("XDG_DATA_HOME")); !data.empty())
+        return data / applicationName() / "";
+    const fs::path home = homeFolder();
+    if (home.empty()) return {};
+    return home / ".local" / "share" / applicationName() / "";
 }
 
 std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std::string_view localPath) {
@@ -102,6 +138,10 @@ bool SharedObject::clear() {
         return false;
     }
     return true;
+}
+
+void testing::setUserDatabaseHome(std::optional<std::string> home) {
+    databaseStandIn() = std::move(home);
 }
 
 }  // namespace kit

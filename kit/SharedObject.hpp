@@ -29,7 +29,8 @@ public:
 
     // The per-user data directory: the override when one is set, else the application's folder under
     // $XDG_DATA_HOME ($XDG_DATA_HOME/Pikon/), or under ~/.local/share where XDG_DATA_HOME is unset, empty or
-    // relative. Empty when neither can be had.
+    // relative; ~ is $HOME when it is absolute, else this user's home folder in the user database when that
+    // is absolute. Empty when neither can be had. Only names the folder: the claim and the writes make it.
     static std::filesystem::path storageDirectory();
     // Tests point the stores at a temporary folder; an empty path restores the platform directory.
     static void setStorageDirectory(std::filesystem::path dir);

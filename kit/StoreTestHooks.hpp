@@ -1,8 +1,11 @@
 // The test hooks of the store path, in one place: a disk that is slow, hung, failing or killed mid-write, a
-// file system without locks and a shorter wait at the end. Only tests set them.
+// file system without locks, a user database without a home folder and a shorter wait at the end. Only tests
+// set them.
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace kit::testing {
 
@@ -54,5 +57,9 @@ void setLockOpenHook(LockOpenHook hook);
 // Makes the folder's sync after every durable replace's rename fail with this errno (EIO: a disk that
 // reports an error); 0 syncs for real again.
 void setFolderSyncFailure(int error);
+
+// Stands in for this user's home folder in the user database (its pw_dir; "" for none) where the data
+// folder is looked up; nullopt asks the database again.
+void setUserDatabaseHome(std::optional<std::string> home);
 
 }  // namespace kit::testing

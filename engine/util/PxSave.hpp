@@ -69,7 +69,8 @@ public:
     // Why no file can be written here (the storage directory cannot be made or written in), or nothing.
     virtual std::optional<std::string> unwritable() = 0;
 
-    // Set by the first PxSave::bind over this store, which says once on stderr when nothing can be saved.
+    // Set by the first PxSave::bind over this store, which says once on stderr when nothing can be saved;
+    // whoever has said so already sets it first.
     bool storageChecked = false;
 };
 

@@ -1,10 +1,12 @@
 // Start-up: the document object, InitState's hand-over to the splash and the title, the per-state display
-// settings, the backdrop's size, and a second Reg::init.
+// settings, the backdrop's size, a second Reg::init, and a run without a data folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/PxCamera.hpp"
 #include "engine/system/scaleModes/RatioScaleMode.hpp"
@@ -19,7 +21,11 @@
 #include "game/states/PlayState.hpp"
 #include "game/states/UnlockState.hpp"
 #include "kit/Bitmap.hpp"
+#include "kit/Files.hpp"
+#include "kit/SharedObject.hpp"
+#include "kit/StoreTestHooks.hpp"
 #include "tests/game/ScreenFixture.hpp"
+#include "tests/support/ScopedVariable.hpp"
 
 namespace {
 
@@ -141,6 +147,50 @@ TEST_F(StartupTest, TheBackdropCoversTheWindowAndAtLeastTheGameArea) {
         EXPECT_DOUBLE_EQ(Reg::bg->width(), backdrop.first) << window.first << "x" << window.second;
         EXPECT_DOUBLE_EQ(Reg::bg->height(), backdrop.second) << window.first << "x" << window.second;
     }
+}
+
+// With no home folder anywhere the game has no data folder: it says so once as it starts, then plays a level
+// to its end, saves its options and quits without a crash, writing nothing in the folder it was started from.
+TEST_F(StartupTest, WithoutAHomeFolderTheGameSaysOnceThatItSavesNothingAndPlaysOn) {
+    const testsupport::ScopedVariable noXdg("XDG_DATA_HOME", nullptr);
+    const testsupport::ScopedVariable noHome("HOME", nullptr);
+    kit::testing::setUserDatabaseHome("");
+    kit::SharedObject::setStorageDirectory({});
+    std::vector<std::string> boxes;  // the box left for after the run, naming the stores not saved
+    kit::testing::captureMessages(&boxes);
+    ::testing::internal::CaptureStderr();
+
+    const bool starts = Main::claimDataFolder();
+    main = startDocument();
+    runSteps(250);  // the splash's 4 seconds, then the title, which loads the progress
+    Reg::saveOptions();
+    Reg::levelManager->loadWorldLevel(0, 1);
+    Reg::levelManager->currentLevel->path = "play/walk.tmx";
+    states::PlayState::hasBeenReset = true;
+    PxG::switchState(std::make_shared<states::PlayState>());
+    runSteps(20);
+    const auto play = std::dynamic_pointer_cast<states::PlayState>(PxG::get_state());
+    if (play) play->endCurrentStage();  // progress, statistics and the report
+    runSteps(20);
+    kit::waitForWrites();
+    stage->endRun();
+    main = nullptr;
+    stage = nullptr;
+
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    kit::testing::captureMessages(nullptr);
+    kit::testing::setUserDatabaseHome(std::nullopt);
+    states::PlayState::hasBeenReset = false;
+    EXPECT_TRUE(starts);
+    EXPECT_NE(play, nullptr) << "no level was played";
+    const std::string line =
+        "Pikon has no data folder (neither XDG_DATA_HOME nor HOME is an absolute folder, "
+        "and the user database has no home folder for this user): nothing is saved in this run.\n";
+    const auto at = said.find(line);
+    ASSERT_EQ(at, 0u) << said;
+    EXPECT_EQ(said.find(line, at + 1), std::string::npos) << said;
+    EXPECT_EQ(said.find("data directory is unknown"), std::string::npos) << "the engine's words for it";
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "written in the working folder";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Store files: the round trip, refused names, the storage directory, a crash before the rename, files that
 // are not read, stale temporary files and the file-size limit.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +20,8 @@
 #include "kit/SharedObject.hpp"
 #include "kit/StoreTestHooks.hpp"
 #include "tests/support/FileText.hpp"
+#include "tests/support/ScopedVariable.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 
@@ -176,44 +178,68 @@ TEST_F(SharedObjectTest, AFlushOverTheFileSizeLimitFailsInsteadOfEndingTheProces
     EXPECT_EQ(testsupport::fileText(dir / "data" / "pikon.sol"), "old progress");
 }
 
-// An environment variable set (or unset, for null) for one scope, as it was afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedVariable() { _old ? ::setenv(_name, _old->c_str(), 1) : ::unsetenv(_name); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
+// This user's home folder as the user database gives it, or empty where it gives none or a relative one.
+fs::path databaseHome() {
+    std::vector<char> buffer(std::size_t{1} << 16);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir || found->pw_dir[0] != '/')
+        return {};
+    return found->pw_dir;
+}
 
 // The XDG base directory rule: XDG_DATA_HOME names the folder only when it is an absolute path; unset, empty
-// or relative, the folder is under ~/.local/share (never "/Pikon", nor one under the current folder).
+// or relative, the folder is under ~/.local/share, where ~ is HOME when it is absolute and else the user
+// database's home folder when that is; with neither there is no folder (never "/.local/share/Pikon", nor one
+// under the folder the game was started from). Naming the folder makes nothing.
 TEST_F(SharedObjectTest, ThePlatformDirectoryFollowsXdgDataHome) {
     kit::SharedObject::setStorageDirectory({});
+    testsupport::TempFolder working("started-from");
+    working.enter();
     const fs::path home = dir / "home";
     const fs::path underHome = home / ".local" / "share" / "Pikon" / "";
+    const fs::path database = databaseHome();
+    const fs::path underDatabase =
+        database.empty() ? fs::path() : database / ".local" / "share" / "Pikon" / "";
     const std::string absolute = (dir / "xdg").string();
+    const std::string standIn = (dir / "db").string();
     const struct {
         const char* xdg;
+        const char* home;
+        const char* database;  // stands in for the user database's home folder; null: this user's own
         fs::path folder;
     } rows[] = {
-        {absolute.c_str(), dir / "xdg" / "Pikon" / ""},
-        {nullptr, underHome},
-        {"", underHome},
-        {"relative/data", underHome},
+        {absolute.c_str(), home.c_str(), nullptr, dir / "xdg" / "Pikon" / ""},
+        {absolute.c_str(), nullptr, "", dir / "xdg" / "Pikon" / ""},
+        {nullptr, home.c_str(), nullptr, underHome},
+        {"", home.c_str(), nullptr, underHome},
+        {"relative/data", home.c_str(), nullptr, underHome},
+        {nullptr, home.c_str(), "", underHome},
+        {nullptr, "relhome", nullptr, underDatabase},
+        {nullptr, "", nullptr, underDatabase},
+        {nullptr, nullptr, nullptr, underDatabase},
+        {"relative/data", "relhome", nullptr, underDatabase},
+        {nullptr, "relhome", standIn.c_str(), dir / "db" / ".local" / "share" / "Pikon" / ""},
+        {nullptr, "", "", {}},
+        {"", nullptr, "", {}},
+        {nullptr, nullptr, "relative/home", {}},
     };
-    const ScopedVariable homeSet("HOME", home.c_str());
+    const auto shown = [](const char* name, const char* value) {
+        return std::string(name) + (value ? "=\"" + std::string(value) + "\"" : " unset");
+    };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.xdg ? std::string("XDG_DATA_HOME=\"") + row.xdg + "\"" : "XDG_DATA_HOME unset");
-        const ScopedVariable xdgSet("XDG_DATA_HOME", row.xdg);
+        SCOPED_TRACE(shown("XDG_DATA_HOME", row.xdg) + ", " + shown("HOME", row.home) + ", " +
+                     (row.database ? shown("database home", row.database) : "this user's database home"));
+        const testsupport::ScopedVariable xdgSet("XDG_DATA_HOME", row.xdg);
+        const testsupport::ScopedVariable homeSet("HOME", row.home);
+        kit::testing::setUserDatabaseHome(row.database ? std::optional<std::string>(row.database)
+                                                       : std::nullopt);
         EXPECT_EQ(kit::SharedObject::storageDirectory().lexically_normal(), row.folder.lexically_normal());
     }
+    kit::testing::setUserDatabaseHome(std::nullopt);
+    EXPECT_TRUE(fs::is_empty(working.path())) << "a folder made under the working folder";
+    EXPECT_FALSE(fs::exists(dir)) << "a folder made where the data folder was named";
 }
 
 }  // namespace
