@@ -150,7 +150,8 @@ TEST_F(StartupTest, TheBackdropCoversTheWindowAndAtLeastTheGameArea) {
 }
 
 // With no home folder anywhere the game has no data folder: it says so once as it starts, then plays a level
-// to its end, saves its options and quits without a crash, writing nothing in the folder it was started from.
+// to its end, saves its options and quits without a crash, writing nothing in the folder it was started from
+// and promising no later save.
 TEST_F(StartupTest, WithoutAHomeFolderTheGameSaysOnceThatItSavesNothingAndPlaysOn) {
     const testsupport::ScopedVariable noXdg("XDG_DATA_HOME", nullptr);
     const testsupport::ScopedVariable noHome("HOME", nullptr);
@@ -190,6 +191,12 @@ TEST_F(StartupTest, WithoutAHomeFolderTheGameSaysOnceThatItSavesNothingAndPlaysO
     ASSERT_EQ(at, 0u) << said;
     EXPECT_EQ(said.find(line, at + 1), std::string::npos) << said;
     EXPECT_EQ(said.find("data directory is unknown"), std::string::npos) << "the engine's words for it";
+    // No later save can come: the console never promises one.
+    EXPECT_EQ(said.find("kept for the next save"), std::string::npos) << said;
+    for (const char* store : {"Progress", "Options", "Statistics"})
+        EXPECT_NE(said.find(std::string(store) + " not saved, and no later save in this run can write"),
+                  std::string::npos)
+            << store << ": " << said;
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "written in the working folder";
 }
 
