@@ -1,9 +1,10 @@
 // The data folder's lock, between two processes: whatever stands at the lock file's name, one game at a time
 // holds the folder; a folder that cannot be locked says why; a lock file removed while a game runs stops
 // that game's writes while another game holds the new one, is locked again without a write (even while a
-// save waits for the disk) so that a game started later is refused, and a store another game saved meanwhile
-// is never written over, however late in the save the other game came; the game's own saves stay its own,
-// and a deleted folder is said to be one.
+// save waits for the disk, and without a look of the game's waiting for it) so that a game started later is
+// refused, and a store another game saved meanwhile is never written over, up to the save's last check; the
+// game's own saves stay its own, a store changed while a save waits (touched, put back, edited or deleted by
+// hand) costs no save, and a deleted folder is said to be one.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
