@@ -37,8 +37,6 @@ struct HeldLock {
     int fd = -1;
     dev_t device = 0;
     ino_t inode = 0;
-
-    bool operator==(const HeldLock&) const = default;
 };
 
 // A digest of a file's bytes: enough to tell this process's own bytes from another game's.
@@ -344,7 +342,7 @@ std::map<fs::path, ClaimedFolder>::iterator claimedFolderOf(LockTable& table, co
                         [&key](const auto& entry) { return inside(key, entry.first); });
 }
 
-// What a re-lock reads of a claimed folder before its file calls.
+// What a re-lock reads of a claimed folder before its file calls: the files only once the lock is found lost.
 struct Before {
     HeldLock lock;
     int failure = 0;
@@ -409,9 +407,18 @@ StorageLock holdAgainIfLost(const fs::path& folder, std::string& why, bool quiet
         const std::lock_guard guard(table.mutex);
         const auto it = table.folders.find(folder);
         if (it == table.folders.end()) return StorageLock::UNAVAILABLE;
-        before = {it->second.lock, table.failure, it->second.seen, it->second.renaming};
+        before.lock = it->second.lock;
+        before.failure = table.failure;
     }
     if (stillNamed(folder, before.lock)) return StorageLock::HELD;
+    {
+        // Only re-locks change the lock, and this one holds their turn: the files are read as they are now.
+        const std::lock_guard guard(table.mutex);
+        const auto it = table.folders.find(folder);
+        if (it == table.folders.end()) return StorageLock::UNAVAILABLE;
+        before.seen = it->second.seen;
+        before.renaming = it->second.renaming;
+    }
     HeldLock got;
     const StorageLock result = take(folder, before.failure, got, why);
     const std::map<fs::path, Now> found =

@@ -56,10 +56,10 @@ public:
     // that the next save writes what it holds, or, where no later save in this run can write it (the data
     // folder's guard refuses it for good, or there is no data folder), that none will.
     static void sayNotSaved(Store store, const std::string& storeName, bool atQuit);
-    // The whole path of a store's file (PxSave::fileName) in the data folder, as messages name it.
-    static std::string storeFilePath(const std::string& fileName);
 
 private:
+    // The whole path of a store's file (PxSave::fileName) in the data folder, as messages name it.
+    static std::string storeFilePath(const std::string& fileName);
     struct Notice {
         // Written, though the disk did not confirm it.
         bool landed = false;

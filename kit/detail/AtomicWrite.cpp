@@ -338,27 +338,22 @@ WriteResult detail::replaceWhole(const fs::path& link, std::string_view bytes, b
     if (!ok) return result;
     // Only now that the new bytes are whole does the file they replace get its backup name.
     BackupTemporary kept;
-    std::string& note = result.backupNote;
+    std::string note;
     if (!backup.empty()) prepareBackup(target, backup, durable, kept, note);
     // The guard is the last step before the rename (a backup copied on a slow stick takes seconds). A game
     // stopped between it and the rename can still write over a save another game made meanwhile.
-    if (!DataFolderLock::confirmFor(link, error, result.cause)) {
-        note.clear();
-        return result;
-    }
+    if (!DataFolderLock::confirmFor(link, error, result.cause)) return result;
     // What the file is once renamed, whatever happens to the lock meanwhile: this game's own.
     DataFolderLock::noteRenaming(link, DataFolderLock::FileState::of(tmpl), bytes);
     if (renameHook() && !renameHook()(tmpl, target)) {
         error = "interrupted before renaming " + tmpl;
         tmp.keep = kept.keep = true;
         DataFolderLock::noteRenamed(link, false);
-        note.clear();
         return result;
     }
     if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         error = errnoText("cannot rename into", target);
         DataFolderLock::noteRenamed(link, false);
-        note.clear();
         return result;
     }
     tmp.keep = true;
@@ -373,6 +368,7 @@ WriteResult detail::replaceWhole(const fs::path& link, std::string_view bytes, b
                      "%s led to its own backup %s; it is a file of its own now, and the backup keeps "
                      "the previous content.\n",
                      link.c_str(), backup.c_str());
+    result.backupNote = std::move(note);
     if (renamed) *renamed = true;
     if (durable && !syncFolder(dir)) {
         // The file bears the new bytes, but a power cut now may still lose them.

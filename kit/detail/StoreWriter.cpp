@@ -154,7 +154,6 @@ StoreResult runStoreJob(StoreJob& job, bool skip, std::atomic<bool>* renamed) {
             finished.result =
                 replaceWhole(job.target, job.bytes, job.durable, job.backup, renamed, job.durable);
     } catch (const std::exception& e) {
-        finished.result = {};
         finished.result.error = e.what();
     }
     finished.done = std::move(job.done);
