@@ -23,6 +23,7 @@
 #include "kit/SharedObject.hpp"
 #include "kit/StoreTestHooks.hpp"
 #include "kit/detail/AtomicWrite.hpp"
+#include "kit/detail/EndSignals.hpp"
 
 namespace kit {
 namespace {
@@ -499,6 +500,8 @@ void watchClaims() {
 // Starts the watch's thread unless it runs: a thread of its own, so that a write the disk is slow to take
 // never holds up a look. Without a thread there is no watch; every write still checks the lock.
 void startWatch() {
+    // Before the watch's thread can start, and outside the table's lock.
+    detail::EndSignals::take();
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
     static const bool forkSafe =

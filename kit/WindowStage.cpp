@@ -4,16 +4,13 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <execinfo.h>
-#include <unistd.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -24,6 +21,7 @@
 
 #include "kit/Int32.hpp"
 #include "kit/MouseEvent.hpp"
+#include "kit/detail/EndSignals.hpp"
 #include "kit/detail/MessageAfterExit.hpp"
 #include "kit/detail/Mixer.hpp"
 #include "kit/detail/SdlInput.hpp"
@@ -82,123 +80,13 @@ void showUnsaved() {
 }
 
 // SIGTERM (a logout, a shutdown), SIGINT (Ctrl+C) and SIGHUP (a closed terminal) end the run as the window's
-// close does, but wait for nobody: no message box is left for them. The handler only notes the signal, arms
-// the quit alarm and drops a box already started (nothing else is safe there); the loop closes the stage
-// within a frame.
-volatile std::sig_atomic_t endSignal = 0;
-
-// The bound of a signal's end that needs nothing of a stuck thread (the loop cannot end the run while a file
-// call waits on a disk that does not answer): an alarm armed at the first end signal, set from the window's
-// opening to its run's end. Its seconds are the quit wait limit's, rounded up, plus 1 s, so that the run's
-// own end, which names what it did not save, comes first whenever the loop is free.
-volatile std::sig_atomic_t quitAlarmSeconds = 0;  // 0: not to be armed
-volatile std::sig_atomic_t quitAlarmArmed = 0;    // the seconds it was armed for
-volatile std::sig_atomic_t quitAlarmSignal = 0;   // the end signal it was armed at
-
-void onEndSignal(int signal) {
-    endSignal = signal;
-    if (const int seconds = quitAlarmSeconds; seconds > 0) {
-        quitAlarmSeconds = 0;
-        quitAlarmSignal = signal;
-        quitAlarmArmed = seconds;
-        ::alarm(static_cast<unsigned>(seconds));
-    }
-    detail::MessageAfterExit::dropForSignal();
-}
-
-// A line for stderr built in place: a signal handler may not allocate.
-struct SignalSafeLine {
-    char text[256];
-    std::size_t length = 0;
-
-    void add(const char* part) {
-        while (*part && length < sizeof text) text[length++] = *part++;
-    }
-    void addNumber(int number) {
-        char digits[12];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + number % 10);
-            number /= 10;
-        } while (number > 0 && count < 12);
-        while (count > 0 && length < sizeof text) text[length++] = digits[--count];
-    }
-    void write() const {
-        for (std::size_t at = 0; at < length;) {
-            const ssize_t n = ::write(2, text + at, length - at);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            at += static_cast<std::size_t>(n);
-        }
-    }
-};
-
-const char* signalName(int signal) {
-    switch (signal) {
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGINT:
-            return "SIGINT";
-        case SIGHUP:
-            return "SIGHUP";
-        default:
-            return "a signal";
-    }
-}
-
-// Dies of signal as if nothing had caught it (status 128 + its number in a shell).
-[[noreturn]] void dieOf(int signal) {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    ::sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-    sigset_t only;
-    ::sigemptyset(&only);
-    ::sigaddset(&only, signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signal);
-    ::_exit(128 + signal);
-}
-
-// The quit alarm went off: the run's end is stuck. Stores are only ever replaced whole by a rename, and a
-// temporary file left behind goes at the next start, so dying now loses no more than the save under way.
-void onQuitAlarm(int) {
-    const int signal = quitAlarmSignal;
-    // Not the quit alarm's (another program's kill -ALRM): the default's end.
-    if (signal == 0) dieOf(SIGALRM);
-    SignalSafeLine line;
-    line.add("Pikon: ended ");
-    line.addNumber(quitAlarmArmed);
-    line.add(" s after ");
-    line.add(signalName(signal));
-    line.add(" with its quit unfinished; each store keeps its previous content or its new one, whole.\n");
-    line.write();
-    dieOf(signal);
-}
-
-void catchSignal(int signal, void (*handler)(int)) {
-    struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(signal, &action, nullptr);
-}
-
-// Installs onEndSignal for each of them, and onQuitAlarm for SIGALRM, unless the program was told to ignore
-// it (nohup) or set a handler of its own; before SDL starts, which then leaves them alone.
-void catchEndSignals() {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) catchSignal(signal, onEndSignal);
-    catchSignal(SIGALRM, onQuitAlarm);
-}
-
-// Lets the first end signal from now on arm the quit alarm, where SIGALRM's handler is the alarm's own.
-void allowQuitAlarm() {
-    struct sigaction current {};
-    if (::sigaction(SIGALRM, nullptr, &current) != 0 || current.sa_handler != onQuitAlarm) return;
+// close does, but wait for nobody: no message box is left for them. Their own thread notes them and drops a
+// box already started; the loop closes the stage within a frame. Past the bound, the quit wait limit rounded
+// up plus 1 s (so that the run's own end, which names what it did not save, comes first whenever the loop is
+// free), that thread ends the process whatever the loop is stuck in.
+int quitBoundSeconds() {
     const auto limit = std::chrono::ceil<std::chrono::seconds>(detail::StoreWriter::quitWaitLimit());
-    quitAlarmSeconds = static_cast<int>(limit.count()) + 1;
+    return static_cast<int>(limit.count()) + 1;
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -278,8 +166,9 @@ std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     dropStraySendErrors();
 #endif
-    catchEndSignals();
-    allowQuitAlarm();
+    detail::EndSignals::take();
+    // The end signals are the kit's: SDL would otherwise put its own handlers in their place.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
         return nullptr;
@@ -317,6 +206,7 @@ std::shared_ptr<WindowStage> WindowStage::open(const WindowOptions& options) {
     }
 #endif
     impl->start = SDL_GetPerformanceCounter();
+    detail::EndSignals::arm(quitBoundSeconds());
     return std::make_shared<MadeWindowStage>(std::move(impl), options);
 }
 
@@ -367,7 +257,7 @@ int WindowStage::run() {
     const std::terminate_handler previous = std::set_terminate(reportUncaught);
     begin(_impl->now());
     while (!closed()) {
-        if (endSignal) {
+        if (detail::EndSignals::noted()) {
             close(0);
             break;
         }
@@ -389,9 +279,7 @@ int WindowStage::run() {
     endRun();
     showUnsaved();
     // The run's end is done: what the program does after it (the exit's own bounded wait) is not cut short.
-    quitAlarmSeconds = 0;
-    ::alarm(0);
-    quitAlarmSignal = 0;
+    detail::EndSignals::disarm();
     runningWindow = nullptr;
     std::set_terminate(previous);
     return exitStatus();

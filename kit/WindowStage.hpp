@@ -39,13 +39,14 @@ public:
     // stage's children are removed, so they receive "removedFromStage"); when the disk did not finish within
     // the bound, what was not saved is said on stderr and, unless a signal ended the run, left in a message
     // box for after the process (showMessageAfterExit), one file a line. A signal's end keeps its bound
-    // even while a thread is stuck (a file call on a disk that does not answer keeps the loop from its end):
-    // when the run's end is not over by the quit wait limit rounded up to whole seconds plus 1 s (31 s) after
-    // the first of those signals since the window opened, the process says on stderr "Pikon: ended 31 s
-    // after SIGTERM with its quit unfinished; each store keeps its previous content or its new one, whole."
-    // (naming the signal that came) and dies of that signal: status 128 + its number in a shell (143 for
-    // SIGTERM, 130 for SIGINT, 129 for SIGHUP).
-    // That needs SIGALRM free (no handler of the program's own, not ignored).
+    // whatever the main thread waits in (a file call on a disk that does not answer keeps the loop from its
+    // end): the kit takes those signals on a thread of its own that makes no file call, and when the run's
+    // end is not over by the quit wait limit rounded up to whole seconds plus 1 s (31 s) after the first of
+    // them since the window opened, it says on stderr "Pikon: ended 31 s after SIGTERM with its quit
+    // unfinished; each store keeps its previous content or its new one, whole." (naming the signal that came)
+    // and the process dies of that signal: status 128 + its number in a shell (143 for SIGTERM, 130 for
+    // SIGINT, 129 for SIGHUP). A thread in an uninterruptible wait of the kernel holds that death until its
+    // call returns.
     // An exception escaping a listener is written to standard error with the stack it was thrown from,
     // and the process exits with status 1 (the window hidden, the writes waited for and reported the same).
     int run();

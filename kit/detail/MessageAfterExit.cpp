@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -26,11 +27,11 @@ namespace {
 constexpr const char* BOX_VARIABLE = "PIKON_MESSAGE_AFTER_EXIT";
 
 std::mutex boxMutex;
-// The socket the box's text goes through (-1: no box yet) and the box's process, which the signal handler
-// reads.
+// The socket the box's text goes through (-1: no box yet) and the box's process, which the end signals'
+// thread reads.
 int boxSocket = -1;
-volatile std::sig_atomic_t boxProcess = 0;
-volatile std::sig_atomic_t droppedForSignal = 0;
+std::atomic<pid_t> boxProcess{0};
+std::atomic<bool> droppedForSignal{false};
 
 // Sends without SIGPIPE: a box process that is gone (killed by hand) costs the text, not this process.
 void sendAll(int fd, const std::string& bytes) {
@@ -55,10 +56,21 @@ pid_t startBoxProcess(int textEnd) {
     for (char** e = environ; e && *e; ++e) env.push_back(*e);
     env.push_back(const_cast<char*>(marker.c_str()));
     env.push_back(nullptr);
+    // With no signal held back: this process's threads hold the end signals back for the kit's own thread.
+    posix_spawnattr_t attributes;
+    if (::posix_spawnattr_init(&attributes) != 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     char name[] = "pikon-message";
     char* argv[] = {name, nullptr};
     pid_t pid = -1;
-    if (::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, env.data()) != 0) pid = -1;
+    if (::posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv, env.data()) != 0) pid = -1;
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -106,7 +118,7 @@ void endGroupOnSignal() {
             ::sigaction(number, &action, nullptr);
         ::sigaddset(&ending, number);
     }
-    // The mask comes from whichever thread of the game started this process, and may hold them back.
+    // Whatever mask this process was started with, they reach it.
     ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
@@ -165,8 +177,8 @@ bool MessageAfterExit::show(const std::string& title, const std::string& text) {
 }
 
 void MessageAfterExit::dropForSignal() {
-    droppedForSignal = 1;
-    if (boxProcess > 0) ::kill(static_cast<pid_t>(boxProcess), SIGKILL);
+    droppedForSignal = true;
+    if (const pid_t box = boxProcess; box > 0) ::kill(box, SIGKILL);
 }
 
 }  // namespace kit::detail

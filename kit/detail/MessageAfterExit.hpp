@@ -13,8 +13,8 @@ public:
     // has ended, and shows nothing when it ends by a signal (see dropForSignal) or when nothing was handed
     // over. False when the process could not be started.
     static bool show(const std::string& title, const std::string& text);
-    // From a signal handler: the process ends on a signal (a logout, a shutdown, Ctrl+C), so no box is to
-    // wait on anybody: one already started goes, and none is started. Async-signal-safe.
+    // From the end signals' thread: the process ends on a signal (a logout, a shutdown, Ctrl+C), so no box
+    // is to wait on anybody: one already started goes, and none is started. Takes no lock.
     static void dropForSignal();
 };
 

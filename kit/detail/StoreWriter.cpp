@@ -22,6 +22,7 @@
 
 #include "kit/StoreTestHooks.hpp"
 #include "kit/detail/AtomicWrite.hpp"
+#include "kit/detail/EndSignals.hpp"
 
 namespace kit::detail {
 namespace {
@@ -229,6 +230,8 @@ bool startStoreWorker(StoreQueue& w) {
 namespace {
 
 void enqueue(StoreJob job, StoreWriter::Done done) {
+    // Before the worker can start, and outside the queue's lock.
+    EndSignals::take();
     StoreQueue& w = storeQueue();
     std::unique_lock lock(w.mutex);
     job.failuresBefore = w.failures.count;

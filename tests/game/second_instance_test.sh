@@ -40,16 +40,18 @@ settled() {
         sleep 0.1
     done
 }
-# Waits (up to 120 s) until the game $pid catches SIGTERM: the kit sets its handler as the window opens, after the
-# data folder's lock is taken.
-catches_sigterm() {
-    local end=$((SECONDS + 120)) caught
-    until caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null) &&
-        [ -n "$caught" ] && (((0x$caught >> 14) & 1)); do
+# Waits (up to 120 s) until the game $pid takes SIGTERM as the end of its run: its main thread holds the signal
+# back for the kit's own thread from the data folder's claim on, and the run takes it as its end once the
+# window is up, which SDL's audio thread (started by the window's stage) shows.
+takes_sigterm() {
+    local end=$((SECONDS + 120)) blocked
+    until grep -qs '^SDLAudio' /proc/"$pid"/task/*/comm; do
         kill -0 "$pid" 2>/dev/null || fail "the game in $1 ended early"
         [ "$SECONDS" -lt "$end" ] || fail "the game in $1 did not start within 120 s"
         sleep 0.1
     done
+    blocked=$(sed -n 's/^SigBlk:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
+    [ -n "$blocked" ] && (((0x$blocked >> 14) & 1)) || fail "the game in $1 does not hold SIGTERM back"
 }
 stores() { find "$folder" -type f -exec md5sum {} + | sort; }
 # A game that must not start: started in the folder $work/$1 on the running game's data folder, it ends by
@@ -85,7 +87,7 @@ kill -0 "$first" 2>/dev/null || fail "the first game ended"
 kill -KILL "$first"
 wait "$first" 2>/dev/null
 start third
-catches_sigterm third
+takes_sigterm third
 grep -q "already running" "$work/third.out" && fail "the killed game's lock stayed"
 
 # The lock file removed under a running game: it locks the folder again without waiting for a save (within 60

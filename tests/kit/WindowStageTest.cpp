@@ -1,6 +1,9 @@
 // The SDL window stage, run with the offscreen video driver: real SDL key, window and controller events
 // through its loop, in the kit's numbering, and the close request ending the run with status 0.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -151,37 +154,80 @@ TEST_F(WindowStageTest, AHangUpEndsTheRunAsSigtermDoesKeepingAHandedWrite) {
     kit::testing::setQuitWaitLimit(std::chrono::seconds(30));
 }
 
-// A signal's end keeps its bound while the main thread is stuck in a file call (a disk whose sync does not
-// answer for 60 s): the process dies of that signal a second past the bound, saying so, where it used to
-// end only once the call came back. The store keeps its previous content.
-TEST_F(WindowStageTest, ASignalEndsTheProcessPastTheBoundWhileTheMainThreadIsStuckInAFileCall) {
+// The child of waitInVforkThenTerminate, on this process's memory: it sends this process SIGTERM while this
+// process waits for it, then stays until this process is gone (a minute at most, so that a process the bound
+// misses ends the test late). Raw system calls only, no sanitizer's bookkeeping.
+__attribute__((no_sanitize_address, no_sanitize_thread, no_sanitize_undefined)) int terminateParentThenWait(
+    void* parent) {
+    const pid_t waiting = *static_cast<const pid_t*>(parent);
+    ::syscall(SYS_close_range, 3U, ~0U, 0U);  // the test framework's pipe, which would wait for the child
+    ::syscall(SYS_kill, waiting, SIGTERM);
+    static const timespec tenth{0, 100000000};
+    for (int tenths = 0; tenths < 600 && ::syscall(SYS_getppid) == waiting; ++tenths)
+        ::syscall(SYS_nanosleep, &tenth, nullptr);
+    return 0;
+}
+
+// Stuck in vfork's wait, which only a fatal signal ends (as a stat on a network folder whose server has gone
+// waits), until the child ends: a clone that shares the memory, as vfork's child does, with a stack of its
+// own (sanitizers make vfork itself a fork).
+void waitInVforkThenTerminate() {
+    alignas(16) static char stack[256 * 1024];
+    static pid_t parent = 0;
+    parent = ::getpid();
+    ::clone(terminateParentThenWait, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &parent);
+}
+
+// A signal's end keeps its bound whatever the main thread is stuck in: a file call on a disk whose sync does
+// not answer for a minute (where the game's starter ignores SIGALRM too), or a wait in the kernel that no
+// signal handler interrupts. The process dies of that signal a second past the bound, saying so, where it
+// used to end only once the call came back; a store being written keeps its previous content.
+TEST_F(WindowStageTest, ASignalEndsTheProcessPastTheBoundWhateverTheMainThreadIsStuckIn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* stuck;
+        bool alarmIgnored;
+        bool inVfork;
+    } rows[] = {
+        {"a file call", false, false},
+        {"a file call, SIGALRM ignored by the starter", true, false},
+        {"vfork's wait", false, true},
+    };
     const auto dir = std::filesystem::path(PIKON_BINARY_DIR) / "test-data" / "stuck-quit";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "pikon.sol") << "previous";
-    EXPECT_EXIT(
-        {
-            kit::testing::setQuitWaitLimit(std::chrono::seconds(1));
-            // The file's sync alone, in short sleeps: a process the bound misses still ends within a minute.
-            kit::testing::setStoreSyncHook([](const std::filesystem::path& synced) {
-                if (std::filesystem::is_directory(synced)) return;
-                for (int tenths = 0; tenths < 600; ++tenths)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            });
-            kit::testing::useSoftwareRendering();
-            auto stage = kit::WindowStage::open(kit::WindowOptions{});
-            stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
-                ::kill(::getpid(), SIGTERM);
-                std::string error;
-                kit::writeFileAtomically(dir / "pikon.sol", "new", error);
-            });
-            std::exit(stage->run());
-        },
-        ::testing::KilledBySignal(SIGTERM),
-        "(^|\n)Pikon: ended 2 s after SIGTERM with its quit unfinished; each store keeps its previous "
-        "content or its new one, whole\\.\n");
-    EXPECT_EQ(testsupport::fileText(dir / "pikon.sol"), "previous");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stuck);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "pikon.sol") << "previous";
+        EXPECT_EXIT(
+            {
+                if (row.alarmIgnored) std::signal(SIGALRM, SIG_IGN);
+                kit::testing::setQuitWaitLimit(std::chrono::seconds(1));
+                // The file's sync alone, in short sleeps: a process the bound misses still ends within a
+                // minute.
+                kit::testing::setStoreSyncHook([](const std::filesystem::path& synced) {
+                    if (std::filesystem::is_directory(synced)) return;
+                    for (int tenths = 0; tenths < 600; ++tenths)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                });
+                kit::testing::useSoftwareRendering();
+                auto stage = kit::WindowStage::open(kit::WindowOptions{});
+                stage->addEventListener(kit::Event::ENTER_FRAME, [&](kit::Event&) {
+                    if (row.inVfork) {
+                        waitInVforkThenTerminate();
+                        return;
+                    }
+                    ::kill(::getpid(), SIGTERM);
+                    std::string error;
+                    kit::writeFileAtomically(dir / "pikon.sol", "new", error);
+                });
+                std::exit(stage->run());
+            },
+            ::testing::KilledBySignal(SIGTERM),
+            "(^|\n)Pikon: ended 2 s after SIGTERM with its quit unfinished; each store keeps its previous "
+            "content or its new one, whole\\.\n");
+        EXPECT_EQ(testsupport::fileText(dir / "pikon.sol"), "previous");
+    }
     std::filesystem::remove_all(dir);
 }
 
