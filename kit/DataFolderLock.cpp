@@ -199,8 +199,9 @@ Aside moveAside(const fs::path& file, const struct stat& seen, std::string& reas
     return Aside::FAILED;
 }
 
-testing::LockAsideHook& lockAsideHook() {
-    static testing::LockAsideHook hook = nullptr;
+// The test hooks are set while the watch's thread runs.
+std::atomic<testing::LockAsideHook>& lockAsideHook() {
+    static std::atomic<testing::LockAsideHook> hook{nullptr};
     return hook;
 }
 
@@ -214,8 +215,13 @@ bool lockExclusive(int fd, int failure) {
     return true;
 }
 
-testing::LockOpenHook& lockOpenHook() {
-    static testing::LockOpenHook hook = nullptr;
+std::atomic<testing::LockOpenHook>& lockOpenHook() {
+    static std::atomic<testing::LockOpenHook> hook{nullptr};
+    return hook;
+}
+
+std::atomic<testing::LockCloseHook>& lockCloseHook() {
+    static std::atomic<testing::LockCloseHook> hook{nullptr};
     return hook;
 }
 
@@ -232,12 +238,12 @@ StorageLock take(const fs::path& folder, int failure, HeldLock& got, std::string
     for (int round = 0; round < 16; ++round) {
         struct stat st {};
         if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            if (lockAsideHook()) lockAsideHook()(file);
+            if (const auto hook = lockAsideHook().load()) hook(file);
             const Aside aside = moveAside(file, st, reason);
             if (aside == Aside::FAILED) return StorageLock::UNAVAILABLE;
             continue;
         }
-        if (lockOpenHook()) lockOpenHook()(file);
+        if (const auto hook = lockOpenHook().load()) hook(file);
         // Not through a link, never waiting on a pipe: what is no regular file goes aside in the next round.
         constexpr int FLAGS = O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
         int fd = ::open(file.c_str(), O_RDWR | FLAGS, 0644);
@@ -282,11 +288,28 @@ bool stillNamed(const fs::path& folder, const HeldLock& lock) {
            there.st_dev == lock.device && there.st_ino == lock.inode;
 }
 
-void letGo(ClaimedFolder& claimed) {
-    if (claimed.lock.fd >= 0) ::close(claimed.lock.fd);
+// Forgets the claimed folder's lock; the caller closes the descriptor it returns (-1: none) once the table is
+// unlocked, since a close can wait for the disk (a slow stick's journal, a network share letting go of its
+// lock).
+int letGo(ClaimedFolder& claimed) {
+    const int fd = claimed.lock.fd;
     claimed.lock = {};
     claimed.held = false;
+    return fd;
 }
+
+// The lock descriptors of folder that a re-lock let go of, closed as it goes out of scope.
+struct ClosedAfterUnlock {
+    fs::path folder;
+    std::vector<int> fds;
+    ~ClosedAfterUnlock() {
+        for (const int fd : fds) {
+            if (fd < 0) continue;
+            if (const auto hook = lockCloseHook().load()) hook(folder / DataFolderLock::LOCK_FILE);
+            ::close(fd);
+        }
+    }
+};
 
 // A file as it is now, its digest taken when the guard needs one.
 struct Now {
@@ -425,19 +448,21 @@ StorageLock holdAgainIfLost(const fs::path& folder, std::string& why, bool quiet
     const std::map<fs::path, Now> found =
         result == StorageLock::HELD ? filesNow(before) : std::map<fs::path, Now>{};
     std::vector<std::string> said;
+    // Declared before the table's guard, so that it closes once the table is unlocked.
+    ClosedAfterUnlock closing{folder, {}};
     {
         const std::lock_guard guard(table.mutex);
         const auto it = table.folders.find(folder);
         if (it == table.folders.end()) {
             // Let go of meanwhile (a test).
-            if (got.fd >= 0) ::close(got.fd);
+            closing.fds.push_back(got.fd);
             return StorageLock::UNAVAILABLE;
         }
         ClaimedFolder& claimed = it->second;
         const bool wasHeld = claimed.held;
         const bool wasWatched = claimed.watched;
         if (wasWatched) ++claimed.losses;
-        letGo(claimed);
+        closing.fds.push_back(letGo(claimed));
         if (result != StorageLock::HELD) {
             if (wasHeld && result == StorageLock::IN_USE)
                 said.push_back("Not saved: another game holds the lock on the data folder " +
@@ -681,6 +706,10 @@ void testing::setLockOpenHook(LockOpenHook hook) {
     lockOpenHook() = hook;
 }
 
+void testing::setLockCloseHook(LockCloseHook hook) {
+    lockCloseHook() = hook;
+}
+
 void testing::setLockFailure(int error) {
     LockTable& table = lockTable();
     const std::lock_guard guard(table.mutex);
@@ -690,10 +719,15 @@ void testing::setLockFailure(int error) {
 void testing::releaseDataFolders() {
     LockTable& table = lockTable();
     const std::lock_guard relocking(table.relocking);
-    const std::lock_guard guard(table.mutex);
-    for (auto& entry : table.folders) letGo(entry.second);
-    table.folders.clear();
-    table.anyClaimed = false;
+    std::vector<int> held;
+    {
+        const std::lock_guard guard(table.mutex);
+        for (auto& entry : table.folders) held.push_back(letGo(entry.second));
+        table.folders.clear();
+        table.anyClaimed = false;
+    }
+    for (const int fd : held)
+        if (fd >= 0) ::close(fd);
 }
 
 }  // namespace kit

@@ -1,6 +1,6 @@
 // The test hooks of the store path, in one place: a disk that is slow, hung, failing or killed mid-write, a
 // file system without locks, a user database without a home folder and a shorter wait at the end. Only tests
-// set them.
+// set them, and may set them while the kit's threads run.
 #pragma once
 #include <chrono>
 #include <filesystem>
@@ -53,6 +53,11 @@ void setLockAsideHook(LockAsideHook hook);
 // lock file: tests stand a slow disk in with it.
 using LockOpenHook = void (*)(const std::filesystem::path& lockFile);
 void setLockOpenHook(LockOpenHook hook);
+
+// Called by a re-lock right before it closes the descriptor of a lock it let go of (its lock file removed or
+// replaced), once the lock table is unlocked: tests stand a slow close in with it.
+using LockCloseHook = void (*)(const std::filesystem::path& lockFile);
+void setLockCloseHook(LockCloseHook hook);
 
 // Makes the folder's sync after every durable replace's rename fail with this errno (EIO: a disk that
 // reports an error); 0 syncs for real again.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,33 +27,34 @@ namespace {
 namespace fs = std::filesystem;
 using detail::errnoText;
 
-testing::StoreRenameHook& renameHook() {
-    static testing::StoreRenameHook hook = nullptr;
+// The test hooks are set while the store writer's thread runs.
+std::atomic<testing::StoreRenameHook>& renameHook() {
+    static std::atomic<testing::StoreRenameHook> hook{nullptr};
     return hook;
 }
 
-testing::StoreRenamedHook& renamedHook() {
-    static testing::StoreRenamedHook hook = nullptr;
+std::atomic<testing::StoreRenamedHook>& renamedHook() {
+    static std::atomic<testing::StoreRenamedHook> hook{nullptr};
     return hook;
 }
 
-testing::StoreSyncHook& syncHook() {
-    static testing::StoreSyncHook hook = nullptr;
+std::atomic<testing::StoreSyncHook>& syncHook() {
+    static std::atomic<testing::StoreSyncHook> hook{nullptr};
     return hook;
 }
 
-bool& noHardLinks() {
-    static bool none = false;
+std::atomic<bool>& noHardLinks() {
+    static std::atomic<bool> none{false};
     return none;
 }
 
-int& folderSyncFailure() {
-    static int failure = 0;
+std::atomic<int>& folderSyncFailure() {
+    static std::atomic<int> failure{0};
     return failure;
 }
 
 bool syncFile(int fd, const fs::path& file) {
-    if (syncHook()) syncHook()(file);
+    if (const auto hook = syncHook().load()) hook(file);
     return ::fsync(fd) == 0;
 }
 
@@ -91,8 +93,8 @@ bool syncFolder(const fs::path& dir) {
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return false;
     bool synced = syncFile(dfd, dir);
-    if (synced && folderSyncFailure() != 0) {
-        errno = folderSyncFailure();
+    if (const int failure = folderSyncFailure(); synced && failure != 0) {
+        errno = failure;
         synced = false;
     }
     const int error = errno;
@@ -345,7 +347,7 @@ WriteResult detail::replaceWhole(const fs::path& link, std::string_view bytes, b
     if (!DataFolderLock::confirmFor(link, error, result.cause)) return result;
     // What the file is once renamed, whatever happens to the lock meanwhile: this game's own.
     DataFolderLock::noteRenaming(link, DataFolderLock::FileState::of(tmpl), bytes);
-    if (renameHook() && !renameHook()(tmpl, target)) {
+    if (const auto hook = renameHook().load(); hook && !hook(tmpl, target)) {
         error = "interrupted before renaming " + tmpl;
         tmp.keep = kept.keep = true;
         DataFolderLock::noteRenamed(link, false);
@@ -358,7 +360,7 @@ WriteResult detail::replaceWhole(const fs::path& link, std::string_view bytes, b
     }
     tmp.keep = true;
     result.written = true;
-    if (renamedHook()) renamedHook()(target);
+    if (const auto hook = renamedHook().load()) hook(target);
     DataFolderLock::noteRenamed(link, true);
     // The backup takes its name before the folder's sync, so that one sync makes both renames durable and an
     // end that does not wait for the sync leaves no temporary file.

@@ -2,9 +2,9 @@
 // holds the folder; a folder that cannot be locked says why; a lock file removed while a game runs stops
 // that game's writes while another game holds the new one, is locked again without a write (even while a
 // save waits for the disk, and without a look of the game's waiting for it) so that a game started later is
-// refused, and a store another game saved meanwhile is never written over, up to the save's last check; the
-// game's own saves stay its own, a store changed while a save waits (touched, put back, edited or deleted by
-// hand) costs no save, and a deleted folder is said to be one.
+// refused, and a store another game saved meanwhile is never written over, up to the save's last check, nor
+// its backup; the game's own saves stay its own, a store changed while a save waits (touched, put back,
+// edited or deleted by hand) costs no save, and a deleted folder is said to be one.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -579,14 +579,19 @@ TEST_F(DataFolderLockTest, AStoreChangedWhileASaveWaitsCostsNoSave) {
     }
 }
 
-// A slow disk at the lock file's open: the first open after it is set is held until the test lets it go.
-struct SlowOpen {
+// A slow disk at one file call of the watch's re-lock: the first call after the hook is set is held until the
+// test lets it go.
+struct StalledCall {
     static inline std::mutex mutex;
     static inline std::condition_variable changed;
     static inline bool entered = false;
     static inline bool released = false;
     static inline bool gaveUp = false;
-    static void open(const fs::path&) {
+    static void reset() {
+        const std::lock_guard lock(mutex);
+        entered = released = gaveUp = false;
+    }
+    static void hold(const fs::path&) {
         std::unique_lock lock(mutex);
         if (entered) return;
         entered = true;
@@ -597,37 +602,49 @@ struct SlowOpen {
     }
 };
 
-// The watch taking the lock again on a slow disk (its open of the new lock file held, as a slow stick or a
-// network folder takes seconds to create one): the game's looks at its stores before a save (whether one is
-// there, a read, whether it is refused) answer meanwhile; they never wait for the watch's disk.
+// The watch taking the lock again on a slow disk, held in its open of the new lock file (a slow stick or a
+// network folder takes seconds to create one) or in its close of the removed one's descriptor (a slow stick's
+// journal, a network share letting go of its lock): the game's looks at its stores before a save (whether one
+// is there, a read, whether it is refused) answer meanwhile; they never wait for the watch's disk.
 TEST_F(DataFolderLockTest, TheGamesLooksNeverWaitForTheWatchsSlowRelock) {
+    const struct {
+        const char* held;
+        void (*setHook)(void (*)(const fs::path&));
+    } rows[] = {
+        {"the new lock file's open", kit::testing::setLockOpenHook},
+        {"the removed lock file's close", kit::testing::setLockCloseHook},
+    };
     const fs::path store = folder / "pikonstats.sol";
-    std::string why;
-    ASSERT_EQ(kit::DataFolderLock::claim(folder, why), kit::StorageLock::HELD) << why;
-    std::string error;
-    ASSERT_TRUE(kit::writeFileAtomically(store, "tries", error)) << error;
-    kit::testing::setLockOpenHook(SlowOpen::open);
-    fs::remove(lockFile);
-    {
-        std::unique_lock lock(SlowOpen::mutex);
-        ASSERT_TRUE(SlowOpen::changed.wait_for(lock, std::chrono::seconds(60), [] {
-            return SlowOpen::entered;
-        })) << "the watch did not take the lock again";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.held);
+        StalledCall::reset();
+        std::string why;
+        ASSERT_EQ(kit::DataFolderLock::claim(folder, why), kit::StorageLock::HELD) << why;
+        std::string error;
+        ASSERT_TRUE(kit::writeFileAtomically(store, "tries", error)) << error;
+        row.setHook(StalledCall::hold);
+        fs::remove(lockFile);
+        {
+            std::unique_lock lock(StalledCall::mutex);
+            ASSERT_TRUE(StalledCall::changed.wait_for(lock, std::chrono::seconds(60), [] {
+                return StalledCall::entered;
+            })) << "the watch did not take the lock again";
+        }
+        EXPECT_TRUE(kit::entryExists(store));
+        EXPECT_EQ(kit::readRegularFile(store, 100), "tries");
+        EXPECT_FALSE(kit::DataFolderLock::writesRefused(store));
+        {
+            const std::lock_guard lock(StalledCall::mutex);
+            EXPECT_FALSE(StalledCall::gaveUp) << "a look waited for the watch's disk";
+            StalledCall::released = true;
+            StalledCall::changed.notify_all();
+        }
+        for (int look = 0; look < 600 && !fs::exists(lockFile); ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(kit::writeFileAtomically(store, "more tries", error)) << error;
+        row.setHook(nullptr);
+        kit::testing::releaseDataFolders();
     }
-    EXPECT_TRUE(kit::entryExists(store));
-    EXPECT_EQ(kit::readRegularFile(store, 100), "tries");
-    EXPECT_FALSE(kit::DataFolderLock::writesRefused(store));
-    {
-        const std::lock_guard lock(SlowOpen::mutex);
-        EXPECT_FALSE(SlowOpen::gaveUp) << "a look waited for the watch's disk";
-        SlowOpen::released = true;
-        SlowOpen::changed.notify_all();
-    }
-    for (int look = 0; look < 600 && !fs::exists(lockFile); ++look)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(kit::writeFileAtomically(store, "more tries", error)) << error;
-    kit::testing::setLockOpenHook(nullptr);
-    kit::testing::releaseDataFolders();
 }
 
 // A save the disk is slow to take (held right before its rename): the lock file removed meanwhile is locked
