@@ -29,7 +29,8 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
 // backup are never one file (a pair left as one file gives way: backup keeps the replaced content), a failed
 // write changes neither, and a kill between the two renames leaves the older backup and a temporary file that
 // removeStaleTemporaries(backup) clears. True when target was written; backupNote then says why no backup
-// was kept (a folder in its place, which is left as it is), empty when one was or there was nothing to keep.
+// was kept (a folder in its place, or a backup the data folder's guard refuses for good, either left as it
+// is), empty when one was or there was nothing to keep.
 bool writeFileKeepingBackup(const std::filesystem::path& target, std::string_view bytes,
                             const std::filesystem::path& backup, std::string& error, std::string& backupNote);
 

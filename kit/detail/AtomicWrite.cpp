@@ -221,11 +221,17 @@ void prepareBackup(const fs::path& target, const fs::path& backup, bool durable,
     note = "no free temporary name beside " + backup.string();
 }
 
-// Renames the prepared backup over backup, noting what the backup is now for the guard. Where both already
-// were one file the rename does nothing and leaves the new name, which then goes.
+// Renames the prepared backup over backup, noting what the backup is now for the guard, unless the guard
+// refuses backup for good. Where both already were one file the rename does nothing and leaves the new name,
+// which then goes.
 void placeBackup(BackupTemporary& kept, const fs::path& backup, std::string& note) {
     if (kept.path.empty()) {
         if (!backup.empty()) DataFolderLock::noteSeen(backup);
+        return;
+    }
+    // A backup refused for good (another game's, or gone with its folder) is left as it is, as was said.
+    if (DataFolderLock::writesRefused(backup)) {
+        note = backup.string() + " is left as it is: this game no longer writes it";
         return;
     }
     DataFolderLock::noteRenaming(backup, DataFolderLock::FileState::of(kept.path), std::nullopt);

@@ -459,6 +459,28 @@ TEST_F(DataFolderLockTest, AGameThatLostItsLockNeverWritesOverWhatAnotherGameSav
     }
 }
 
+// A backup another game saved while this game had lost its lock, the store left as this game wrote it: the
+// backup is refused for good, as said, and every later save of the store is written and leaves it as it is,
+// its note naming it.
+TEST_F(DataFolderLockTest, ABackupRefusedForGoodIsLeftAsItIsByItsStoresLaterSaves) {
+    const fs::path backup = folder / "pikonstats.bak.sol";
+    LockingGame game(folder, log("game"));
+    ASSERT_EQ(startOf(game.ask('c')), "HELD");
+    for (int save = 0; save < 2; ++save) ASSERT_EQ(startOf(game.ask('s')), "WRITTEN");
+    game.stop();
+    fs::remove(lockFile);
+    std::ofstream(backup) << "another game's backup";
+    game.goOn();
+    ASSERT_TRUE(comesToHold(log("game"), "Not saved from now on: " + backup.string()))
+        << testsupport::fileText(log("game"));
+    for (int save = 0; save < 2; ++save) {
+        const std::string answer = game.ask('s');
+        EXPECT_EQ(startOf(answer), "WRITTEN") << answer;
+        EXPECT_NE(answer.find(backup.string() + " is left as it is"), std::string::npos) << answer;
+        EXPECT_EQ(testsupport::fileText(backup), "another game's backup");
+    }
+}
+
 // A game stopped while its save copies the store that becomes the backup (a file system without hard links,
 // a USB stick: seconds), while another game takes the folder and saves: once it goes on, its save is refused
 // for the cause it finds, and the other game's store and backup are kept, whether that game runs on (its
