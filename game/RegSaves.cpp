@@ -120,9 +120,9 @@ bool usableProgress(const PxSaveRecord& data) {
 // leaves the values for the next save, which at quit is the last one.
 void flushStore(PxSave& save, const std::string& storeName, bool& unsaved, SaveFailures::Store store,
                 bool atQuit) {
-    const auto done = [&unsaved, storeName, store, atQuit](bool written) {
+    const auto done = [&unsaved, storeName, store, atQuit, inMemory = save.keptInMemory()](bool written) {
         unsaved = !written;
-        if (!written) SaveFailures::sayNotSaved(store, storeName, atQuit);
+        if (!written) SaveFailures::sayNotSaved(store, storeName, atQuit, inMemory);
     };
     // An unbound save answers no callback.
     if (save.checkBinding()) {

@@ -251,7 +251,7 @@ PxSaveStatus PxSave::writeStore(std::string& why) {
     } else if (store.exists(file)) {
         existed = true;
         auto old = store.read(file);
-        if (!old) return refused("cannot be read");
+        if (!old) return refused(UNREADABLE);
         if (*old == text) return PxSaveStatus::SUCCESS;
         // Only a usable file becomes the backup, so a damaged one never replaces the last good copy. The text
         // this save read or wrote last is known to be usable without reading it again.

@@ -147,10 +147,17 @@ public:
     bool erase();
     void destroy();
     bool checkBinding() const { return _sharedObject != nullptr; }
+    // Bound to a store kept in memory only (no regular file at its name when bound): no flush writes it
+    // until it is bound again.
+    bool keptInMemory() const { return _inMemory; }
 
     // The store new saves use: the kit's shared objects unless another one is set.
     static void setDefaultStore(std::shared_ptr<IPxStoreBackend> store);
     static std::shared_ptr<IPxStoreBackend> defaultStore();
+
+    // Why a flush refuses a store whose file is there but cannot be read (a folder, a link to one): it is
+    // left as it is.
+    static constexpr const char* UNREADABLE = "cannot be read";
 
     static std::string fileName(const std::string& storeName) { return storeName + ".sol"; }
     // The backup is a store file of its own, so the kit writes it like any other.

@@ -32,21 +32,35 @@ constexpr KnownReason KNOWN_REASONS[] = {
     {ENOENT, "$SAVE_MISSING"}, {ENOTDIR, "$SAVE_MISSING"}, {EIO, "$SAVE_DISK"},
 };
 
-// The console's lines for a store not saved: at quit, for now (the next save writes what it holds), and for
-// the rest of the run (no later save can write it).
+// The console's lines for a store not saved: at quit, for now (the next save writes what it holds), until a
+// hand puts its file or folder right, and for the rest of the run (no later save can write it).
 struct NotSavedLines {
     const char* atQuit;
     const char* yet;
+    const char* untilMended;
     const char* forGood;
 };
 constexpr NotSavedLines NOT_SAVED_LINES[] = {
     {"Progress not saved at quit.\n", "Progress not saved; it is kept for the next save.\n",
+     "Progress not saved; a later save can write it only once its file or folder is put right.\n",
      "Progress not saved, and no later save in this run can write it.\n"},
     {"Options not saved at quit.\n", "Options not saved; they are kept for the next save.\n",
+     "Options not saved; a later save can write them only once their file or folder is put right.\n",
      "Options not saved, and no later save in this run can write them.\n"},
     {"Statistics not saved at quit.\n", "Statistics not saved; they are kept for the next save.\n",
+     "Statistics not saved; a later save can write them only once their file or folder is put right.\n",
      "Statistics not saved, and no later save in this run can write them.\n"},
 };
+
+// The causes that stay until a hand changes the store's file or folder: its folder cannot be made or written
+// in, the disk is read-only, or what stands at its name (through its links) is no file it can read and
+// replace.
+bool stays(const std::string& cause) {
+    for (const char* flag : {"$SAVE_DENIED", "$SAVE_READONLY", "$SAVE_NOFILE", "$SAVE_LOOP", "$SAVE_MISSING",
+                             "$SAVE_NOTOPEN", pxe::util::PxSave::UNREADABLE})
+        if (cause == flag) return true;
+    return cause == std::strerror(EISDIR);
+}
 
 // The system's reason after the last ": " of error, as the game words it when it can.
 std::string systemCause(const std::string& error) {
@@ -79,6 +93,7 @@ std::string SaveFailures::causeOf(const kit::WriteResult& result) {
 void SaveFailures::failed(const std::string& file, const kit::WriteResult& result) {
     const bool landed = result.written;
     const std::string cause = causeOf(result);
+    if (!landed) _lastCauses[file] = cause;
     if (!_known.insert({file, landed, cause}).second) return;
     const auto same = std::find_if(_waiting.begin(), _waiting.end(), [&](const Notice& waiting) {
         return waiting.landed == landed && waiting.cause == cause;
@@ -97,16 +112,24 @@ void SaveFailures::failedNotOpen(const std::string& storeName) {
         Reg::saveFailures->failed(storeFilePath(pxe::util::PxSave::fileName(storeName)), notOpen);
 }
 
-void SaveFailures::sayNotSaved(Store store, const std::string& storeName, bool atQuit) {
+void SaveFailures::sayNotSaved(Store store, const std::string& storeName, bool atQuit, bool keptInMemory) {
     const NotSavedLines& lines = NOT_SAVED_LINES[static_cast<int>(store)];
     if (atQuit) {
         std::fputs(lines.atQuit, stderr);
         return;
     }
-    const bool forGood =
-        kit::SharedObject::storageDirectory().empty() ||
-        kit::DataFolderLock::writesRefused(storeFilePath(pxe::util::PxSave::fileName(storeName)));
-    std::fputs(forGood ? lines.forGood : lines.yet, stderr);
+    const std::string file = storeFilePath(pxe::util::PxSave::fileName(storeName));
+    const bool forGood = keptInMemory || kit::SharedObject::storageDirectory().empty() ||
+                         kit::DataFolderLock::writesRefused(file);
+    if (forGood) {
+        // Nothing changes that for the rest of the run: once is enough.
+        if (!Reg::saveFailures || Reg::saveFailures->_saidForGood.insert(store).second)
+            std::fputs(lines.forGood, stderr);
+        return;
+    }
+    const bool mendingNeeded = Reg::saveFailures && Reg::saveFailures->_lastCauses.count(file) != 0 &&
+                               stays(Reg::saveFailures->_lastCauses.at(file));
+    std::fputs(mendingNeeded ? lines.untilMended : lines.yet, stderr);
 }
 
 std::string SaveFailures::storeFilePath(const std::string& fileName) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -53,9 +54,13 @@ public:
     // The game's stores, as the console names them.
     enum class Store { PROGRESS, OPTIONS, STATISTICS };
     // Says on stderr that a save of the store (bound as storeName) was not written: at quit; or, in play,
-    // that the next save writes what it holds, or, where no later save in this run can write it (the data
-    // folder's guard refuses it for good, or there is no data folder), that none will.
-    static void sayNotSaved(Store store, const std::string& storeName, bool atQuit);
+    // that the next save writes what it holds; where the cause of its failure stays until a hand changes its
+    // file or folder (the folder cannot be made or written, the disk is read-only, a folder or a link that
+    // leads nowhere at its name), that a later save can write it only once they are put right; and where no
+    // later save in this run can write it (the store is kept in memory only, the data folder's guard refuses
+    // it for good, or there is no data folder), that none will, once a run.
+    static void sayNotSaved(Store store, const std::string& storeName, bool atQuit,
+                            bool keptInMemory = false);
 
 private:
     // The whole path of a store's file (PxSave::fileName) in the data folder, as messages name it.
@@ -72,6 +77,10 @@ private:
     std::deque<Notice> _waiting;
     // (file, landed, cause) told or waiting.
     std::set<std::tuple<std::string, bool, std::string>> _known;
+    // The cause of each file's last failed write.
+    std::map<std::string, std::string> _lastCauses;
+    // The stores said to be unsaved for the rest of the run.
+    std::set<Store> _saidForGood;
     bool _ended = false;
 };
 

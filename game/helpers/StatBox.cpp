@@ -290,9 +290,10 @@ bool StatBox::flushStore(bool atQuit) {
     if (_saveFile->data->get("hasData").isNull()) _saveFile->data->set("hasData", true);
     _saveFile->data->set("stats", _stats);
     // Said when the write fails: at once, or at the first frame after it landed.
-    const auto done = [unsaved = _unsaved, atQuit](bool written) {
+    const auto done = [unsaved = _unsaved, atQuit, inMemory = _saveFile->keptInMemory()](bool written) {
         *unsaved = !written;
-        if (!written) SaveFailures::sayNotSaved(SaveFailures::Store::STATISTICS, STORE_NAME, atQuit);
+        if (!written)
+            SaveFailures::sayNotSaved(SaveFailures::Store::STATISTICS, STORE_NAME, atQuit, inMemory);
     };
     // An unbound save answers no callback.
     if (_saveFile->checkBinding()) return _saveFile->flush(0, done);

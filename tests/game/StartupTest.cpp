@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -26,6 +27,7 @@
 #include "kit/StoreTestHooks.hpp"
 #include "tests/game/ScreenFixture.hpp"
 #include "tests/support/ScopedVariable.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 
@@ -149,55 +151,90 @@ TEST_F(StartupTest, TheBackdropCoversTheWindowAndAtLeastTheGameArea) {
     }
 }
 
-// With no home folder anywhere the game has no data folder: it says so once as it starts, then plays a level
-// to its end, saves its options and quits without a crash, writing nothing in the folder it was started from
-// and promising no later save.
-TEST_F(StartupTest, WithoutAHomeFolderTheGameSaysOnceThatItSavesNothingAndPlaysOn) {
-    const testsupport::ScopedVariable noXdg("XDG_DATA_HOME", nullptr);
-    const testsupport::ScopedVariable noHome("HOME", nullptr);
-    kit::testing::setUserDatabaseHome("");
-    kit::SharedObject::setStorageDirectory({});
-    std::vector<std::string> boxes;  // the box left for after the run, naming the stores not saved
-    kit::testing::captureMessages(&boxes);
-    ::testing::internal::CaptureStderr();
+// Counts the lines of text that are line.
+std::size_t timesSaid(const std::string& text, const std::string& line) {
+    std::size_t times = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++times;
+    return times;
+}
 
-    const bool starts = Main::claimDataFolder();
-    main = startDocument();
-    runSteps(250);  // the splash's 4 seconds, then the title, which loads the progress
-    Reg::saveOptions();
-    Reg::levelManager->loadWorldLevel(0, 1);
-    Reg::levelManager->currentLevel->path = "play/walk.tmx";
-    states::PlayState::hasBeenReset = true;
-    PxG::switchState(std::make_shared<states::PlayState>());
-    runSteps(20);
-    const auto play = std::dynamic_pointer_cast<states::PlayState>(PxG::get_state());
-    if (play) play->endCurrentStage();  // progress, statistics and the report
-    runSteps(20);
-    kit::waitForWrites();
-    stage->endRun();
-    main = nullptr;
-    stage = nullptr;
+// With no home folder anywhere the game has no data folder; with a home that is a file (a user's whose home
+// was never made) its data folder cannot be made. Either way it says so once as it starts, then plays a level
+// to its end, saves its options twice and quits without a crash, writing nothing in the folder it was started
+// from. Its console never promises the next save: with no data folder it says once of each store that no
+// later save in this run can write it; with one that cannot be made, that a later save can write it only once
+// its file or folder is put right.
+TEST_F(StartupTest, WithoutADataFolderTheGameSaysSoOncePlaysOnAndPromisesNoSave) {
+    const testsupport::TempFolder elsewhere("home");
+    const std::string homeFile = (elsewhere.path() / "home").string();
+    std::ofstream(homeFile) << "not a folder";
+    const struct {
+        const char* name;
+        const char* home;  // null: none, neither in HOME nor in the user database
+        std::string start;
+        const char* perStore;
+        bool once;
+    } rows[] = {
+        {"no home folder", nullptr,
+         "Pikon has no data folder (neither XDG_DATA_HOME nor HOME is an absolute folder, and the user "
+         "database "
+         "has no home folder for this user): nothing is saved in this run.\n",
+         " not saved, and no later save in this run can write", true},
+        {"a home folder that is a file", homeFile.c_str(),
+         "Progress cannot be saved: cannot create " + homeFile +
+             "/.local/share/Pikon/: Not a directory. The game goes on without saving.\n",
+         " not saved; a later save can write", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const testsupport::ScopedVariable noXdg("XDG_DATA_HOME", nullptr);
+        const testsupport::ScopedVariable home("HOME", row.home);
+        kit::testing::setUserDatabaseHome("");
+        kit::SharedObject::setStorageDirectory({});
+        // A store whose folder was not looked at yet, as at a start.
+        pxe::util::PxSave::setDefaultStore(std::make_shared<pxe::util::PxSharedObjectStore>());
+        std::vector<std::string> boxes;  // the box left for after the run, naming the stores not saved
+        kit::testing::captureMessages(&boxes);
+        ::testing::internal::CaptureStderr();
 
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    kit::testing::captureMessages(nullptr);
-    kit::testing::setUserDatabaseHome(std::nullopt);
-    states::PlayState::hasBeenReset = false;
-    EXPECT_TRUE(starts);
-    EXPECT_NE(play, nullptr) << "no level was played";
-    const std::string line =
-        "Pikon has no data folder (neither XDG_DATA_HOME nor HOME is an absolute folder, "
-        "and the user database has no home folder for this user): nothing is saved in this run.\n";
-    const auto at = said.find(line);
-    ASSERT_EQ(at, 0u) << said;
-    EXPECT_EQ(said.find(line, at + 1), std::string::npos) << said;
-    EXPECT_EQ(said.find("data directory is unknown"), std::string::npos) << "the engine's words for it";
-    // No later save can come: the console never promises one.
-    EXPECT_EQ(said.find("kept for the next save"), std::string::npos) << said;
-    for (const char* store : {"Progress", "Options", "Statistics"})
-        EXPECT_NE(said.find(std::string(store) + " not saved, and no later save in this run can write"),
-                  std::string::npos)
-            << store << ": " << said;
-    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "written in the working folder";
+        const bool starts = Main::claimDataFolder();
+        main = startDocument();
+        runSteps(250);  // the splash's 4 seconds, then the title, which loads the progress
+        Reg::saveOptions();
+        Reg::levelManager->loadWorldLevel(0, 1);
+        Reg::levelManager->currentLevel->path = "play/walk.tmx";
+        states::PlayState::hasBeenReset = true;
+        PxG::switchState(std::make_shared<states::PlayState>());
+        runSteps(20);
+        const auto play = std::dynamic_pointer_cast<states::PlayState>(PxG::get_state());
+        if (play) play->endCurrentStage();  // progress, statistics and the report
+        runSteps(20);
+        Reg::saveOptions();
+        kit::waitForWrites();
+        runSteps(2);
+        stage->endRun();
+        main = nullptr;
+        stage = nullptr;
+
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        kit::testing::captureMessages(nullptr);
+        kit::testing::setUserDatabaseHome(std::nullopt);
+        states::PlayState::hasBeenReset = false;
+        EXPECT_TRUE(starts);
+        EXPECT_NE(play, nullptr) << "no level was played";
+        EXPECT_EQ(timesSaid(said, row.start), 1u) << said;
+        EXPECT_EQ(said.find("data directory is unknown"), std::string::npos) << "the engine's words for it";
+        EXPECT_EQ(said.find("kept for the next save"), std::string::npos) << said;
+        for (const char* store : {"Progress", "Options", "Statistics"}) {
+            const std::size_t times = timesSaid(said, std::string(store) + row.perStore);
+            if (row.once)
+                EXPECT_EQ(times, 1u) << store << ": " << said;
+            else
+                EXPECT_GE(times, 1u) << store << ": " << said;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << "written in the working folder";
+        Reg::resetStatics();
+    }
 }
 
 }  // namespace

@@ -187,6 +187,55 @@ TEST_F(SaveNoticeTest, ADataFolderDeletedInPlayIsToldAsDeletedAndNoLaterSaveIsPr
     }
 }
 
+// A progress store that is a link to a folder, left by a player's hand before the start (the store is then
+// kept in memory only) or during play (every save refuses what it cannot read): the console never promises
+// the next save. Kept in memory, it says once that no later save in this run can write it; linked during
+// play, at every save that a later one can write it only once its file or folder is put right.
+TEST_F(SaveNoticeTest, AStoreLinkedToAFolderIsNeverPromisedTheNextSave) {
+    const struct {
+        const char* when;
+        bool beforeStart;
+        const char* line;
+        std::size_t times;
+    } rows[] = {
+        {"before the start", true, "Progress not saved, and no later save in this run can write it.\n", 1},
+        {"during play", false,
+         "Progress not saved; a later save can write it only once its file or folder is put right.\n", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.when);
+        folder.reset();
+        folder.emplace("linked");
+        dir = folder->path();
+        const fs::path stores = dir / "stores";
+        fs::create_directories(stores / "elsewhere");
+        const auto link = [&] {
+            fs::remove(stores / "pikon.sol");
+            fs::create_directory_symlink(stores / "elsewhere", stores / "pikon.sol");
+        };
+        if (row.beforeStart) link();
+        main = startDocument();
+        settle(250);
+        play();
+        if (!row.beforeStart) link();
+        ::testing::internal::CaptureStderr();
+        for (int save = 0; save < 2; ++save) {
+            Reg::saveGame();
+            settle(2);
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        std::size_t times = 0;
+        for (std::size_t at = said.find(row.line); at != std::string::npos; at = said.find(row.line, at + 1))
+            ++times;
+        EXPECT_EQ(times, row.times) << said;
+        EXPECT_EQ(said.find("kept for the next save"), std::string::npos) << said;
+        stage->endRun();
+        main = nullptr;
+        stage = nullptr;
+        kit::testing::forgetStoreFailures();
+    }
+}
+
 // A disk that reports an error when the folder's entries are synced after a save's rename: the progress is
 // written, but not confirmed by the disk. The band says it landed unconfirmed and why, in the game's
 // language, not that it was lost, nor nothing at all.
