@@ -45,8 +45,8 @@ public:
     // them since the window opened, it says on stderr "Pikon: ended 31 s after SIGTERM with its quit
     // unfinished; each store keeps its previous content or its new one, whole." (naming the signal that came)
     // and the process dies of that signal: status 128 + its number in a shell (143 for SIGTERM, 130 for
-    // SIGINT, 129 for SIGHUP). A thread in an uninterruptible wait of the kernel holds that death until its
-    // call returns.
+    // SIGINT, 129 for SIGHUP). A thread in a wait of the kernel that not even SIGKILL ends holds that death
+    // until its call returns.
     // An exception escaping a listener is written to standard error with the stack it was thrown from,
     // and the process exits with status 1 (the window hidden, the writes waited for and reported the same).
     int run();
