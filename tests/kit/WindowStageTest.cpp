@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kit/Files.hpp"
@@ -27,6 +29,7 @@
 #include "kit/StoreTestHooks.hpp"
 #include "kit/WindowStage.hpp"
 #include "kit/detail/InputTranslation.hpp"
+#include "kit/detail/MessageAfterExit.hpp"
 #include "kit/detail/SdlTestEvents.hpp"
 #include "tests/support/FileText.hpp"
 
@@ -229,6 +232,54 @@ TEST_F(WindowStageTest, ASignalEndsTheProcessPastTheBoundWhateverTheMainThreadIs
         EXPECT_EQ(testsupport::fileText(dir / "pikon.sol"), "previous");
     }
     std::filesystem::remove_all(dir);
+}
+
+// Which of SIGTERM, SIGINT and SIGHUP the process pid holds back in its main thread, as its status in /proc
+// shows it: their names, or nothing.
+std::string endSignalsHeldBack(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line) && !line.starts_with("SigBlk:")) {
+    }
+    const unsigned long long mask = line.empty() ? 0 : std::stoull(line.substr(7), nullptr, 16);
+    std::string held;
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}})
+        if (mask >> (signal - 1) & 1) held += std::string(held.empty() ? "" : " ") + name;
+    return held;
+}
+
+// The game's threads hold the end signals back for the kit's own; a process the game starts holds none back:
+// a fork's child, and the message box's process, which is to end on them while it waits for the game's end.
+TEST_F(WindowStageTest, AProcessTheGameStartsHoldsNoEndSignalBack) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // As the game starts from a terminal: a script's background job would ignore SIGINT.
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+            kit::testing::useSoftwareRendering();
+            auto stage = kit::WindowStage::open(kit::WindowOptions{});
+            std::string said = "the game's thread: " + endSignalsHeldBack(::getpid());
+            const pid_t child = ::fork();
+            if (child == 0) {
+                sigset_t held;
+                ::pthread_sigmask(SIG_BLOCK, nullptr, &held);
+                ::_exit(sigismember(&held, SIGTERM) || sigismember(&held, SIGINT) ||
+                        sigismember(&held, SIGHUP));
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            said += "; a fork's child: " + std::string(status == 0 ? "" : "some");
+            kit::detail::MessageAfterExit::show("Pikon", "a box");
+            std::ifstream children("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+            pid_t box = 0;
+            children >> box;
+            said += "; the box's process: " + (box > 0 ? endSignalsHeldBack(box) : "none started");
+            kit::detail::MessageAfterExit::dropForSignal();
+            std::fprintf(stderr, "%s.\n", said.c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^the game's thread: SIGTERM SIGINT SIGHUP; a fork's child: ; the box's process: \\.\n$");
 }
 
 // An exception that escapes ends the process at once, but not before a write handed over just before it has
