@@ -29,6 +29,8 @@ struct SignalState {
     // The signals this process holds back for the thread (those at their default action when taken).
     sigset_t taken{};
     bool started = false;
+    // The thread has started its own work (set by the thread itself).
+    std::atomic<bool> running{false};
     // From the first arm: a signal is noted rather than fatal at once.
     bool caught = false;
     // Seconds from the first signal after an arm to the end that no longer waits for the run; 0: none.
@@ -152,6 +154,8 @@ void boundRanOut(Bound& bound) {
 }
 
 void takeSignals(sigset_t taken) {
+    state().running = true;
+    state().running.notify_all();
     Bound bound;
     for (;;) {
         if (bound.signal == 0) {
@@ -185,6 +189,7 @@ void freshStateInChild() {
     ::pthread_sigmask(SIG_UNBLOCK, &s.taken, nullptr);
     ::sigemptyset(&s.taken);
     s.started = s.caught = false;
+    s.running = false;
     s.boundSeconds = 0;
     s.noted = 0;
     s.mutex.unlock();
@@ -208,6 +213,9 @@ void EndSignals::take() {
     ::pthread_sigmask(SIG_BLOCK, &s.taken, nullptr);
     try {
         std::thread(takeSignals, s.taken).detach();
+        // Once it runs: a fork right after never copies a thread half started (a sanitizer's allocator
+        // locked for good in the child).
+        s.running.wait(false);
         s.started = true;
     } catch (const std::system_error&) {
         // No thread to take them: they keep their default action.
