@@ -110,16 +110,11 @@ void endGroupOnSignal() {
     struct sigaction action {};
     action.sa_handler = endBoxGroup;
     ::sigemptyset(&action.sa_mask);
-    sigset_t ending;
-    ::sigemptyset(&ending);
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction before {};
         if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
             ::sigaction(number, &action, nullptr);
-        ::sigaddset(&ending, number);
     }
-    // Whatever mask this process was started with, they reach it.
-    ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 // A box process: the title and text (title, a zero byte, the text) read up to the end of its input, which
