@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -137,7 +138,11 @@ void endGroupOnSignal() {
     if (split != std::string::npos && split + 1 < bytes.size()) {
         const std::string title = bytes.substr(0, split);
         endGroupOnSignal();
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), bytes.c_str() + split + 1, nullptr);
+        SDL_ClearError();
+        // The text is on stderr already (the first process said it); a box that cannot show says why there.
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), bytes.c_str() + split + 1,
+                                     nullptr) != 0)
+            std::fprintf(stderr, "Cannot show the message box: %s\n", SDL_GetError());
     }
     ::_exit(0);
 }
