@@ -210,5 +210,8 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data"
 # (system libraries without frame pointers); the kit's own leaks are checked by kit_tests instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cd "$work"
-exec timeout 280 xvfb-run -a -s "-screen 0 1024x600x24 -r" \
+# Not exec'd, so that the trap above removes the work folder however the run ends; the X server's authority
+# file is in it. The server keeps its state for the whole test (-noreset), as a desktop's does (see
+# quit_box_test.sh).
+timeout 280 xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x600x24 -r -noreset" \
     bash "$work/inside.sh" "$pikon" "$pixels" "$here" "$work" "$part"

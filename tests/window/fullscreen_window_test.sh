@@ -46,4 +46,8 @@ INSIDE
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cd "$work"
-exec timeout 170 xvfb-run -a -s "-screen 0 1024x600x24" bash "$work/inside.sh" "$probe" "$here" "$work"
+# Not exec'd, so that the trap above removes the work folder however the run ends; the X server's authority
+# file is in it. The server keeps its state for the whole test (-noreset), as a desktop's does (see
+# quit_box_test.sh).
+timeout 170 xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x600x24 -noreset" \
+    bash "$work/inside.sh" "$probe" "$here" "$work"

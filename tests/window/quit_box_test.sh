@@ -72,6 +72,15 @@ messageProcess() {
 }
 # The box's window as "ID WIDTH" (SDL names it in a way neither xdotool's search nor XFetchName reads).
 box() { xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Pikon": ([^)]*) *\([0-9]*\)x.*/\1 \2/p' | head -1; }
+# What the box's process of the probe started as $1 said on the probe's stderr, below the probe's last line
+# (SDL's error when the box cannot show), or that it said nothing.
+box_said() {
+    local words
+    words=$(sed '1,/^Not saved, the disk/d' "$work/probe-$1.out" | tr '\n' ' ')
+    [ -n "$words" ] || words="nothing"
+    [ -n "$(boxes "$pid")" ] && words="$words (it still runs)"
+    echo "its process said: $words (SDL draws the box with the core X fonts: is xfonts-base installed?)"
+}
 # Starts the probe as $1, closes its window and waits for its end, then for its box.
 shown() {
     start "$1"
@@ -79,7 +88,7 @@ shown() {
     ended "$1"
     local end=$((SECONDS + 60))
     until [ -n "$(box)" ]; do
-        [ "$SECONDS" -lt "$end" ] || fail "no message box after the close (SDL draws it with the core X fonts: is xfonts-base installed?) ($1)"
+        [ "$SECONDS" -lt "$end" ] || fail "no message box after the close ($1): $(box_said "$1")"
         sleep 0.2
     done
 }
@@ -124,4 +133,9 @@ INSIDE
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cd "$work"
-exec timeout 280 xvfb-run -a -s "-screen 0 1280x720x24" bash "$work/inside.sh" "$probe" "$here" "$work"
+# Not exec'd, so that the trap above removes the work folder however the run ends; the X server's authority
+# file is in it (xvfb-run's own folder outlives a run that timeout ends). The server keeps its state for the
+# whole test (-noreset), as a desktop's does: by default it resets once its last client has gone, and a client
+# that connects meanwhile (the box's process, the moment the probe's window closes) is dropped.
+timeout 280 xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1280x720x24 -noreset" \
+    bash "$work/inside.sh" "$probe" "$here" "$work"
