@@ -15,6 +15,7 @@
 #include "kit/GL.hpp"
 #include "kit/GLContext.hpp"
 #include "kit/HeadlessStage.hpp"
+#include "tests/support/ScopedVariable.hpp"
 #include "tests/support/engine/GameHarness.hpp"
 
 namespace {
@@ -345,6 +346,8 @@ TEST_F(PostProcessChainTest, TheEngineChainsPassesIntoEachOtherAndTheLastOntoThe
 // captured frame drawn through the shader onto the screen.
 TEST(PostProcessOnOpenGL, DrawsTheCapturedFrameThroughItsShader) {
     registerShader();
+    // Mesa keeps the shaders it compiles in the user's cache folder, which a test leaves as it found it.
+    const testsupport::ScopedVariable noShaderCache("MESA_SHADER_CACHE_DISABLE", "true");
     const auto stage = kit::HeadlessStage::create(64, 48);
     const auto context = kit::GLContext::create(64, 48);
     ASSERT_NE(context, nullptr) << "no OpenGL ES 2.0 context on this machine";
